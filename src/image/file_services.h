@@ -1,0 +1,71 @@
+// Byte files and text files with one program-wide pending error code.
+//
+// A failing operation records a code (a later failure replaces it); nothing is
+// thrown. Byte-file operations run whatever is pending. An operation on a file
+// that is not open does nothing and records a failure. Text output, to text
+// files and to the screen alike, is skipped while a code is pending. The code
+// stays pending until somebody takes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A byte file: record size 1, every count and position in bytes.
+struct ByteFile {
+  int Handle = -1;  // -1: not open
+};
+
+// A text file, read or written line by line.
+struct TextFile {
+  int Handle = -1;
+  bool Writing = false;
+  std::string Pending;   // bytes read ahead of the caller
+  bool AtEnd = false;
+};
+
+// --- The pending error code ---------------------------------------------------
+
+// Returns the pending code and clears it (0: nothing pending).
+int TakeFileError();
+bool FileErrorPending();
+void RecordFileError(int code);
+
+// --- Access mode for opening existing files -----------------------------------
+
+// Reading and writing by default; reading only while FileExists looks.
+void SetReadOnlyAccess(bool readOnly);
+
+// --- Byte files -----------------------------------------------------------------
+
+// Opens an existing regular file in the current access mode.
+void OpenFile(ByteFile& file, const std::string& name);
+// Creates an empty file, replacing an existing one of that name.
+void CreateFile(ByteFile& file, const std::string& name);
+// Reads up to `count` bytes. With `moved` the caller gets the number read and a
+// short read is no failure; without it a short read records one.
+void ReadBytes(ByteFile& file, void* buffer, int32_t count, int32_t* moved = nullptr);
+void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* moved = nullptr);
+// Positions at `offset`; beyond the end is allowed.
+void SeekFile(ByteFile& file, int64_t offset);
+int64_t FileSizeOf(ByteFile& file);  // 0 on failure
+// Cuts the file at the current position.
+void TruncateFile(ByteFile& file);
+void CloseFile(ByteFile& file);
+bool IsOpen(const ByteFile& file);
+
+// Erases a file by name.
+void EraseFile(const std::string& name);
+
+// --- Text files -------------------------------------------------------------------
+
+void CreateTextFile(TextFile& file, const std::string& name);
+void OpenTextFile(TextFile& file, const std::string& name);
+// Writes `text` as it stands; skipped while a code is pending.
+void WriteTextFile(TextFile& file, const std::string& text);
+// Writes `text` followed by CR LF; skipped while a code is pending.
+void WriteTextLine(TextFile& file, const std::string& text = "");
+void WriteTextByte(TextFile& file, uint8_t byte);
+// Reads one line (ended by CR LF, CR or LF); at most its first 255 characters
+// are returned. At the end of the file returns "".
+std::string ReadTextLine(TextFile& file);
+void CloseTextFile(TextFile& file);

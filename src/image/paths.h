@@ -1,0 +1,17 @@
+// The parts of a path and small file tests. Every derived file name is
+// PathDir + PathName of an image's name + a fixed extension.
+//
+// The directory part ends at the last "/", "\" or ":"; the extension starts at
+// the last "." of the file part. No part is cut to a length.
+#pragma once
+
+#include <string>
+
+std::string PathDir(const std::string& path);
+std::string PathName(const std::string& path);
+std::string PathExt(const std::string& path);
+
+// True when the file can be opened for reading. Leaves no error pending.
+bool FileExists(const std::string& name);
+
+char LowerChar(char ch);

@@ -1,0 +1,13 @@
+// The command-line arguments, as the program was started with them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+void SetCommandLine(int argc, const char* const* argv);
+void SetArguments(const std::vector<std::string>& arguments);  // tests
+
+// Number of arguments after the program name.
+int ArgumentCount();
+// Argument `index` (1-based); 0 is the program as started; "" beyond the end.
+std::string Argument(int index);

@@ -1,0 +1,16 @@
+// Every end of the program goes through StopProgram: the final screen is
+// painted, the terminal restored, and a ProgramStop is thrown that main turns
+// into the exit code. Tests catch it to look at the screen and files after a
+// tool has run to its end.
+#pragma once
+
+#include <functional>
+
+struct ProgramStop {
+  int ExitCode = 0;
+};
+
+[[noreturn]] void StopProgram(int exitCode = 0);
+
+// Runs `routine`; returns true when it ended through StopProgram (tests).
+bool RunToStop(const std::function<void()>& routine);

@@ -1,0 +1,17 @@
+// The message box with its buttons, and the error box that ends the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Message lines are separated by CR (0Dh). Flags: bits 0-1 button set
+// (0/1 " Ok", 2 " Ok"/" Cancel", 3 " Yes"/" No"), bit 2 button 1 focused,
+// bit 3 stop the program once closed, bit 4 Esc chooses button 2.
+// True for button 1.
+bool MessageBox(const std::string& caption, const std::string& message, uint8_t flags);
+
+// Draws the buttons of the message box in progress for `focus` (1 or 2).
+void DrawButtons(int focus);
+
+// Clears the screen, shows the message in a red box at the top, ends the program.
+[[noreturn]] void ErrorBox(const std::string& message);

@@ -1,0 +1,7 @@
+// Text with four-character colour codes such as |Wh| that switch the foreground.
+#pragma once
+
+#include <string>
+
+void WriteMarkup(const std::string& text);
+void WriteMarkupLn(const std::string& text);

@@ -1,0 +1,24 @@
+// The choice of the tool from the command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Tool {
+  Usage,
+  View,
+  Convert,
+  Split,
+  Join,
+  Edit,
+  LoadHeader,
+  SaveHeader,
+  DetailedList,
+  SimpleList,
+};
+
+// Argument 1, characters 1 and 3 upper-cased; the list tools see it as typed.
+extern std::string ToolArgument;
+
+// `arguments` are the arguments after the program name. Sets ToolArgument.
+Tool ChooseTool(const std::vector<std::string>& arguments);

@@ -1,0 +1,4 @@
+#pragma once
+
+// The usage screen; ends the program.
+[[noreturn]] void ShowUsage();

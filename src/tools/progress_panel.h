@@ -1,0 +1,8 @@
+// The cyan panel of the file-transforming tools, with its progress bar.
+#pragma once
+
+#include <string>
+
+void ShowProgressPanel(const std::string& label, const std::string& target,
+                       const std::string& action);
+void FillProgressBar();
