@@ -5,7 +5,8 @@
 #include <vector>
 
 void SetCommandLine(int argc, const char* const* argv);
-void SetArguments(const std::vector<std::string>& arguments);  // tests
+// Tests: element 0 is the program as started, then the arguments.
+void SetArguments(const std::vector<std::string>& arguments);
 
 // Number of arguments after the program name.
 int ArgumentCount();

@@ -1,0 +1,36 @@
+#include "support/in_process.h"
+
+#include "image/file_services.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "screen/windows.h"
+
+const std::string KeyUp("\0\x48", 2);
+const std::string KeyDown("\0\x50", 2);
+const std::string KeyLeft("\0\x4b", 2);
+const std::string KeyRight("\0\x4d", 2);
+const std::string KeyDel("\0\x53", 2);
+const std::string KeyShiftTab("\0\x0f", 2);
+
+void StartInProcess(const std::vector<std::string>& arguments, const std::string& keys,
+                    int startMode, int startAttr) {
+  std::vector<std::string> all = {"cartola"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  SetArguments(all);
+  TakeFileError();
+  StartMemoryConsole(keys, static_cast<uint16_t>(startMode), static_cast<uint8_t>(startAttr));
+  InitScreenKit();
+}
+
+bool RunInProcess(const std::vector<std::string>& arguments, const std::string& keys,
+                  const std::function<void()>& routine) {
+  StartInProcess(arguments, keys);
+  return RunToStop(routine);
+}
+
+std::string Row(int row) {
+  std::string text = ScreenRowText(row);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}

@@ -1,0 +1,24 @@
+// Runs a routine of the program in-process on the in-memory console, with a
+// given command line and a script of keys, until it stops.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Starts the in-memory console (mode, attribute) with `keys`, sets the command
+// line to `arguments` (after the program name), initialises the screen kit.
+void StartInProcess(const std::vector<std::string>& arguments, const std::string& keys = "",
+                    int startMode = 3, int startAttr = 0x07);
+
+// StartInProcess, then runs `routine`; true when it ended through a stop.
+bool RunInProcess(const std::vector<std::string>& arguments, const std::string& keys,
+                  const std::function<void()>& routine);
+
+// Screen row `row` (1-based) as UTF-8 text with trailing blanks removed.
+std::string Row(int row);
+
+// Key scripts: the PC codes of special keys.
+extern const std::string KeyUp, KeyDown, KeyLeft, KeyRight, KeyDel, KeyShiftTab;
+constexpr const char* KeyEnter = "\r";
+constexpr const char* KeyEsc = "\x1b";

@@ -1,0 +1,88 @@
+#include "support/test_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  Previous = fs::current_path().string();
+  std::string pattern = (fs::temp_directory_path() / "cartola-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  Path = pattern;
+  fs::current_path(Path);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::current_path(Previous, ignored);
+  // Read-only directories made by a test must not stop the clean-up.
+  for (auto it = fs::recursive_directory_iterator(Path, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(Path, ignored);
+}
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+void MakeReadOnly(const std::string& path) { chmod(path.c_str(), 0444); }
+
+Bytes PatternBytes(size_t n, uint8_t seed) {
+  Bytes out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((i * 7 + seed + (i >> 8)) & 0xFF);
+  return out;
+}
+
+Bytes TitleBlockOf(const std::string& title) {
+  Bytes block(128, 0);
+  for (size_t i = 0; i < title.size() && i < 128; ++i) block[i] = static_cast<uint8_t>(title[i]);
+  return block;
+}
+
+static void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+Bytes MakeInes(const InesSpec& spec) {
+  Bytes out = {0x4E, 0x45, 0x53, 0x1A, static_cast<uint8_t>(spec.Prg), static_cast<uint8_t>(spec.Chr),
+               spec.Flags6, spec.Flags7, 0, 0, 0, 0, 0, 0, 0, 0};
+  if (spec.Flags6 & 0x04) Append(out, PatternBytes(512, 0x51));
+  Append(out, PatternBytes(static_cast<size_t>(spec.Prg) * 16384, 0x11));
+  Append(out, PatternBytes(static_cast<size_t>(spec.Chr) * 8192, 0x22));
+  if (spec.Extra) Append(out, PatternBytes(spec.Extra, 0x33));
+  if (spec.WithTitle) Append(out, TitleBlockOf(spec.Title));
+  return out;
+}
+
+Bytes MakeFfe(size_t dataBytes, const std::string& title) {
+  Bytes out(512, 0);
+  out[0] = 0x80;
+  out[1] = 0xFF;
+  out[8] = 0xAA;
+  out[9] = 0xBB;
+  for (size_t i = 0; i < title.size() && i < 128; ++i) out[384 + i] = static_cast<uint8_t>(title[i]);
+  Append(out, PatternBytes(dataBytes, 0x44));
+  return out;
+}

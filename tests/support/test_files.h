@@ -1,0 +1,47 @@
+// Small files made by the tests themselves, in a fresh temporary directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Creates a fresh temporary directory and makes it the current directory;
+// the destructor goes back and removes it with everything inside.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string Path;      // absolute, no trailing slash
+  std::string Previous;  // the current directory before
+};
+
+void WriteFileBytes(const std::string& path, const Bytes& bytes);
+Bytes ReadFileBytes(const std::string& path);  // empty when missing
+bool PathExists(const std::string& path);
+void MakeReadOnly(const std::string& path);
+
+// Bytes 0..n-1 of a recognisable pattern, so copies can be checked byte for byte.
+Bytes PatternBytes(size_t n, uint8_t seed);
+
+// An iNES file: header (flags6, flags7), optional trainer, PRG and CHR pages
+// filled with patterns, and an optional title block (padded with zeros).
+struct InesSpec {
+  int Prg = 1;
+  int Chr = 0;
+  uint8_t Flags6 = 0;  // bit 2 adds a 512-byte trainer
+  uint8_t Flags7 = 0;
+  bool WithTitle = false;
+  std::string Title;
+  size_t Extra = 0;    // pattern bytes appended behind the data
+};
+Bytes MakeInes(const InesSpec& spec);
+
+// An FFE file: 512-byte header (80h FFh, AAh BBh, optional title at 384),
+// then `dataBytes` pattern bytes.
+Bytes MakeFfe(size_t dataBytes, const std::string& title = "");
+
+// A 128-byte title block: the text, then zeros.
+Bytes TitleBlockOf(const std::string& title);
