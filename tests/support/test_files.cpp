@@ -65,14 +65,14 @@ Bytes TitleBlockOf(const std::string& title) {
 
 static void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
 
-Bytes MakeInes(const InesSpec& spec) {
-  Bytes out = {0x4E, 0x45, 0x53, 0x1A, static_cast<uint8_t>(spec.Prg), static_cast<uint8_t>(spec.Chr),
-               spec.Flags6, spec.Flags7, 0, 0, 0, 0, 0, 0, 0, 0};
-  if (spec.Flags6 & 0x04) Append(out, PatternBytes(512, 0x51));
-  Append(out, PatternBytes(static_cast<size_t>(spec.Prg) * 16384, 0x11));
-  Append(out, PatternBytes(static_cast<size_t>(spec.Chr) * 8192, 0x22));
-  if (spec.Extra) Append(out, PatternBytes(spec.Extra, 0x33));
-  if (spec.WithTitle) Append(out, TitleBlockOf(spec.Title));
+Bytes MakeInes(const InesFixture& fixture) {
+  Bytes out = {0x4E, 0x45, 0x53, 0x1A, static_cast<uint8_t>(fixture.Prg), static_cast<uint8_t>(fixture.Chr),
+               fixture.Flags6, fixture.Flags7, 0, 0, 0, 0, 0, 0, 0, 0};
+  if (fixture.Flags6 & 0x04) Append(out, PatternBytes(512, 0x51));
+  Append(out, PatternBytes(static_cast<size_t>(fixture.Prg) * 16384, 0x11));
+  Append(out, PatternBytes(static_cast<size_t>(fixture.Chr) * 8192, 0x22));
+  if (fixture.Extra) Append(out, PatternBytes(fixture.Extra, 0x33));
+  if (fixture.WithTitle) Append(out, TitleBlockOf(fixture.Title));
   return out;
 }
 

@@ -28,7 +28,7 @@ Bytes PatternBytes(size_t n, uint8_t seed);
 
 // An iNES file: header (flags6, flags7), optional trainer, PRG and CHR pages
 // filled with patterns, and an optional title block (padded with zeros).
-struct InesSpec {
+struct InesFixture {
   int Prg = 1;
   int Chr = 0;
   uint8_t Flags6 = 0;  // bit 2 adds a 512-byte trainer
@@ -37,7 +37,7 @@ struct InesSpec {
   std::string Title;
   size_t Extra = 0;    // pattern bytes appended behind the data
 };
-Bytes MakeInes(const InesSpec& spec);
+Bytes MakeInes(const InesFixture& fixture);
 
 // An FFE file: 512-byte header (80h FFh, AAh BBh, optional title at 384),
 // then `dataBytes` pattern bytes.
