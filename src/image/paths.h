@@ -15,3 +15,7 @@ std::string PathExt(const std::string& path);
 bool FileExists(const std::string& name);
 
 char LowerChar(char ch);
+
+// True when both names, found as every name is found (without regard to
+// case), are one and the same existing file on disk.
+bool SameFile(const std::string& first, const std::string& second);
