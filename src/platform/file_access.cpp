@@ -1,0 +1,216 @@
+// POSIX file access for the file services.
+#include "platform/file_access.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+int writesLeft = -1;   // successful writes before the injected fault; -1 off
+int createsLeft = -1;
+
+char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of `directory` matching `component` without regard to case, first
+// in byte order; "" when there is none.
+std::string FindIgnoringCase(const std::string& directory, const std::string& component) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return "";
+  std::string best;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (SameIgnoringCase(name, component) && (best.empty() || name < best)) best = name;
+  }
+  closedir(dir);
+  return best;
+}
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char ch : path) {
+    if (ch == '/') {
+      parts.push_back(current);
+      current.clear();
+    } else {
+      current += ch;
+    }
+  }
+  parts.push_back(current);
+  return parts;
+}
+
+// Opens with O_NONBLOCK so that no FIFO or device can block, requires a
+// regular file, then clears O_NONBLOCK again.
+int OpenRegular(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -errno;
+  struct stat st;
+  int error = 0;
+  if (fstat(fd, &st) != 0) error = errno;
+  else if (S_ISDIR(st.st_mode)) error = EISDIR;
+  else if (!S_ISREG(st.st_mode)) error = ENODEV;
+  if (error != 0) {
+    close(fd);
+    return -error;
+  }
+  int current = fcntl(fd, F_GETFL);
+  if (current != -1) fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
+  return fd;
+}
+
+bool IsReadOnlyMode(mode_t mode) { return (mode & 0222) == 0; }
+
+}  // namespace
+
+std::string ResolveFileName(const std::string& name) {
+  if (name.empty()) return name;
+  std::vector<std::string> parts = SplitComponents(name);
+  std::string resolved;
+  bool searching = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    std::string directory = resolved;
+    std::string found = part;
+    if (searching && !part.empty() && part != "." && part != ".." && !Exists(directory + part)) {
+      std::string match = FindIgnoringCase(directory, part);
+      if (!match.empty()) found = match;
+      else searching = false;  // nothing below a missing component can match
+    }
+    resolved += found;
+    if (i + 1 < parts.size()) resolved += '/';
+  }
+  return resolved;
+}
+
+int OpenExistingFile(const std::string& name, bool readOnly) {
+  if (name.empty()) return -ENOENT;
+  std::string path = ResolveFileName(name);
+  int fd = OpenRegular(path, readOnly ? O_RDONLY : O_RDWR);
+  if (fd < 0 || readOnly) return fd;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || IsReadOnlyMode(st.st_mode)) {
+    close(fd);
+    return -EACCES;
+  }
+  return fd;
+}
+
+int CreateReplacingFile(const std::string& name) {
+  if (name.empty()) return -ENOENT;
+  if (createsLeft == 0) return -ENOSPC;
+  std::string path = ResolveFileName(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return -EISDIR;
+    if (!S_ISREG(st.st_mode)) return -ENODEV;  // never truncate a FIFO or device
+    if (IsReadOnlyMode(st.st_mode)) return -EACCES;
+  }
+  int fd = OpenRegular(path, O_RDWR | O_CREAT);
+  if (fd < 0) return fd;
+  if (ftruncate(fd, 0) != 0) {
+    int error = errno;
+    close(fd);
+    return -error;
+  }
+  if (createsLeft > 0) --createsLeft;
+  return fd;
+}
+
+int64_t ReadBlock(int handle, void* buffer, int64_t count) {
+  int64_t done = 0;
+  char* bytes = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t n = read(handle, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done > 0 ? done : -errno;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+int64_t WriteBlock(int handle, const void* buffer, int64_t count) {
+  if (writesLeft == 0) return -ENOSPC;
+  int64_t done = 0;
+  const char* bytes = static_cast<const char*>(buffer);
+  while (done < count) {
+    ssize_t n = write(handle, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done > 0 ? done : -errno;
+    if (n == 0) break;
+    done += n;
+  }
+  if (writesLeft > 0) --writesLeft;
+  return done;
+}
+
+int SeekBlock(int handle, int64_t offset) {
+  if (offset < 0) return -EINVAL;
+  if (lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0) return -errno;
+  return 0;
+}
+
+int64_t SizeOfHandle(int handle) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return -errno;
+  return static_cast<int64_t>(st.st_size);
+}
+
+int TruncateAtPosition(int handle) {
+  off_t position = lseek(handle, 0, SEEK_CUR);
+  if (position < 0) return -errno;
+  if (ftruncate(handle, position) != 0) return -errno;
+  return 0;
+}
+
+int CloseHandle(int handle) { return close(handle) == 0 ? 0 : -errno; }
+
+int EraseFileByName(const std::string& name) {
+  if (name.empty()) return -ENOENT;
+  std::string path = ResolveFileName(name);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return -errno;
+  if (S_ISDIR(st.st_mode)) return -EISDIR;
+  if (S_ISREG(st.st_mode) && IsReadOnlyMode(st.st_mode)) return -EACCES;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return -ENODEV;
+  return unlink(path.c_str()) == 0 ? 0 : -errno;
+}
+
+bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {
+  if (name.empty()) return false;
+  struct stat st;
+  if (stat(ResolveFileName(name).c_str(), &st) != 0) return false;
+  device = static_cast<uint64_t>(st.st_dev);
+  inode = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
+std::string OwnProgramPath(const std::string& argumentZero) {
+  char buffer[PATH_MAX];
+  if (realpath("/proc/self/exe", buffer)) return buffer;
+  if (!argumentZero.empty() && realpath(argumentZero.c_str(), buffer)) return buffer;
+  return argumentZero;
+}
+
+void FailWritesAfter(int okWrites) { writesLeft = okWrites < 0 ? -1 : okWrites; }
+void FailCreatesAfter(int okCreates) { createsLeft = okCreates < 0 ? -1 : okCreates; }
