@@ -1,0 +1,100 @@
+// Tool c: an iNES image becomes an FFE image, or an FFE image an iNES image,
+// beside the source under the same base name. The direction follows the
+// layout the loader finds.
+#include "image/file_services.h"
+#include "image/header_writer.h"
+#include "image/layouts.h"
+#include "platform/console.h"
+#include "screen/dialogs.h"
+#include "screen/windows.h"
+#include "shell/banner.h"
+#include "tools/copy_blocks.h"
+#include "tools/info_table.h"
+#include "tools/progress_panel.h"
+#include "tools/tools.h"
+#include "tools/transform_steps.h"
+
+namespace {
+
+// Trainer, PRG and CHR pages behind the iNES header go behind a 512-byte gap
+// that the FFE header fills last. A title behind the data is not copied: it
+// reaches the FFE file through its header.
+[[noreturn]] void ConvertInesToFfe(ImageInfo info, const std::string& target) {
+  ShowBanner("Convert iCartola to FFE Format", 20);
+  ShowImageInfo(info, 0);
+  ShowProgressPanel("FFE target file     ", target, "Converting...");
+
+  ByteFile source;
+  ByteFile result;
+  OpenFile(source, info.FileName);
+  CreateFile(result, target);
+  SeekFile(source, InesHeaderSize);
+  SeekFile(result, FfeHeaderSize);
+  if (info.Trainer) CopyBlocks(source, result, TrainerSize, 1);
+  CopyBlocks(source, result, PrgPageSize, info.PrgPages);
+  if (info.ChrPages > 0) CopyBlocks(source, result, ChrPageSize, info.ChrPages);
+  CloseFile(source);
+  CloseFile(result);
+
+  info.FileName = target;
+  info.Format = FormatFfe;
+  WriteImageHeader(info);
+  FillProgressBar();
+  EndTransformTool();
+}
+
+std::string EditQuestion(const std::string& target) {
+  return "The converted iNES image needs to be edited before it will work\r"
+         "with an emulator. To edit, use `Cartola e " +
+         target +
+         "' in DOS.\r"
+         "\r"
+         "Do you wish to edit it now?";
+}
+
+// Everything behind the FFE header is copied as it stands, then the title
+// block; the iNES header, written last, says what the loader derived.
+[[noreturn]] void ConvertFfeToInes(ImageInfo info, const std::string& target) {
+  ShowBanner("Convert FFE Image to iNES Format", 20);
+  ShowImageInfo(info, 0);
+  ShowProgressPanel("iNES target file    ", target, "Converting...");
+
+  ByteFile source;
+  ByteFile result;
+  OpenFile(source, info.FileName);
+  CreateFile(result, target);
+  SeekFile(result, InesHeaderSize);
+  SeekFile(source, FfeHeaderSize);
+  CopyToEnd(source, result, TransferBufferSize);
+  if (info.HasTitle) WriteBytes(result, info.TitleBlock, TitleBlockSize);
+  CloseFile(result);
+  CloseFile(source);
+
+  info.FileName = target;
+  info.Format = FormatInes;
+  WriteImageHeader(info);
+  FillProgressBar();
+
+  // Flags 7: " Yes" and " No", " Yes" focused, Esc counts as " Yes".
+  if (MessageBox("Warning!", EditQuestion(target), 7)) {
+    ResetScreenWindow();
+    SetTextAttribute(0x07);
+    RunEdit(target);
+  }
+  EndTransformTool();
+}
+
+}  // namespace
+
+void RunConvert() {
+  ImageInfo info = LoadToolSource();
+  if (info.Format != FormatInes && info.Format != FormatFfe)
+    ErrorBox("Not an iNES or FFE image file: " + info.FileName);
+
+  const bool fromInes = info.Format == FormatInes;
+  const std::string target = CompanionName(info.FileName, fromInes ? ".ffe" : ".nes");
+  RefuseWritingOverSource(info.FileName, {info.FileName}, {target});
+
+  if (fromInes) ConvertInesToFfe(info, target);
+  ConvertFfeToInes(info, target);
+}

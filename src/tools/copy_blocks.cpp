@@ -1,0 +1,22 @@
+#include "tools/copy_blocks.h"
+
+#include "image/image_info.h"
+
+void CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count) {
+  for (int32_t block = 0; block < count; ++block) {
+    int32_t delivered = 0;
+    ReadBytes(source, TransferBuffer, blockSize, &delivered);
+    WriteBytes(target, TransferBuffer, delivered);
+  }
+}
+
+void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize) {
+  while (true) {
+    int32_t delivered = 0;
+    ReadBytes(source, TransferBuffer, blockSize, &delivered);
+    if (delivered <= 0) return;
+    int32_t stored = 0;
+    WriteBytes(target, TransferBuffer, delivered, &stored);
+    if (stored < delivered) return;
+  }
+}

@@ -1,0 +1,14 @@
+// Block copies between two open byte files, always through TransferBuffer.
+#pragma once
+
+#include <cstdint>
+
+#include "image/file_services.h"
+
+// `count` times: reads up to `blockSize` bytes and writes as many as the read
+// delivered. Runs its full count whatever happens; failures stay pending.
+void CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count);
+
+// Reads up to `blockSize` bytes and writes as many as were read, until a read
+// delivers nothing or a write stores fewer bytes than it was given.
+void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize);

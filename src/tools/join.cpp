@@ -1,0 +1,62 @@
+// Tool j: a Pasofami set becomes one iNES image beside it: a 16-byte gap for
+// the header, written last, then trainer and PRG from the .prg file, CHR from
+// the .chr file and the title block the loader read from the .nam file.
+#include "image/file_services.h"
+#include "image/header_writer.h"
+#include "image/layouts.h"
+#include "screen/dialogs.h"
+#include "shell/banner.h"
+#include "tools/copy_blocks.h"
+#include "tools/info_table.h"
+#include "tools/progress_panel.h"
+#include "tools/tools.h"
+#include "tools/transform_steps.h"
+
+namespace {
+
+const char* const JoinWarning =
+    "You may need to edit the iNES image's header or use a pre-made\r"
+    "header for it to work correctly with an emulator.\r"
+    "\r"
+    "See the `Cartola' documentation for more information.";
+
+}  // namespace
+
+void RunJoin() {
+  ImageInfo info = LoadToolSource();
+  if (info.Format != FormatPasofami) ErrorBox("Not a Pasofami image file: " + info.FileName);
+
+  const std::string prgName = CompanionName(info.FileName, ".prg");
+  const std::string chrName = CompanionName(info.FileName, ".chr");
+  const std::string target = CompanionName(info.FileName, ".nes");
+  RefuseWritingOverSource(
+      info.FileName, {info.FileName, prgName, chrName, CompanionName(info.FileName, ".nam")}, {target});
+
+  ShowBanner("Join Pasofami Image to iNES Format", 20);
+  ShowImageInfo(info, 0);
+  ShowProgressPanel("iNES target file    ", target, "Joining...");
+
+  ByteFile prg;
+  ByteFile chr;
+  ByteFile result;
+  OpenFile(prg, prgName);
+  CreateFile(result, target);
+  if (info.ChrPages != 0) OpenFile(chr, chrName);
+  SeekFile(result, InesHeaderSize);
+  if (info.Trainer) CopyBlocks(prg, result, TrainerSize, 1);
+  CopyBlocks(prg, result, PrgPageSize, info.PrgPages);
+  CloseFile(prg);
+  if (info.ChrPages > 0) {
+    CopyBlocks(chr, result, ChrPageSize, info.ChrPages);
+    CloseFile(chr);
+  }
+  if (info.HasTitle) WriteBytes(result, info.TitleBlock, TitleBlockSize);
+  CloseFile(result);
+
+  info.FileName = target;
+  info.Format = FormatInes;
+  WriteImageHeader(info);
+  FillProgressBar();
+  MessageBox("Warning!", JoinWarning, 0);
+  EndTransformTool();
+}

@@ -1,0 +1,94 @@
+// Tool s: an iNES or FFE image is cut into a Pasofami set beside it: .prg
+// (trainer and PRG pages), .chr (CHR pages), .nam (title block) and the .prm
+// parameter file, written last.
+#include "image/file_services.h"
+#include "image/header_writer.h"
+#include "image/layouts.h"
+#include "screen/dialogs.h"
+#include "shell/banner.h"
+#include "tools/copy_blocks.h"
+#include "tools/info_table.h"
+#include "tools/progress_panel.h"
+#include "tools/tools.h"
+#include "tools/transform_steps.h"
+
+namespace {
+
+struct SetNames {
+  std::string Prm, Prg, Chr, Nam;
+};
+
+SetNames NamesOfSet(const std::string& fileName) {
+  return {CompanionName(fileName, ".prm"), CompanionName(fileName, ".prg"),
+          CompanionName(fileName, ".chr"), CompanionName(fileName, ".nam")};
+}
+
+// A .chr file is made whenever there are PRG or CHR pages, so that the CHR
+// pages of an image without PRG pages are not dropped.
+bool MakesChrFile(const ImageInfo& info) { return info.PrgPages != 0 || info.ChrPages != 0; }
+
+std::vector<std::string> FilesWritten(const ImageInfo& info, const SetNames& names) {
+  std::vector<std::string> files = {names.Prg, names.Prm};
+  if (MakesChrFile(info)) files.push_back(names.Chr);
+  if (info.HasTitle) files.push_back(names.Nam);
+  return files;
+}
+
+// The title is written only when nothing is pending from the copy; the code is
+// taken either way, so the .prm file still follows.
+void WriteNameFile(const ImageInfo& info, const std::string& name) {
+  ByteFile nam;
+  CreateFile(nam, name);
+  if (TakeFileError() == 0) WriteBytes(nam, info.TitleBlock, TitleBlockSize);
+  if (IsOpen(nam)) CloseFile(nam);
+}
+
+const char* const SplitWarning =
+    "You may need to edit the image's PRM file (use a normal text\r"
+    "editor) or use a pre-made PRM file for it to work correctly with\r"
+    "an emulator.\r"
+    "\r"
+    "See the `Cartola' documentation for more information.";
+
+}  // namespace
+
+void RunSplit() {
+  ImageInfo info = LoadToolSource();
+  if (info.Format != FormatInes && info.Format != FormatFfe)
+    ErrorBox("Not an iNES or FFE image file: " + info.FileName);
+  const SetNames names = NamesOfSet(info.FileName);
+  RefuseWritingOverSource(info.FileName, {info.FileName}, FilesWritten(info, names));
+
+  ByteFile source;
+  OpenFile(source, info.FileName);
+  if (info.Format == FormatInes) {
+    ShowBanner("Split iCartola to Pasofami Format", 20);
+    SeekFile(source, InesHeaderSize);
+  } else {
+    ShowBanner("Split FFE Image to Pasofami Format", 20);
+    SeekFile(source, FfeHeaderSize);
+  }
+  ShowImageInfo(info, 0);
+  ShowProgressPanel("Pasofami target     ", names.Prm, "Splitting...");
+
+  const bool makesChr = MakesChrFile(info);
+  ByteFile prg;
+  ByteFile chr;
+  CreateFile(prg, names.Prg);
+  if (makesChr) CreateFile(chr, names.Chr);
+  if (info.Trainer) CopyBlocks(source, prg, TrainerSize, 1);
+  CopyBlocks(source, prg, PrgPageSize, info.PrgPages);
+  if (makesChr) CopyBlocks(source, chr, ChrPageSize, info.ChrPages);
+  CloseFile(prg);
+  if (makesChr) CloseFile(chr);
+  CloseFile(source);
+
+  if (info.HasTitle) WriteNameFile(info, names.Nam);
+
+  info.Format = FormatPasofami;
+  info.FileName = names.Prm;
+  WriteImageHeader(info);
+  FillProgressBar();
+  MessageBox("Warning!", SplitWarning, 0);
+  EndTransformTool();
+}

@@ -1,0 +1,23 @@
+// Steps shared by the tools that turn one image into new files: loading the
+// source named on the command line, naming companion files, keeping the source
+// from being written over, and the common ending.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "image/image_info.h"
+
+// Loads the image named by argument 2; "Cannot open file: " when it fails.
+ImageInfo LoadToolSource();
+
+// PathDir + PathName of `fileName`, followed by `extension`.
+std::string CompanionName(const std::string& fileName, const std::string& extension);
+
+// Stops with "Cannot write over the source file: " + `shownName` when any of
+// `targets` is, on disk, the same file as any of `sources`.
+void RefuseWritingOverSource(const std::string& shownName, const std::vector<std::string>& sources,
+                             const std::vector<std::string>& targets);
+
+// Whole screen back, light grey on black, cursor to column 1 of row 21, stop.
+[[noreturn]] void EndTransformTool();
