@@ -1,6 +1,8 @@
 // POSIX file access for the file services.
 #include "platform/file_access.h"
 
+#include "platform/command_line.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -205,7 +207,8 @@ bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {
   return true;
 }
 
-std::string OwnProgramPath(const std::string& argumentZero) {
+std::string ProgramPath() {
+  const std::string argumentZero = Argument(0);
   char buffer[PATH_MAX];
   if (realpath("/proc/self/exe", buffer)) return buffer;
   if (!argumentZero.empty() && realpath(argumentZero.c_str(), buffer)) return buffer;

@@ -37,8 +37,9 @@ std::string ResolveFileName(const std::string& name);
 // Device and inode of the resolved name; false when it does not exist.
 bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode);
 
-// The real path of the running program (argument 0 when it cannot be found).
-std::string OwnProgramPath(const std::string& argumentZero);
+// The real path of the running program (/proc/self/exe; argument 0 of the
+// command line when that cannot be read).
+std::string ProgramPath();
 
 // --- Test hooks for fault injection -------------------------------------------
 // After `okWrites` further successful block writes, every block write fails

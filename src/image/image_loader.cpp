@@ -1,0 +1,203 @@
+// The image loader: which layout a file has and every field of its record.
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "image/file_services.h"
+#include "image/image_info.h"
+#include "image/layouts.h"
+#include "image/paths.h"
+#include "platform/command_line.h"
+
+uint8_t TransferBuffer[TransferBufferSize];
+
+namespace {
+
+// File sizes are kept in 64 bits and stored in the record's 32-bit field.
+int32_t ToFileSize(int64_t size) {
+  return static_cast<int32_t>(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
+}
+
+bool IsJoinCommandLine() {
+  if (ArgumentCount() != 2) return false;
+  std::string first = Argument(1);
+  return first == "j" || first == "J";
+}
+
+void LowerCaseName(std::string& name) {
+  for (char& ch : name) ch = LowerChar(ch);
+}
+
+// Opens `name` read-write and takes the code; true when it is open.
+bool OpenAndTake(ByteFile& file, const std::string& name) {
+  OpenFile(file, name);
+  TakeFileError();
+  return IsOpen(file);
+}
+
+// Reads 128 bytes at `offset`; true (and the block filled) when all arrived.
+bool ReadTitleBlockAt(ByteFile& file, int64_t offset, uint8_t block[TitleBlockSize]) {
+  uint8_t read[TitleBlockSize];
+  int32_t moved = 0;
+  SeekFile(file, offset);
+  ReadBytes(file, read, TitleBlockSize, &moved);
+  TakeFileError();
+  if (moved != TitleBlockSize) return false;
+  std::memcpy(block, read, TitleBlockSize);
+  return true;
+}
+
+void SetTitle(ImageInfo& info) {
+  info.HasTitle = true;
+  info.Title = TitleFromBlock(info.TitleBlock);
+}
+
+void ClearTitle(ImageInfo& info) {
+  info.HasTitle = false;
+  info.Title.clear();
+}
+
+void ReadInesFields(ImageInfo& info, ByteFile& file, int64_t size) {
+  const uint8_t* header = TransferBuffer;
+  info.Format = FormatInes;
+  info.FileSize = ToFileSize(size);
+  info.PrgPages = header[4];
+  info.ChrPages = header[5];
+  info.Mirroring = header[6] & 0x01;
+  info.Battery = (header[6] & 0x02) != 0;
+  info.Trainer = (header[6] & 0x04) != 0;
+  info.FourScreen = (header[6] & 0x08) != 0;
+  info.Mapper = static_cast<uint8_t>((header[7] & 0xF0) | (header[6] >> 4));
+  ClearTitle(info);
+  int64_t data = size - InesHeaderSize - (info.Trainer ? TrainerSize : 0);
+  if (data % ChrPageSize != 0 && size >= TitleBlockSize &&
+      ReadTitleBlockAt(file, size - TitleBlockSize, info.TitleBlock))
+    SetTitle(info);
+}
+
+void ReadFfeFields(ImageInfo& info, ByteFile& file, int64_t size) {
+  info.Format = FormatFfe;
+  info.FileSize = ToFileSize(size);
+  info.Trainer = (size - FfeHeaderSize) % ChrPageSize != 0;
+  info.Mirroring = 0;
+  info.Battery = false;
+  info.FourScreen = false;
+  info.Mapper = 0;
+  info.PrgPages = static_cast<int32_t>(size / PrgPageSize);
+  info.ChrPages = 0;
+  ClearTitle(info);
+  if (!ReadTitleBlockAt(file, FfeTitleOffset, info.TitleBlock)) return;
+  bool anyByte = std::any_of(info.TitleBlock, info.TitleBlock + TitleBlockSize, [](uint8_t b) { return b != 0; });
+  if (anyByte) SetTitle(info);
+}
+
+// The size of a companion file, or -1 when it cannot be opened.
+int64_t CompanionSize(const std::string& name) {
+  ByteFile file;
+  if (!OpenAndTake(file, name)) return -1;
+  int64_t size = FileSizeOf(file);
+  CloseFile(file);
+  TakeFileError();
+  return size;
+}
+
+std::string FirstLineOf(const std::string& name) {
+  std::string line = "H";
+  TextFile text;
+  OpenTextFile(text, name);
+  if (TakeFileError() == 0 && text.Handle >= 0) {
+    line = ReadTextLine(text);
+    CloseTextFile(text);
+  }
+  TakeFileError();
+  return line;
+}
+
+void ReadPasofamiTitle(ImageInfo& info, const std::string& namName, int64_t& total) {
+  std::memset(info.TitleBlock, 0, TitleBlockSize);
+  ByteFile file;
+  if (OpenAndTake(file, namName)) {
+    total += FileSizeOf(file);
+    int32_t moved = 0;
+    ReadBytes(file, info.TitleBlock, TitleBlockSize, &moved);
+    CloseFile(file);
+    TakeFileError();
+  }
+  SetTitle(info);
+}
+
+void ReadPasofamiFields(ImageInfo& info, int64_t prmSize) {
+  const std::string setName = PathDir(info.FileName) + PathName(info.FileName);
+  info.Format = FormatPasofami;
+  info.Trainer = info.Battery = info.FourScreen = false;
+  info.Mirroring = 0;
+  info.Mapper = 0;
+  int64_t total = prmSize;
+
+  const std::string line = FirstLineOf(info.FileName);
+  if (!line.empty() && line[0] == 'V') info.Mirroring = 1;
+  if (line.size() >= 15 && line[14] == 'E') info.Battery = true;
+
+  const int64_t prg = std::max<int64_t>(CompanionSize(setName + ".prg"), 0);
+  total += prg;
+  info.PrgPages = static_cast<int32_t>(prg / PrgPageSize);
+  info.Trainer = prg == static_cast<int64_t>(info.PrgPages) * PrgPageSize + TrainerSize;
+  if (prg != 0 && info.PrgPages == 0) info.PrgPages = 1;
+
+  info.ChrPages = 0;
+  if (FileExists(setName + ".chr")) {
+    const int64_t chr = CompanionSize(setName + ".chr");
+    if (chr >= 0) {
+      info.ChrPages = static_cast<int32_t>(chr / ChrPageSize);
+      total += chr;
+      if (chr != 0 && info.ChrPages == 0) info.ChrPages = 1;
+    }
+  }
+
+  ClearTitle(info);
+  if (FileExists(setName + ".nam")) ReadPasofamiTitle(info, setName + ".nam", total);
+  info.FileSize = ToFileSize(total);
+}
+
+}  // namespace
+
+std::string TitleFromBlock(const uint8_t block[TitleBlockSize]) {
+  std::string title;
+  for (int i = 0; i < TitleBlockSize; ++i) {
+    uint8_t byte = block[i];
+    if (byte == 0x0D || byte == 0x0A || byte == 0x1A) break;
+    title += static_cast<char>(byte);
+  }
+  return title;
+}
+
+bool LoadImageInfo(ImageInfo& info) {
+  if (PathExt(info.FileName).empty()) info.FileName += IsJoinCommandLine() ? ".prm" : ".nes";
+  if (!FileExists(info.FileName)) return false;
+  LowerCaseName(info.FileName);
+
+  ByteFile file;
+  if (!OpenAndTake(file, info.FileName)) return false;
+  int32_t moved = 0;
+  ReadBytes(file, TransferBuffer, InesHeaderSize, &moved);
+  if (moved < InesHeaderSize) {
+    CloseFile(file);
+    TakeFileError();
+    return false;
+  }
+
+  ImageInfo fresh;
+  fresh.FileName = info.FileName;
+  info = fresh;
+  const int64_t size = FileSizeOf(file);
+  if (std::memcmp(TransferBuffer, InesSignature, sizeof InesSignature) == 0) ReadInesFields(info, file, size);
+  if (TransferBuffer[FfeSignatureOffset] == FfeSignature[0] && TransferBuffer[FfeSignatureOffset + 1] == FfeSignature[1])
+    ReadFfeFields(info, file, size);
+  const std::string extension = PathExt(info.FileName);
+  CloseFile(file);
+  TakeFileError();
+
+  if (extension == ".prm" && FileExists(PathDir(info.FileName) + PathName(info.FileName) + ".prg"))
+    ReadPasofamiFields(info, size);
+  return true;
+}

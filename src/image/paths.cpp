@@ -1,0 +1,58 @@
+// The parts of a path, the test whether a file can be opened, and lower-casing.
+#include "image/paths.h"
+
+#include <cstdint>
+
+#include "image/file_services.h"
+#include "platform/file_access.h"
+
+namespace {
+
+// Index just past the directory part: after the last "/", "\" or ":".
+size_t FilePartStart(const std::string& path) {
+  size_t last = path.find_last_of("/\\:");
+  return last == std::string::npos ? 0 : last + 1;
+}
+
+// Index of the dot that starts the extension, or npos.
+size_t ExtensionStart(const std::string& path) {
+  size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || dot < FilePartStart(path)) return std::string::npos;
+  return dot;
+}
+
+}  // namespace
+
+std::string PathDir(const std::string& path) { return path.substr(0, FilePartStart(path)); }
+
+std::string PathName(const std::string& path) {
+  size_t start = FilePartStart(path);
+  size_t dot = ExtensionStart(path);
+  return path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+}
+
+std::string PathExt(const std::string& path) {
+  size_t dot = ExtensionStart(path);
+  return dot == std::string::npos ? "" : path.substr(dot);
+}
+
+bool FileExists(const std::string& name) {
+  ByteFile file;
+  SetReadOnlyAccess(true);
+  OpenFile(file, name);
+  SetReadOnlyAccess(false);
+  TakeFileError();
+  bool opened = IsOpen(file);
+  if (opened) CloseFile(file);
+  TakeFileError();
+  return opened;
+}
+
+char LowerChar(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+bool SameFile(const std::string& first, const std::string& second) {
+  uint64_t firstDevice = 0, firstInode = 0, secondDevice = 0, secondInode = 0;
+  if (!FileIdentity(first, firstDevice, firstInode)) return false;
+  if (!FileIdentity(second, secondDevice, secondInode)) return false;
+  return firstDevice == secondDevice && firstInode == secondInode;
+}

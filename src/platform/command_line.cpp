@@ -1,0 +1,20 @@
+// The command-line arguments, kept as the program was started with them.
+#include "platform/command_line.h"
+
+namespace {
+std::vector<std::string> commandLine;  // element 0: the program as started
+}
+
+void SetCommandLine(int argc, const char* const* argv) {
+  commandLine.clear();
+  for (int i = 0; i < argc; ++i) commandLine.emplace_back(argv[i] ? argv[i] : "");
+}
+
+void SetArguments(const std::vector<std::string>& arguments) { commandLine = arguments; }
+
+int ArgumentCount() { return commandLine.empty() ? 0 : static_cast<int>(commandLine.size()) - 1; }
+
+std::string Argument(int index) {
+  if (index < 0 || index >= static_cast<int>(commandLine.size())) return "";
+  return commandLine[static_cast<size_t>(index)];
+}
