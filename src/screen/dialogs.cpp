@@ -1,0 +1,137 @@
+// The message box with one or two buttons, and the error box.
+//
+// A message of more than 10 lines opens its box from row 1 (the lines then
+// scroll inside it), and an error of more than 23 lines keeps its box within
+// row 25, so neither box is ever refused by the window layer.
+#include "screen/dialogs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "screen/cursor.h"
+#include "screen/windows.h"
+
+namespace {
+
+constexpr uint8_t KeyTab = 0x09;
+constexpr uint8_t KeyEnterCode = 0x0D;
+constexpr uint8_t KeySpace = 0x20;
+constexpr uint8_t KeyEscCode = 0x1B;
+constexpr uint8_t ScanShiftTab = 0x0F;
+constexpr uint8_t ScanLeft = 0x4B;
+constexpr uint8_t ScanRight = 0x4D;
+
+// The flags of the message box on the screen, read by DrawButtons.
+uint8_t OpenBoxFlags = 0;
+
+std::vector<std::string> SplitLines(const std::string& message) {
+  std::vector<std::string> lines(1);
+  for (char ch : message) {
+    if (ch == '\r') {
+      lines.emplace_back();
+    } else {
+      lines.back() += ch;
+    }
+  }
+  return lines;
+}
+
+// Writes the lines, a line break after every line but the last; `centred`
+// places each with CenterLine.
+void WriteLines(const std::vector<std::string>& lines, const std::string& indent, bool centred) {
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (k > 0) WriteLine();
+    if (centred) {
+      CenterLine(lines[k]);
+    } else {
+      WriteText(indent + lines[k]);
+    }
+  }
+}
+
+void DrawButton(int left, int foreground, const std::string& label) {
+  DrawBox(left, 14, left + 11, 16, foreground, 4, 3, 0, 0);
+  CenterLine(label);
+}
+
+// The focus after Tab, Shift-Tab, Left or Right; -1 for every other key.
+int FocusAfterKey(uint8_t key, bool extended, int focus) {
+  if (!extended) return key == KeyTab ? 3 - focus : -1;
+  switch (key) {
+    case ScanShiftTab: return 3 - focus;
+    case ScanRight: return 2;
+    case ScanLeft: return 1;
+    default: return -1;
+  }
+}
+
+// Reads keys until Enter, Space or Esc; returns the chosen button.
+int ChooseButton(uint8_t flags, int focus) {
+  bool oneButtonOnly = (flags & 0x03) == 1;
+  for (;;) {
+    uint8_t key = ReadKey();
+    bool extended = key == 0;
+    if (extended) key = ReadKey();
+    if (!extended && (key == KeyEnterCode || key == KeySpace)) return focus;
+    if (!extended && key == KeyEscCode) return (flags & 0x10) ? 2 : 1;
+    int next = FocusAfterKey(key, extended, focus);
+    if (next > 0 && !oneButtonOnly) {
+      focus = next;
+      DrawButtons(focus);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawButtons(int focus) {
+  int first = focus == 1 ? 15 : 8;
+  int second = focus == 1 ? 8 : 15;
+  switch (OpenBoxFlags & 0x03) {
+    case 2:
+      DrawButton(25, first, " Ok");
+      DrawButton(41, second, " Cancel");
+      break;
+    case 3:
+      DrawButton(25, first, " Yes");
+      DrawButton(41, second, " No");
+      break;
+    default:
+      DrawBox(34, 14, 43, 16, 15, 4, 3, 0, 0);
+      CenterLine(" Ok");
+      break;
+  }
+}
+
+bool MessageBox(const std::string& caption, const std::string& message, uint8_t flags) {
+  std::vector<std::string> lines = SplitLines(message);
+  int top = std::max(1, 11 - static_cast<int>(lines.size()));
+  OpenWindow(5, top, 74, 17, 15, 4, 1, 3, 1);
+  FrameTitle(caption, 2);
+  SetTextColor(7);
+  WriteLine();
+  WriteLines(lines, " ", false);
+  OpenBoxFlags = flags;
+  int focus = (flags & 0x04) ? 1 : 2;
+  DrawButtons(focus);
+  int chosen = ChooseButton(flags, focus);
+  CloseWindow();
+  if (flags & 0x08) StopProgram(0);
+  return chosen == 1;
+}
+
+void ErrorBox(const std::string& message) {
+  std::vector<std::string> lines = SplitLines(message);
+  int breaks = static_cast<int>(lines.size()) - 1;
+  ResetScreenWindow();
+  ClearWindow();
+  DrawBox(1, 1, 80, std::min(ScreenRows, breaks + 3), 15, 4, 1, 0, 0);
+  FrameTitle("Error!", 2);
+  WriteLines(lines, "", true);
+  ResetScreenWindow();
+  MoveCursor(1, breaks + 4);
+  SetCursorShape(1);
+  StopProgram(0);
+}
