@@ -1,0 +1,27 @@
+// The banner at the top of every tool's screen.
+#include "shell/banner.h"
+
+#include "platform/console.h"
+#include "screen/windows.h"
+
+const char* const VersionText = "3.40";
+const char* const MakerAddress = "http://cartola.example.org/";
+
+std::string ProgramCaption() {
+  return std::string("Cartola v") + VersionText + " - Nintendo image editor for DOS";
+}
+
+void ShowBanner(const std::string& caption, int height) {
+  SetTextAttribute(0x07);
+  SetTextWindow(1, 1, ScreenColumns, ScreenRows);
+  ClearWindow();
+  DrawBox(1, 1, 80, height, 15, 1, 2, 0, 0);
+  // One column narrower on each side than the frame's inside.
+  SetTextWindow(3, 2, 78, height - 1);
+  SetTextColor(7);
+  FrameTitle(ProgramCaption(), 1);
+  SetTextColor(14);
+  CenterLine(caption);
+  WriteLine();
+  WriteLine();
+}

@@ -1,0 +1,114 @@
+// The information table of one image: ten labelled rows for an iNES image,
+// eight for FFE and Pasofami, in blue with the highlighted row in red.
+#include "tools/info_table.h"
+
+#include <vector>
+
+#include "platform/console.h"
+
+namespace {
+
+struct InfoRow {
+  int Highlight;  // the highlight value that paints this row red; 0 none
+  const char* Label;
+  std::string Value;
+};
+
+// Products in signed 32-bit arithmetic, wrapping as the original counts do.
+std::string BytesOf(int32_t pages, int32_t pageSize) {
+  uint32_t product = static_cast<uint32_t>(pages) * static_cast<uint32_t>(pageSize);
+  return std::to_string(static_cast<int32_t>(product));
+}
+
+std::string FormatText(ImageFormat format) {
+  switch (format) {
+    case FormatInes: return "iNES composite";
+    case FormatFfe: return "FFE composite ";
+    case FormatPasofami: return "Pasofami split";
+    default: return "";
+  }
+}
+
+std::string CharacterSizeText(int32_t chrPages) {
+  if (chrPages <= 0) return "(none)                        ";
+  return BytesOf(chrPages, ChrPageSize) + " bytes (" + std::to_string(chrPages) +
+         " x 8kb pages)     ";
+}
+
+std::vector<InfoRow> TableRows(const ImageInfo& info) {
+  bool ines = info.Format == FormatInes;
+  std::string none = "(none) ";
+  std::vector<InfoRow> rows;
+  rows.push_back({0, "Filename            ",
+                  info.FileName + " (" + std::to_string(info.FileSize) + " bytes)"});
+  rows.push_back({1, "Image title         ",
+                  info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55)});
+  rows.push_back({0, "Image format        ", FormatText(info.Format)});
+  rows.push_back({2, "Program size        ",
+                  BytesOf(info.PrgPages, PrgPageSize) + " bytes (" +
+                      std::to_string(info.PrgPages) + " x 16kb pages)          "});
+  rows.push_back({3, "Character size      ", CharacterSizeText(info.ChrPages)});
+  rows.push_back({4, "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
+  if (ines) rows.push_back({5, "Bank mode           ", BankModeText(info.Mapper)});
+  rows.push_back({6, "Battery backup      ", info.Battery ? "In use" : none});
+  rows.push_back({7, "Trainer             ", info.Trainer ? "In use" : none});
+  if (ines) {
+    rows.push_back({8, "Four-screen VRAM    ", info.FourScreen ? "Layout in use" : "(none)       "});
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string BankModeText(uint8_t mapper) {
+  static const struct {
+    int Mapper;
+    const char* Text;
+  } names[] = {
+      {0, "0 No mapper [All 32kB ROM + 8kB VROM games]             "},
+      {1, "1 Nintendo MMC1 [Megaman2, Bomberman2, etc]             "},
+      {2, "2 Simple ROM switch [Castlevania, LifeForce, FFE ROMs]  "},
+      {3, "3 Simple VROM switch [QBert, PipeDream, Cybernoid]      "},
+      {4, "4 Nintendo MMC3 [SilverSurfer, SuperContra, Immortal]   "},
+      {5, "5 Nintendo MMC5 [Castlevania3]                          "},
+      {6, "6 FFE F4xxx [F4xxx games off FFE CDROM]                 "},
+      {7, "7 32kB ROM switch [WizardsAndWarriors, Solstice, etc]   "},
+      {8, "8 FFE F3xxx [F3xxx games off FFE CDROM]                 "},
+      {9, "9 Nintendo MMC2 [Punchout]                              "},
+      {10, "10 Nintendo MMC4 [Punchout2]                            "},
+      {11, "11 ColorDreams chip [CrystalMines, TaginDragon, etc]    "},
+      {12, "12 FFE F6xxx [F6xxx games off FFE CDROM]                "},
+      {15, "15 100-in-1 switch [100-in-1 cartridge]                 "},
+      {16, "16 Bandai chip [Japanese DragonBallZ series, etc]       "},
+      {17, "17 FFE F8xxx [F8xxx games off FFE CDROM]                "},
+      {18, "18 Jaleco SS8806 chip [Japanese Baseball3, etc]         "},
+      {19, "19 Namcot 106 chip [Japanese GhostHouse2, Baseball90]   "},
+      {20, "20 Nintendo DiskSystem [Reserved]                       "},
+      {21, "21 Konami VRC4 [Japanese WaiWaiWorld2, etc]             "},
+      {22, "22 Konami VRC2a [Japanese TwinBee3]                     "},
+      {23, "23 Konami VRC2b [Japanese WaiWaiWorld, MoonWindLegend]  "},
+      {24, "24 Konami VRC6                                          "},
+      {32, "32 Irem G-101 chip [Japanese ImageFight, etc]           "},
+      {33, "33 Taito TC0190/TC0350 [Japanese PowerBlazer]           "},
+      {34, "34 32kB ROM switch [ImpossibleMission2 and DeadlyTowers]"},
+  };
+  for (const auto& name : names) {
+    if (name.Mapper == mapper) return name.Text;
+  }
+  return "Invalid - contact Mardwick                              ";
+}
+
+void ShowImageInfo(ImageInfo info, int highlight) {
+  if (info.Format == FormatNone) return;
+  for (const InfoRow& row : TableRows(info)) {
+    bool red = row.Highlight != 0 && row.Highlight == highlight;
+    SetTextBackground(red ? 4 : 1);
+    ClearToEndOfRow();
+    SetTextColor(11);
+    WriteText(row.Label);
+    SetTextColor(7);
+    WriteText(row.Value);
+    WriteLine();
+  }
+  SetTextBackground(1);
+}

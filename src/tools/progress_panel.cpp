@@ -1,0 +1,25 @@
+// The cyan panel of the file-transforming tools: target, action and a bar
+// that is filled in one step when the work is done.
+#include "tools/progress_panel.h"
+
+#include "platform/console.h"
+#include "screen/windows.h"
+
+void ShowProgressPanel(const std::string& label, const std::string& target,
+                       const std::string& action) {
+  DrawBox(3, 15, 78, 19, 13, 3, 5, 0, 0);
+  SetTextColor(11);
+  WriteText(label);
+  SetTextColor(7);
+  WriteLine(target);
+  SetTextColor(15);
+  WriteLine();
+  WriteLine(action);
+  SetTextColor(7);
+  CenterLine("  0% " + RepeatChar(60, '\xB1') + " 100%");
+}
+
+void FillProgressBar() {
+  SetTextColor(15);
+  CenterLine(RepeatChar(60, '\xDB'));
+}
