@@ -1,0 +1,136 @@
+// Tools l, L, l:s and L:S: a list of every image in the current directory.
+#include <string>
+
+#include "image/file_services.h"
+#include "image/image_info.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/directory.h"
+#include "platform/stop.h"
+#include "screen/dialogs.h"
+#include "screen/windows.h"
+#include "shell/banner.h"
+#include "tools/list_format.h"
+#include "tools/tools.h"
+
+namespace {
+
+constexpr int LightGrey = 7;
+constexpr int LightCyan = 11;
+constexpr int White = 15;
+
+struct ListRun {
+  ListStyle Style;
+  std::string ListName;  // argument 2, as typed
+  TextFile File;
+  int32_t Count = 0;
+  int ProgressRow = 0;  // window row of "Processing file... "
+  int NameColumn = 0;   // window column just after it
+};
+
+void WriteSetting(const std::string& label, const std::string& value) {
+  SetTextColor(LightCyan);
+  WriteText(label);
+  SetTextColor(LightGrey);
+  WriteLine(value);
+}
+
+void ShowListScreen(ListRun& run) {
+  ShowBanner("Make a Cartola List", 11);
+  WriteLine();
+  WriteSetting("Lift type           ", run.Style.Kind == ListDetailed ? "Detailed" : "Simple");
+  WriteSetting("8bit ASCII          ", run.Style.EightBit ? "On" : "Off");
+  WriteSetting("List text file      ", run.ListName);
+  WriteLine();
+  SetTextColor(White);
+  WriteText("Processing file... ");
+  run.ProgressRow = CursorY();
+  run.NameColumn = CursorX();
+}
+
+[[noreturn]] void FailListFile(ListRun& run) {
+  CloseTextFile(run.File);
+  TakeFileError();
+  ErrorBox("Cannot write list file: " + run.ListName);
+}
+
+// One line of the list file; a failed write ends the run with an error box.
+void WriteListLine(ListRun& run, const std::string& line) {
+  WriteTextLine(run.File, line);
+  if (FileErrorPending()) FailListFile(run);
+}
+
+// The name on the progress row, cut to the room the row has left, each byte
+// shown as its character (a name's control bytes never move the cursor).
+void ShowEntryName(const ListRun& run, const std::string& name) {
+  MoveCursor(run.NameColumn, run.ProgressRow);
+  ClearToEndOfRow();
+  TextWindow window = CurrentTextWindow();
+  int column = window.Left + run.NameColumn - 1;
+  int row = window.Top + run.ProgressRow - 1;
+  for (size_t i = 0; i < name.size() && column <= window.Right; ++i, ++column)
+    PutCell(column, row, static_cast<uint8_t>(name[i]), TextAttribute());
+  PaintIfDue();
+}
+
+void ListEntry(ListRun& run, const std::string& entryName) {
+  ShowEntryName(run, entryName);
+  ImageInfo info;
+  info.FileName = entryName;
+  bool loaded = LoadImageInfo(info);
+  TakeFileError();  // whatever the loader met, the entry is simply passed over
+  if (!loaded || info.Format == FormatNone) return;
+  ++run.Count;
+  WriteListLine(run, ListRow(run.Style, entryName, info));
+}
+
+void WriteList(ListRun& run) {
+  CreateTextFile(run.File, run.ListName);
+  if (FileErrorPending()) FailListFile(run);
+  WriteListLine(run, ListRuleLine(run.Style, RuleTop));
+  WriteListLine(run, ListHeaderLine(run.Style));
+  WriteListLine(run, ListRuleLine(run.Style, RuleHeader));
+  DirectorySearch search;
+  std::string entryName;
+  for (bool found = FindFirstFile(search, entryName); found; found = FindNextFile(search, entryName))
+    ListEntry(run, entryName);
+  WriteListLine(run, ListRuleLine(run.Style, RuleBottom));
+  WriteListLine(run, "");
+  WriteListLine(run, ListCreditLine());
+  WriteListLine(run, ListAddressLine());
+  CloseTextFile(run.File);
+  if (FileErrorPending()) FailListFile(run);
+}
+
+[[noreturn]] void ShowListResult(const ListRun& run) {
+  MoveCursor(1, run.ProgressRow);
+  ClearToEndOfRow();
+  if (run.Count == 0) {
+    EraseFile(run.ListName);
+    TakeFileError();
+    WriteText("No Nintendo images found!\a");
+  } else if (run.Count == 1) {
+    WriteText("List complete. Added 1 image to list.");
+  } else {
+    WriteText("List complete. Added " + std::to_string(run.Count) + " images to list.");
+  }
+  ResetScreenWindow();
+  SetTextAttribute(0x07);
+  MoveCursor(1, 12);
+  StopProgram(0);
+}
+
+[[noreturn]] void RunList(ListStyle style) {
+  ListRun run;
+  run.Style = style;
+  run.ListName = Argument(2);
+  ShowListScreen(run);
+  WriteList(run);
+  ShowListResult(run);
+}
+
+}  // namespace
+
+void RunDetailedList() { RunList({ListDetailed, Argument(1) == "l"}); }
+
+void RunSimpleList() { RunList({ListSimple, !Argument(1).empty() && Argument(1)[0] == 'l'}); }
