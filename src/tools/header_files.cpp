@@ -1,0 +1,112 @@
+// Tools v and o: save an iNES image's header to a .hdr file, and load such a
+// file back into an image. The header bytes move as stored, never rebuilt.
+#include <cstring>
+#include <string>
+
+#include "image/file_services.h"
+#include "image/image_info.h"
+#include "image/layouts.h"
+#include "image/paths.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "screen/dialogs.h"
+#include "screen/windows.h"
+#include "shell/banner.h"
+#include "shell/usage.h"
+#include "tools/info_table.h"
+#include "tools/progress_panel.h"
+#include "tools/tools.h"
+
+namespace {
+
+const char* const HeaderFileLabel = "iNES header file    ";
+
+// Loads the image named by argument 2 and refuses anything but iNES.
+ImageInfo LoadInesImage() {
+  ImageInfo info;
+  info.FileName = Argument(2);
+  if (!LoadImageInfo(info)) ErrorBox("Cannot open file: " + info.FileName);
+  if (info.Format != FormatInes) ErrorBox("Not an iNES image file: " + info.FileName);
+  return info;
+}
+
+void CloseAndForget(ByteFile& file) {
+  if (IsOpen(file)) CloseFile(file);
+  TakeFileError();
+}
+
+bool HasInesSignature(const uint8_t* bytes) {
+  return std::memcmp(bytes, InesSignature, sizeof InesSignature) == 0;
+}
+
+[[noreturn]] void EndHeaderTool() {
+  FillProgressBar();
+  ResetScreenWindow();
+  SetTextAttribute(0x07);
+  MoveCursor(1, 21);
+  StopProgram(0);
+}
+
+}  // namespace
+
+void RunSaveHeader() {
+  ImageInfo info = LoadInesImage();
+  ByteFile image;
+  OpenFile(image, info.FileName);
+  int32_t read = 0;
+  ReadBytes(image, TransferBuffer, InesHeaderSize, &read);
+  CloseFile(image);
+  if (TakeFileError() != 0 || read < InesHeaderSize) ErrorBox("Cannot open file: " + info.FileName);
+  std::string headerName = PathDir(info.FileName) + PathName(info.FileName) + ".hdr";
+  // An image stored as .hdr would be replaced by its own header.
+  if (SameFile(headerName, info.FileName))
+    ErrorBox("Cannot write over the source file: " + info.FileName);
+
+  ShowBanner("Save iCartola Header", 20);
+  ShowImageInfo(info, 0);
+  ShowProgressPanel(HeaderFileLabel, headerName, "Saving iNES header to disk...");
+  ByteFile header;
+  CreateFile(header, headerName);
+  WriteBytes(header, TransferBuffer, InesHeaderSize);
+  if (info.HasTitle) WriteBytes(header, info.TitleBlock, TitleBlockSize);
+  CloseFile(header);
+  EndHeaderTool();
+}
+
+void RunLoadHeader() {
+  if (ArgumentCount() != 3) ShowUsage();
+  ImageInfo info = LoadInesImage();
+  std::string headerName = Argument(3);
+  ByteFile header;
+  OpenFile(header, headerName);
+  int32_t read = 0;
+  ReadBytes(header, TransferBuffer, InesHeaderSize, &read);
+  if (TakeFileError() != 0) {
+    CloseAndForget(header);
+    ErrorBox("Cannot open file: " + headerName);
+  }
+  int64_t size = FileSizeOf(header);
+  bool sizeValid = size == HeaderFileShortSize || size == HeaderFileLongSize;
+  if (!sizeValid || read < InesHeaderSize || !HasInesSignature(TransferBuffer)) {
+    CloseAndForget(header);
+    ErrorBox("Invalid iNES header file!");
+  }
+
+  ShowBanner("Load iCartola Header", 20);
+  ShowImageInfo(info, 0);
+  ShowProgressPanel(HeaderFileLabel, headerName, "Writing new iNES header to image...");
+  ByteFile image;
+  OpenFile(image, info.FileName);
+  WriteBytes(image, TransferBuffer, InesHeaderSize);
+  int32_t titleRead = 0;
+  ReadBytes(header, TransferBuffer, TitleBlockSize, &titleRead);
+  if (titleRead == TitleBlockSize) {
+    int64_t imageSize = FileSizeOf(image);
+    SeekFile(image, info.HasTitle ? imageSize - TitleBlockSize : imageSize);
+    WriteBytes(image, TransferBuffer, TitleBlockSize);
+  }
+  CloseFile(image);
+  CloseFile(header);
+  EndHeaderTool();
+}
