@@ -1,0 +1,95 @@
+// Path parts, FileExists, LowerChar and SameFile.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "image/file_services.h"
+#include "image/paths.h"
+#include "support/test_files.h"
+
+namespace {
+
+struct PathCase {
+  const char* Path;
+  const char* Dir;
+  const char* Name;
+  const char* Ext;
+};
+
+const PathCase PathCases[] = {
+    {"C:\\GAMES\\HERO.NES", "C:\\GAMES\\", "HERO", ".NES"},
+    {"A:HERO", "A:", "HERO", ""},
+    {"hero.old.nes", "", "hero.old", ".nes"},
+    {"averylongname.nes", "", "averylongname", ".nes"},
+    {".nes", "", "", ".nes"},
+    {"my.dir\\hero", "my.dir\\", "hero", ""},
+    {"roms/Dr. Mario (USA).nes", "roms/", "Dr. Mario (USA)", ".nes"},
+    {"./a.b/c", "./a.b/", "c", ""},
+    {"/x/y.z.nes", "/x/", "y.z", ".nes"},
+    {"hero.", "", "hero", "."},
+    {"dir/", "dir/", "", ""},
+    {"", "", "", ""},
+};
+
+TEST(PathParts, SplitsDirectoryBaseNameAndLastDotExtension) {
+  for (const PathCase& c : PathCases) {
+    SCOPED_TRACE(c.Path);
+    EXPECT_EQ(PathDir(c.Path), c.Dir);
+    EXPECT_EQ(PathName(c.Path), c.Name);
+    EXPECT_EQ(PathExt(c.Path), c.Ext);
+    EXPECT_EQ(PathDir(c.Path) + PathName(c.Path) + PathExt(c.Path), c.Path);
+  }
+}
+
+TEST(PathParts, LongNamesAreNeverCut) {
+  std::string longName = std::string(300, 'x') + ".nes";
+  EXPECT_EQ(PathName(longName), std::string(300, 'x'));
+  // Two images that differ after the first dot keep different derived names.
+  EXPECT_NE(PathName("Dr. Mario (USA).nes"), PathName("Dr. Chaos (USA).nes"));
+}
+
+TEST(LowerChar, ChangesOnlyAToZ) {
+  EXPECT_EQ(LowerChar('A'), 'a');
+  EXPECT_EQ(LowerChar('Z'), 'z');
+  for (char ch : std::string("az09@[`{.:\\/")) EXPECT_EQ(LowerChar(ch), ch);
+  EXPECT_EQ(LowerChar('\x8e'), '\x8e');  // a letter outside A to Z stays
+}
+
+TEST(FileExists, OpensForReadingOnlyAndLeavesNoCodePending) {
+  TempDir dir;
+  WriteFileBytes("plain.nes", {1, 2, 3});
+  WriteFileBytes("locked.nes", {1, 2, 3});
+  MakeReadOnly("locked.nes");
+  mkdir("folder.nes", 0755);
+  mkfifo("pipe.nes", 0644);
+
+  RecordFileError(5);  // a code pending before the call is taken as well
+  EXPECT_TRUE(FileExists("plain.nes"));
+  EXPECT_FALSE(FileErrorPending());
+  EXPECT_TRUE(FileExists("locked.nes"));
+  EXPECT_TRUE(FileExists("PLAIN.NES"));
+  EXPECT_FALSE(FileExists("folder.nes"));
+  EXPECT_FALSE(FileExists("pipe.nes"));
+  EXPECT_FALSE(FileExists("missing.nes"));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(FileErrorPending());
+
+  // The read-write access of the other opens is back afterwards.
+  ByteFile file;
+  OpenFile(file, "locked.nes");
+  EXPECT_FALSE(IsOpen(file));
+  EXPECT_NE(TakeFileError(), 0);
+}
+
+TEST(SameFile, ComparesTheFilesFoundOnDisk) {
+  TempDir dir;
+  WriteFileBytes("Game.Nes", {1});
+  WriteFileBytes("other.nes", {1});
+  mkdir("sub", 0755);
+  EXPECT_TRUE(SameFile("game.nes", "Game.Nes"));
+  EXPECT_TRUE(SameFile("sub/../GAME.NES", dir.Path + "/game.nes"));
+  EXPECT_FALSE(SameFile("game.nes", "other.nes"));
+  EXPECT_FALSE(SameFile("game.nes", "missing.nes"));
+  EXPECT_FALSE(SameFile("missing.nes", "missing.nes"));
+}
+
+}  // namespace
