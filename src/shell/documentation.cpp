@@ -1,0 +1,51 @@
+// The program refuses to run without its documentation file, whole, beside it.
+#include "shell/documentation.h"
+
+#include "image/file_services.h"
+#include "image/paths.h"
+#include "platform/file_access.h"
+#include "screen/dialogs.h"
+
+namespace {
+
+constexpr const char* DocumentationName = "cartola.txt";
+constexpr int64_t ShippedDocumentationSize = CARTOLA_DOC_SIZE;
+constexpr uint8_t OkThenStop = 8;
+
+constexpr const char* MissingMessage =
+    "Cartola cannot find the documentation. Make sure it is in the\r"
+    "same directory as CARTOLA.EXE at all times.";
+constexpr const char* CorruptMessage =
+    "The Cartola documentation is corrupt. Please unpack the original\r"
+    "documentation from the Cartola distribution ZIP file.";
+
+// The size as the program's usual read-and-write open sees it; 0 when the
+// file does not open that way.
+int64_t OpenedSize(const std::string& path) {
+  ByteFile file;
+  OpenFile(file, path);
+  int64_t size = 0;
+  if (IsOpen(file)) {
+    size = FileSizeOf(file);
+    CloseFile(file);
+  }
+  TakeFileError();
+  return size;
+}
+
+}  // namespace
+
+std::string DocumentationPath() {
+  return PathDir(ProgramPath()) + DocumentationName;
+}
+
+std::string DocumentationProblem(const std::string& path, int64_t expectedSize) {
+  if (!FileExists(path)) return MissingMessage;
+  if (OpenedSize(path) != expectedSize) return CorruptMessage;
+  return "";
+}
+
+void CheckDocumentation() {
+  std::string problem = DocumentationProblem(DocumentationPath(), ShippedDocumentationSize);
+  if (!problem.empty()) MessageBox("Cartola error!", problem, OkThenStop);
+}
