@@ -1,0 +1,35 @@
+// Tool w, the default: the banner and the information table of one image.
+#include "image/image_info.h"
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "screen/dialogs.h"
+#include "screen/windows.h"
+#include "shell/banner.h"
+#include "tools/info_table.h"
+#include "tools/tools.h"
+
+namespace {
+
+constexpr int ViewBannerHeight = 15;
+constexpr int RowBelowBanner = ViewBannerHeight + 1;
+
+// The short form names the file as argument 1; every other form as argument 2.
+std::string ViewedFileName() {
+  return ArgumentCount() == 1 ? Argument(1) : Argument(2);
+}
+
+}  // namespace
+
+void RunView() {
+  ShowBanner("View Cartola Information", ViewBannerHeight);
+  ImageInfo info;
+  info.FileName = ViewedFileName();
+  if (!LoadImageInfo(info)) ErrorBox("File not found: " + info.FileName);
+  if (info.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + info.FileName);
+  ShowImageInfo(info, 0);
+  ResetScreenWindow();
+  MoveCursor(1, RowBelowBanner);
+  SetTextAttribute(0x07);
+  StopProgram(0);
+}
