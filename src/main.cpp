@@ -1,11 +1,18 @@
 // Process entry: start the platform, run the program, map a stop to its exit code.
+#include <cstdio>
+
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/stop.h"
+#include "shell/banner.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
+  if (AsksForVersion(ToolArguments())) {
+    std::printf("%s\n", ProgramCaption().c_str());
+    return 0;
+  }
   StartConsole();
   try {
     RunCartola();

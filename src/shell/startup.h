@@ -1,5 +1,17 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // The whole run: screen kit, start attribute, the documentation check, the
 // choice of the tool, the tool. Ends through StopProgram.
 void RunCartola();
+
+// The command-line arguments after the program name.
+std::vector<std::string> ToolArguments();
+
+// `--help` or `-h` as the only argument: the usage screen.
+bool AsksForHelp(const std::vector<std::string>& arguments);
+// `--version` as the only argument: the program-name caption on standard
+// output, before the console starts.
+bool AsksForVersion(const std::vector<std::string>& arguments);

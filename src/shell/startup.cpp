@@ -1,0 +1,50 @@
+// Start-up: prepare the screen, insist on the documentation, run one tool.
+#include "shell/startup.h"
+
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "screen/windows.h"
+#include "shell/choice.h"
+#include "shell/documentation.h"
+#include "shell/usage.h"
+#include "tools/tools.h"
+
+namespace {
+
+bool IsOnlyArgument(const std::vector<std::string>& arguments, const char* word) {
+  return arguments.size() == 1 && arguments[0] == word;
+}
+
+void RunTool(Tool tool) {
+  // One case per tool; each tool ends the program itself.
+  switch (tool) {
+    case Tool::View: RunView();
+    default: ShowUsage();
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ToolArguments() {
+  std::vector<std::string> arguments;
+  for (int index = 1; index <= ArgumentCount(); ++index) arguments.push_back(Argument(index));
+  return arguments;
+}
+
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+  return IsOnlyArgument(arguments, "--help") || IsOnlyArgument(arguments, "-h");
+}
+
+bool AsksForVersion(const std::vector<std::string>& arguments) {
+  return IsOnlyArgument(arguments, "--version");
+}
+
+void RunCartola() {
+  InitScreenKit();
+  SetTextAttribute(0x07);
+  IgnoreBreak();
+  CheckDocumentation();
+  std::vector<std::string> arguments = ToolArguments();
+  if (AsksForHelp(arguments)) ShowUsage();
+  RunTool(ChooseTool(arguments));
+}
