@@ -1,0 +1,376 @@
+// The emulated PC text screen: screen memory, text window, cursor, attribute,
+// text output and keys. The backend in use shows the screen and supplies keys.
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "image/file_services.h"
+#include "platform/backends.h"
+#include "platform/cp437.h"
+#include "platform/terminal_mode.h"
+
+namespace {
+
+constexpr uint8_t Blank = 0x20;
+constexpr uint8_t KeyEsc = 0x1B;
+
+struct ConsoleState {
+  uint8_t Screen[ScreenBytes] = {};
+  TextWindow Window;
+  int X = 1;  // cursor, relative to the window
+  int Y = 1;
+  bool WrapPending = false;
+  uint8_t Attr = 0x07;
+  uint16_t StartMode = 3;
+  uint8_t StartAttr = 0x07;
+  uint8_t CursorStart = 0x06;
+  uint8_t CursorEnd = 0x07;
+  ConsoleBackend Backend = ConsoleBackend::Memory;
+  std::string Keys;  // PC key codes not yet read
+  bool InputEnded = false;
+  int Pauses = 0;
+  bool Finished = false;
+};
+
+ConsoleState State;
+
+int WindowWidth() { return State.Window.Right - State.Window.Left + 1; }
+int WindowHeight() { return State.Window.Bottom - State.Window.Top + 1; }
+
+uint8_t* CellAt(int column, int row) {
+  return State.Screen + (row - 1) * ScreenColumns * 2 + (column - 1) * 2;
+}
+
+void ResetState(ConsoleBackend backend, uint16_t startMode, uint8_t startAttr) {
+  State = ConsoleState();
+  State.Backend = backend;
+  State.StartMode = startMode;
+  State.StartAttr = startAttr & 0x7F;
+  State.Attr = State.StartAttr;
+  if (startMode == 7) {
+    State.CursorStart = 0x0B;
+    State.CursorEnd = 0x0C;
+  }
+  for (int i = 0; i < ScreenBytes; i += 2) {
+    State.Screen[i] = Blank;
+    State.Screen[i + 1] = State.StartAttr;
+  }
+}
+
+// Scrolls the text window up by one row; the new bottom row is blank.
+void ScrollWindowUp() {
+  const TextWindow& w = State.Window;
+  const size_t rowBytes = static_cast<size_t>(WindowWidth()) * 2;
+  for (int row = w.Top; row < w.Bottom; ++row) {
+    std::memmove(CellAt(w.Left, row), CellAt(w.Left, row + 1), rowBytes);
+  }
+  for (int column = w.Left; column <= w.Right; ++column) {
+    PutCell(column, w.Bottom, Blank, State.Attr);
+  }
+}
+
+void LineFeed() {
+  State.WrapPending = false;
+  if (State.Y < WindowHeight()) {
+    ++State.Y;
+  } else {
+    ScrollWindowUp();
+  }
+}
+
+void PlaceCharacter(uint8_t ch) {
+  if (State.WrapPending) {
+    State.X = 1;
+    LineFeed();
+  }
+  PutCell(State.Window.Left + State.X - 1, State.Window.Top + State.Y - 1, ch, State.Attr);
+  if (State.X < WindowWidth()) {
+    ++State.X;
+  } else {
+    State.WrapPending = true;
+  }
+}
+
+void RingBell() {
+  if (State.Backend == ConsoleBackend::Terminal) RingTerminalBell();
+}
+
+void WriteByte(uint8_t ch) {
+  switch (ch) {
+    case '\r':
+      State.X = 1;
+      State.WrapPending = false;
+      break;
+    case '\n':
+      LineFeed();
+      break;
+    case 0x08:
+      if (State.X > 1) --State.X;
+      State.WrapPending = false;
+      break;
+    case 0x07:
+      RingBell();
+      break;
+    default:
+      PlaceCharacter(ch);
+  }
+}
+
+// Fetches more key codes from the backend; false when input has ended.
+bool FetchKeys() {
+  if (State.InputEnded) return false;
+  for (;;) {
+    std::string codes;
+    KeyWait wait = KeyWait::EndOfInput;
+    switch (State.Backend) {
+      case ConsoleBackend::Memory:
+        wait = KeyWait::EndOfInput;
+        break;
+      case ConsoleBackend::Terminal:
+        PaintTerminal();
+        wait = ReadTerminalKeys(codes);
+        break;
+      case ConsoleBackend::Plain:
+        wait = ReadPlainKeys(codes);
+        break;
+    }
+    if (wait == KeyWait::EndOfInput) {
+      State.InputEnded = true;
+      return false;
+    }
+    if (!codes.empty()) {
+      State.Keys += codes;
+      return true;
+    }
+  }
+}
+
+// Takes the next key byte; false when input has ended (no byte taken).
+bool TakeKeyByte(uint8_t& key) {
+  if (State.Keys.empty() && !FetchKeys()) return false;
+  key = static_cast<uint8_t>(State.Keys[0]);
+  State.Keys.erase(0, 1);
+  return true;
+}
+
+// Removes the character left of the cursor from the screen during line input.
+void EraseTypedCharacter() {
+  if (State.WrapPending) {
+    State.WrapPending = false;
+  } else if (State.X > 1) {
+    --State.X;
+  } else if (State.Y > 1) {
+    --State.Y;
+    State.X = WindowWidth();
+  }
+  PutCell(State.Window.Left + State.X - 1, State.Window.Top + State.Y - 1, Blank, State.Attr);
+}
+
+}  // namespace
+
+// --- Start and stop -----------------------------------------------------------
+
+void StartConsole() {
+  const bool terminal = isatty(STDOUT_FILENO) == 1;
+  ResetState(terminal ? ConsoleBackend::Terminal : ConsoleBackend::Plain, 3, 0x07);
+  if (terminal) {
+    StartTerminalBackend();
+  } else {
+    StartPlainBackend();
+  }
+}
+
+void StartMemoryConsole(const std::string& keys, uint16_t startMode, uint8_t startAttr) {
+  ResetState(ConsoleBackend::Memory, startMode, startAttr);
+  State.Keys = keys;
+}
+
+void QueueKeys(const std::string& keys) {
+  State.Keys += keys;
+  State.InputEnded = false;
+}
+
+ConsoleBackend ActiveBackend() { return State.Backend; }
+
+void FinishConsole() {
+  if (State.Finished) return;
+  State.Finished = true;
+  switch (State.Backend) {
+    case ConsoleBackend::Memory:
+      break;
+    case ConsoleBackend::Terminal:
+      FinishTerminalBackend();
+      break;
+    case ConsoleBackend::Plain:
+      FinishPlainBackend();
+      break;
+  }
+}
+
+// --- Screen memory -------------------------------------------------------------
+
+uint8_t* ScreenMemory() { return State.Screen; }
+
+uint8_t CellChar(int column, int row) { return CellAt(column, row)[0]; }
+uint8_t CellAttr(int column, int row) { return CellAt(column, row)[1]; }
+
+void PutCell(int column, int row, uint8_t ch, uint8_t attr) {
+  if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) return;
+  uint8_t* cell = CellAt(column, row);
+  cell[0] = ch;
+  cell[1] = attr;
+}
+
+uint16_t StartVideoMode() { return State.StartMode; }
+uint8_t StartAttribute() { return State.StartAttr; }
+
+// --- Text window, cursor, attribute ---------------------------------------------
+
+void SetTextWindow(int left, int top, int right, int bottom) {
+  if (left < 1 || top < 1 || right > ScreenColumns || bottom > ScreenRows) return;
+  if (left > right || top > bottom) return;
+  State.Window = TextWindow{left, top, right, bottom};
+  State.X = 1;
+  State.Y = 1;
+  State.WrapPending = false;
+}
+
+TextWindow CurrentTextWindow() { return State.Window; }
+
+void MoveCursor(int x, int y) {
+  if (x < 1 || y < 1 || x > WindowWidth() || y > WindowHeight()) return;
+  State.X = x;
+  State.Y = y;
+  State.WrapPending = false;
+}
+
+int CursorX() { return State.X; }
+int CursorY() { return State.Y; }
+
+uint8_t TextAttribute() { return State.Attr; }
+void SetTextAttribute(uint8_t attr) { State.Attr = attr; }
+
+void SetTextColor(int foreground) {
+  State.Attr = static_cast<uint8_t>((State.Attr & 0x70) | (foreground & 0x0F));
+}
+
+void SetTextBackground(int background) {
+  State.Attr = static_cast<uint8_t>((State.Attr & 0x8F) | ((background & 0x07) << 4));
+}
+
+// --- Text output -------------------------------------------------------------------
+
+void WriteText(const std::string& text) {
+  if (FileErrorPending()) return;
+  for (char ch : text) WriteByte(static_cast<uint8_t>(ch));
+}
+
+void WriteLine(const std::string& text) {
+  if (FileErrorPending()) return;
+  WriteText(text);
+  WriteText("\r\n");
+}
+
+void ClearWindow() {
+  if (FileErrorPending()) return;
+  const TextWindow& w = State.Window;
+  for (int row = w.Top; row <= w.Bottom; ++row) {
+    for (int column = w.Left; column <= w.Right; ++column) PutCell(column, row, Blank, State.Attr);
+  }
+  State.X = 1;
+  State.Y = 1;
+  State.WrapPending = false;
+}
+
+void ClearToEndOfRow() {
+  if (FileErrorPending()) return;
+  const int row = State.Window.Top + State.Y - 1;
+  for (int column = State.Window.Left + State.X - 1; column <= State.Window.Right; ++column) {
+    PutCell(column, row, Blank, State.Attr);
+  }
+}
+
+// --- Keys, pauses, cursor shape ------------------------------------------------------
+
+uint8_t ReadKey() {
+  uint8_t key = KeyEsc;
+  TakeKeyByte(key);
+  return key;
+}
+
+std::string ReadLine(int maxLength) {
+  if (FileErrorPending()) return "";
+  std::string line;
+  for (;;) {
+    uint8_t key = 0;
+    if (!TakeKeyByte(key)) return "";
+    if (key == 0x00) {
+      TakeKeyByte(key);  // an extended key: its scan code is not part of the line
+    } else if (key == '\r') {
+      return line;
+    } else if (key == 0x08) {
+      if (!line.empty()) {
+        line.pop_back();
+        EraseTypedCharacter();
+      }
+    } else if (key == KeyEsc) {
+      while (!line.empty()) {
+        line.pop_back();
+        EraseTypedCharacter();
+      }
+    } else if (key >= 0x20 && static_cast<int>(line.size()) < maxLength) {
+      line += static_cast<char>(key);
+      PlaceCharacter(key);
+    }
+  }
+}
+
+void Pause(int milliseconds) {
+  ++State.Pauses;
+  if (State.Backend == ConsoleBackend::Terminal) PauseTerminal(milliseconds);
+}
+
+int PauseCount() { return State.Pauses; }
+
+void PaintIfDue() {
+  if (State.Backend == ConsoleBackend::Terminal) PaintTerminalIfDue();
+}
+
+void SetCursorScanLines(uint8_t start, uint8_t end) {
+  State.CursorStart = start;
+  State.CursorEnd = end;
+}
+
+uint8_t CursorStartLine() { return State.CursorStart; }
+uint8_t CursorEndLine() { return State.CursorEnd; }
+
+void IgnoreBreak() {
+  if (State.Backend != ConsoleBackend::Memory) IgnoreInterruptSignal();
+}
+
+// --- Tests ---------------------------------------------------------------------------
+
+std::string ScreenRowText(int row) {
+  std::string text;
+  if (row < 1 || row > ScreenRows) return text;
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    AppendCp437AsUtf8(text, CellChar(column, row));
+  }
+  return text;
+}
+
+std::string ScreenAsPlainText() {
+  std::string rows[ScreenRows];
+  int last = 0;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    std::string text = ScreenRowText(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!text.empty()) last = row;
+    rows[row - 1] = text;
+  }
+  std::string out;
+  for (int row = 1; row <= last; ++row) out += rows[row - 1] + "\n";
+  return out;
+}

@@ -1,0 +1,21 @@
+// Code page 437: the PC's character set, to and from Unicode.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The Unicode character a CP437 byte shows as. 00h shows as a blank;
+// 01h-1Fh and 7Fh as their pictures (smiley ... house).
+char32_t Cp437ToUnicode(uint8_t ch);
+
+// Appends `codePoint` to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Appends the UTF-8 form of CP437 byte `ch` to `out`.
+void AppendCp437AsUtf8(std::string& out, uint8_t ch);
+
+// The CP437 byte of a typed character: ASCII 20h-7Eh as itself, others the
+// byte 80h-FFh that shows as that character; -1 when CP437 has none. The
+// pictures of the control bytes are never returned, so typed text cannot
+// produce a control key.
+int UnicodeToCp437(char32_t codePoint);
