@@ -1,0 +1,81 @@
+// The documentation check: which problem a documentation file has, and where
+// the program looks for it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "image/file_services.h"
+#include "shell/documentation.h"
+#include "support/test_files.h"
+
+namespace {
+
+const std::string Missing =
+    "Cartola cannot find the documentation. Make sure it is in the\r"
+    "same directory as CARTOLA.EXE at all times.";
+const std::string Corrupt =
+    "The Cartola documentation is corrupt. Please unpack the original\r"
+    "documentation from the Cartola distribution ZIP file.";
+
+constexpr int64_t Expected = 100;
+
+TEST(DocumentationCheck, ProblemOfEachFile) {
+  struct Case {
+    const char* What;
+    int64_t Size;  // -1: no file
+    bool ReadOnly;
+    std::string Problem;
+  };
+  const Case cases[] = {
+      {"missing", -1, false, Missing},
+      {"whole", Expected, false, ""},
+      {"one byte too long", Expected + 1, false, Corrupt},
+      {"one byte too short", Expected - 1, false, Corrupt},
+      {"empty", 0, false, Corrupt},
+      {"read-only", Expected, true, Corrupt},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = dir.Path + "/cartola.txt";
+    if (c.Size >= 0) WriteFileBytes(path, PatternBytes(static_cast<size_t>(c.Size), 7));
+    if (c.ReadOnly) MakeReadOnly(path);
+    EXPECT_EQ(DocumentationProblem(path, Expected), c.Problem) << c.What;
+    EXPECT_FALSE(FileErrorPending()) << c.What;
+  }
+}
+
+TEST(DocumentationCheck, DirectoryIsNoDocumentation) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path + "/cartola.txt");
+  EXPECT_EQ(DocumentationProblem(dir.Path + "/cartola.txt", Expected), Missing);
+}
+
+TEST(DocumentationCheck, NameMatchedWithoutRegardToCase) {
+  TempDir dir;
+  WriteFileBytes(dir.Path + "/CARTOLA.TXT", PatternBytes(Expected, 7));
+  EXPECT_EQ(DocumentationProblem(dir.Path + "/cartola.txt", Expected), "");
+}
+
+TEST(DocumentationCheck, LookedForBesideTheProgramWhateverTheCurrentDirectory) {
+  std::string first, second;
+  {
+    TempDir dir;
+    first = DocumentationPath();
+  }
+  {
+    TempDir dir;
+    second = DocumentationPath();
+  }
+  EXPECT_EQ(first, second);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), '/');
+  const std::string name = "/cartola.txt";
+  ASSERT_GE(first.size(), name.size());
+  EXPECT_EQ(first.substr(first.size() - name.size()), name);
+  // The directory is the one that holds this very test program.
+  EXPECT_TRUE(std::filesystem::exists(first.substr(0, first.size() - name.size()) +
+                                      "/documentation_test"));
+}
+
+}  // namespace

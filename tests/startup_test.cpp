@@ -1,0 +1,84 @@
+// The whole start-up in-process: the documentation check passes, the command
+// line picks the usage screen or the view, and the additions --help and -h.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "shell/documentation.h"
+#include "shell/startup.h"
+#include "support/in_process.h"
+#include "support/test_files.h"
+
+namespace {
+
+// The program looks for cartola.txt beside itself; for this suite that is
+// the test program's directory, so the built copy is linked in there.
+void PutDocumentationBesideTheProgram() {
+  std::error_code error;
+  std::filesystem::create_symlink(std::string(CARTOLA_BUILD_DIR) + "/cartola.txt",
+                                  DocumentationPath(), error);
+}
+
+class StartUp : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { PutDocumentationBesideTheProgram(); }
+};
+
+TEST_F(StartUp, CommandLines) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::string Caption;
+  };
+  const std::string usage = "Cartola Usage Screen";
+  const std::string view = "View Cartola Information";
+  const std::vector<Case> cases = {
+      {{}, usage},
+      {{"x"}, usage},
+      {{"--help"}, usage},
+      {{"-h"}, usage},
+      {{"w"}, usage},
+      {{"q", "game.nes"}, usage},
+      {{"", "game.nes"}, usage},
+      {{"game.nes"}, view},
+      {{"GAME"}, view},
+      {{"w", "game.nes"}, view},
+      {{"W", "game.nes"}, view},
+      {{"--help", "game.nes"}, view},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFileBytes("game.nes", MakeInes({1, 0, 0, 0, false, "", 0}));
+    std::string described = c.Arguments.empty() ? "(none)" : c.Arguments[0];
+    ASSERT_TRUE(RunInProcess(c.Arguments, "", [] { RunCartola(); })) << described;
+    EXPECT_NE(Row(2).find(c.Caption), std::string::npos) << described << ": " << Row(2);
+    if (c.Caption == view) {
+      EXPECT_NE(Row(4).find("game.nes (16400 bytes)"), std::string::npos) << Row(4);
+    }
+  }
+}
+
+TEST(StartUpWords, HelpAndVersionOnlyAsTheOnlyArgument) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    bool Help, Version;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, false},
+      {{"-h"}, true, false},
+      {{"--version"}, false, true},
+      {{"--HELP"}, false, false},
+      {{"-v"}, false, false},
+      {{"--version", "x"}, false, false},
+      {{"-h", "x"}, false, false},
+      {{}, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AsksForHelp(c.Arguments), c.Help) << c.Arguments.size();
+    EXPECT_EQ(AsksForVersion(c.Arguments), c.Version) << c.Arguments.size();
+  }
+}
+
+}  // namespace
