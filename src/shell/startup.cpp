@@ -19,6 +19,9 @@ void RunTool(Tool tool) {
   // One case per tool; each tool ends the program itself.
   switch (tool) {
     case Tool::View: RunView();
+    case Tool::Convert: RunConvert();
+    case Tool::Split: RunSplit();
+    case Tool::Join: RunJoin();
     default: ShowUsage();
   }
 }
