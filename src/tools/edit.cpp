@@ -1,0 +1,93 @@
+// Tool e: the interactive header editor. The form is drawn again before
+// every key; nothing reaches a file before the user saves.
+#include <string>
+
+#include "image/file_services.h"
+#include "image/image_info.h"
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "screen/dialogs.h"
+#include "screen/windows.h"
+#include "shell/banner.h"
+#include "tools/edit_steps.h"
+#include "tools/tools.h"
+
+namespace {
+
+constexpr uint8_t KeyExtended = 0x00;
+constexpr uint8_t KeyEnter = 0x0D;
+constexpr uint8_t KeyEsc = 0x1B;
+constexpr uint8_t KeySpace = 0x20;
+constexpr uint8_t ScanUp = 0x48;
+constexpr uint8_t ScanDown = 0x50;
+constexpr uint8_t ScanLeft = 0x4B;
+constexpr uint8_t ScanRight = 0x4D;
+constexpr uint8_t ScanDel = 0x53;
+
+constexpr size_t MaxFileNameLength = 255;
+constexpr int BelowFrameRow = 22;
+
+ImageInfo LoadForEditing(const std::string& fileName) {
+  ImageInfo image;
+  image.FileName = fileName.substr(0, MaxFileNameLength);
+  if (!LoadImageInfo(image)) {
+    TakeFileError();
+    ErrorBox("Cannot open file: " + image.FileName);
+  }
+  if (image.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + image.FileName);
+  return image;
+}
+
+// The message replaces the help row; the form stays on the screen.
+[[noreturn]] void EndEditor(bool saved) {
+  MoveCursor(1, CursorY());
+  ClearToEndOfRow();
+  WriteText(saved ? "Image saved." : "Image NOT saved.");
+  ResetScreenWindow();
+  SetTextAttribute(0x07);
+  MoveCursor(1, BelowFrameRow);
+  StopProgram(0);
+}
+
+void HandleExtendedKey(ImageInfo& image, int& item, uint8_t scan) {
+  switch (scan) {
+    case ScanDown: item = ItemBelow(item, image.Format); break;
+    case ScanUp: item = ItemAbove(item, image.Format); break;
+    case ScanRight: StepItem(image, item, +1); break;
+    case ScanLeft: StepItem(image, item, -1); break;
+    case ScanDel:
+      if (item == ItemTitle) AskRemoveTitle(image);
+      break;
+    default: break;
+  }
+}
+
+void ChooseItem(ImageInfo& image, int item) {
+  switch (item) {
+    case ItemTitle: EditTitle(image); break;
+    case ItemSaveAndStay: SaveEditedImage(image); break;
+    case ItemSaveAndExit:
+      SaveEditedImage(image);
+      EndEditor(true);
+    case ItemExitWithoutSave: EndEditor(false);
+    default: ToggleItem(image, item); break;
+  }
+}
+
+}  // namespace
+
+void RunEdit(const std::string& fileName) {
+  ImageInfo image = LoadForEditing(fileName);
+  ShowBanner("Edit a Cartola", 21);
+  int item = ItemTitle;
+  for (;;) {
+    DrawEditForm(image, item);
+    uint8_t key = ReadKey();
+    if (key == KeyExtended)
+      HandleExtendedKey(image, item, ReadKey());
+    else if (key == KeyEnter || key == KeySpace)
+      ChooseItem(image, item);
+    else if (key == KeyEsc)
+      EndEditor(false);
+  }
+}

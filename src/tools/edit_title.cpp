@@ -1,0 +1,57 @@
+// The editor's title dialog and the question before a title is removed.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/console.h"
+#include "screen/dialogs.h"
+#include "screen/windows.h"
+#include "shell/choice.h"
+#include "tools/edit_steps.h"
+
+namespace {
+
+constexpr int ColourLightGrey = 7;
+constexpr int ColourDarkGrey = 8;
+constexpr int ColourLightRed = 12;
+constexpr int ColourRed = 4;
+constexpr int ColourWhite = 15;
+
+// At most this much is typed, so the block keeps at least two zero bytes.
+constexpr int MaxTitleInput = 126;
+constexpr size_t ShownTitleLength = 65;
+
+void DrawTitleDialog(const ImageInfo& image) {
+  OpenWindow(5, 12, 75, 16, ColourLightRed, ColourRed, 0, 0, 0);
+  FrameTitle("Edit Image Title", 2);
+  SetTextColor(ColourWhite);
+  WriteLine("Please enter the new Image title:");
+  SetTextColor(ColourDarkGrey);
+  WriteLine(" " + image.Title.substr(0, ShownTitleLength));
+  SetTextColor(ColourWhite);
+  WriteText("To cancel, press Enter");
+}
+
+void SetTitle(ImageInfo& image, const std::string& line) {
+  image.Title = line;
+  std::memset(image.TitleBlock, 0, TitleBlockSize);
+  size_t length = std::min(line.size(), static_cast<size_t>(MaxTitleInput));
+  std::memcpy(image.TitleBlock, line.data(), length);
+}
+
+}  // namespace
+
+void EditTitle(ImageInfo& image) {
+  DrawTitleDialog(image);
+  // Typing starts over the shown title, whose rest stays visible to its right.
+  SetTextWindow(7, 14, 73, 14);
+  SetTextColor(ColourLightGrey);
+  ToolArgument = ReadLine(MaxTitleInput);
+  if (!ToolArgument.empty()) SetTitle(image, ToolArgument);
+  ResetScreenWindow();
+  CloseWindow();
+}
+
+void AskRemoveTitle(ImageInfo& image) {
+  if (MessageBox("Confirm", "Are you sure you wish to delete the title on this image?", 3))
+    image.Title.clear();
+}

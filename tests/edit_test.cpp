@@ -1,0 +1,434 @@
+// The header editor run in-process with scripted keys on iNES, FFE and
+// Pasofami images; the files are checked afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image/file_services.h"
+#include "image/image_info.h"
+#include "platform/console.h"
+#include "screen/windows.h"
+#include "shell/banner.h"
+#include "support/in_process.h"
+#include "support/test_files.h"
+#include "tools/edit_steps.h"
+#include "tools/tools.h"
+
+namespace {
+
+std::string Times(const std::string& key, int count) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += key;
+  return keys;
+}
+
+const std::string Enter = KeyEnter;
+const std::string Esc = KeyEsc;
+
+// Runs the editor on `name` with `keys`; the script's end answers Esc.
+void Edit(const std::string& name, const std::string& keys) {
+  ASSERT_TRUE(RunInProcess({"e", name}, keys, [&] { RunEdit(name); }));
+}
+
+// From the title row of an iNES image: down to "Save and exit       ", Enter.
+// (A function: KeyDown belongs to another file's static initialisation.)
+std::string SaveExitFromTitle() { return Times(KeyDown, 9) + Enter; }
+
+int MapperOf(const Bytes& file) { return (file[6] >> 4) | (file[7] & 0xF0); }
+
+std::string ScreenText() {
+  std::string text;
+  for (int row = 1; row <= ScreenRows; ++row) text += Row(row) + "\n";
+  return text;
+}
+
+bool RowIsRed(int row) { return (CellAttr(3, row) >> 4) == 4 && (CellAttr(78, row) >> 4) == 4; }
+
+Bytes PasofamiPrm() {
+  std::string text = "H" + std::string(32, ' ') + "\r\n1234567890123456789012345678901234\r\n\x1a";
+  return Bytes(text.begin(), text.end());
+}
+
+void MakePasofamiSet(const std::string& title, bool withNam) {
+  WriteFileBytes("game.prm", PasofamiPrm());
+  WriteFileBytes("game.prg", PatternBytes(16384, 1));
+  WriteFileBytes("game.chr", PatternBytes(8192, 2));
+  if (withNam) WriteFileBytes("game.nam", TitleBlockOf(title));
+}
+
+class Editor : public ::testing::Test {
+ protected:
+  void TearDown() override { TakeFileError(); }
+  TempDir dir;
+};
+
+// --- Moving between items ------------------------------------------------------
+
+TEST(EditRules, DownAndUpVisitOnlyTheItemsOfEachFormat) {
+  struct Case {
+    ImageFormat format;
+    std::vector<int> down;  // the items Down visits from the title, back to it
+  };
+  const Case cases[] = {
+      {FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}},
+      {FormatFfe, {1, 9, 10, 11, 1}},
+      {FormatPasofami, {1, 4, 6, 9, 10, 11, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    for (size_t i = 0; i + 1 < c.down.size(); ++i) {
+      EXPECT_EQ(ItemBelow(c.down[i], c.format), c.down[i + 1]) << "Down from " << c.down[i];
+      EXPECT_EQ(ItemAbove(c.down[i + 1], c.format), c.down[i]) << "Up from " << c.down[i + 1];
+    }
+  }
+}
+
+// --- Drawing --------------------------------------------------------------------
+
+TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
+  struct Case {
+    ImageFormat format;
+    int item;
+    int redRow;   // screen row
+    int helpRow;  // screen row
+    const char* help;
+  };
+  const Case cases[] = {
+      {FormatInes, 1, 5, 19, "Press `Enter' to edit the image title or `Del' to remove it."},
+      {FormatInes, 3, 8, 19, "Press `Right' to increase; `Left' to decrease."},
+      {FormatInes, 5, 10, 19, "Press `Right' to increase; `Left' to decrease."},
+      {FormatInes, 8, 13, 19, "Press `Enter' or the `Space Bar' to toggle."},
+      {FormatInes, 9, 15, 19, "Press `Enter' to save the current image, but remain in the editor."},
+      {FormatInes, 10, 16, 19, "Press `Enter' to save the current image and exit the editor."},
+      {FormatInes, 11, 17, 19, "Press `Enter' to exit the editor without saving the current image."},
+      {FormatFfe, 9, 13, 17, "Press `Enter' to save the current image, but remain in the editor."},
+      {FormatPasofami, 6, 10, 17, "Press `Enter' or the `Space Bar' to toggle."},
+      {FormatPasofami, 11, 15, 17, "Press `Enter' to exit the editor without saving the current image."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    StartInProcess({"e", "game.nes"});
+    ShowBanner("Edit a Cartola", 21);
+    ImageInfo image;
+    image.FileName = "game.nes";
+    image.Format = c.format;
+    image.PrgPages = 1;
+    DrawEditForm(image, c.item);
+    for (int row = 4; row <= 20; ++row) EXPECT_EQ(RowIsRed(row), row == c.redRow) << "row " << row;
+    EXPECT_EQ(Row(c.helpRow), std::string("\xE2\x95\x91 ") + c.help +
+                                  std::string(76 - std::string(c.help).size(), ' ') + " \xE2\x95\x91");
+    EXPECT_EQ(CellAttr(3, c.helpRow), 0x1F);
+    const int firstAction = c.helpRow - 4;
+    EXPECT_NE(Row(firstAction).find("Save and don't exit"), std::string::npos);
+    EXPECT_NE(Row(firstAction + 1).find("Save and exit"), std::string::npos);
+    EXPECT_NE(Row(firstAction + 2).find("Exit without save"), std::string::npos);
+    EXPECT_EQ(CellAttr(3, firstAction) & 0x0F, 11);
+  }
+}
+
+TEST_F(Editor, EndingLeavesFormMessageAndCursorBelowFrame) {
+  WriteFileBytes("game.nes", MakeInes(InesFixture{}));
+  Edit("game.nes", KeyDown);  // then Esc
+  EXPECT_NE(Row(1).find("Cartola v3.40"), std::string::npos);
+  EXPECT_NE(Row(2).find("Edit a Cartola"), std::string::npos);
+  EXPECT_TRUE(RowIsRed(7));  // Esc does not redraw the form
+  EXPECT_EQ(Row(19).substr(0, 20), "\xE2\x95\x91 Image NOT saved.");
+  EXPECT_NE(Row(21).find("\xE2\x95\x9A"), std::string::npos);  // the frame's bottom
+  TextWindow window = CurrentTextWindow();
+  EXPECT_EQ(window.Left, 1);
+  EXPECT_EQ(window.Top, 1);
+  EXPECT_EQ(CursorX(), 1);
+  EXPECT_EQ(CursorY(), 22);
+  EXPECT_EQ(TextAttribute(), 0x07);
+}
+
+// --- Refusals -----------------------------------------------------------------
+
+TEST_F(Editor, RefusesWhatItCannotEdit) {
+  WriteFileBytes("notes.txt", Bytes(64, 'a'));
+  WriteFileBytes("locked.nes", MakeInes(InesFixture{}));
+  MakeReadOnly("locked.nes");
+  struct Case {
+    const char* argument;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Missing", "Cannot open file: Missing.nes"},
+      {"locked.nes", "Cannot open file: locked.nes"},
+      {"NOTES.TXT", "Not a Nintendo image file: notes.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    Edit(c.argument, "");
+    EXPECT_NE(Row(2).find(c.message), std::string::npos) << ScreenText();
+    EXPECT_NE(Row(1).find("Error!"), std::string::npos);
+  }
+  EXPECT_EQ(ReadFileBytes("locked.nes"), MakeInes(InesFixture{}));
+}
+
+// --- Page counts and the room check --------------------------------------------
+
+TEST_F(Editor, PageCountsRiseOnlyAsFarAsTheFileHoldsData) {
+  struct Case {
+    const char* what;
+    InesFixture fixture;
+    int item;
+    std::string keys;
+    int prg, chr;
+  };
+  InesFixture exact;
+  exact.Prg = 1;
+  InesFixture spare = exact;
+  spare.Extra = 16384;
+  InesFixture trainerTitle;
+  trainerTitle.Flags6 = 0x04;
+  trainerTitle.WithTitle = true;
+  trainerTitle.Title = "T";
+  trainerTitle.Extra = 16384 - 100;  // room for one 8 KB page only if both are counted
+  InesFixture three;
+  three.Prg = 3;
+  three.Chr = 2;
+  const Case cases[] = {
+      {"exact fit: program", exact, ItemProgramSize, KeyRight, 1, 0},
+      {"exact fit: character", exact, ItemCharacterSize, KeyRight, 1, 0},
+      {"16 KB spare: one program step", spare, ItemProgramSize, Times(KeyRight, 3), 2, 0},
+      {"16 KB spare: two character steps", spare, ItemCharacterSize, Times(KeyRight, 3), 1, 2},
+      {"trainer and title counted", trainerTitle, ItemCharacterSize, Times(KeyRight, 3), 1, 1},
+      {"program floors at 1", three, ItemProgramSize, Times(KeyLeft, 5), 1, 2},
+      {"character floors at 0", three, ItemCharacterSize, Times(KeyLeft, 5), 3, 0},
+      {"lowering needs no room", three, ItemProgramSize, KeyLeft + KeyRight + KeyLeft, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes("game.nes", MakeInes(c.fixture));
+    std::string keys = Times(KeyDown, c.item - 1) + c.keys + Times(KeyDown, ItemSaveAndExit - c.item) + Enter;
+    Edit("game.nes", keys);
+    Bytes file = ReadFileBytes("game.nes");
+    ASSERT_GE(file.size(), 16u);
+    EXPECT_EQ(file[4], c.prg);
+    EXPECT_EQ(file[5], c.chr);
+  }
+}
+
+TEST_F(Editor, ProgramSizeStopsAt255Pages) {
+  InesFixture big;
+  big.Prg = 255;
+  big.Extra = 2 * 16384;
+  WriteFileBytes("big.nes", MakeInes(big));
+  Edit("big.nes", KeyDown + KeyRight + Times(KeyDown, 8) + Enter);
+  EXPECT_EQ(ReadFileBytes("big.nes")[4], 255);
+  EXPECT_NE(Row(7).find("4177920 bytes (255 x 16kb pages)"), std::string::npos);
+}
+
+// --- Bank mode -------------------------------------------------------------------
+
+TEST_F(Editor, BankModeStepsThroughKnownMappers) {
+  struct Case {
+    int from;
+    std::string key;
+    int to;
+  };
+  const Case cases[] = {
+      {12, KeyRight, 15}, {15, KeyLeft, 12}, {24, KeyRight, 32}, {32, KeyLeft, 24},
+      {34, KeyRight, 34}, {0, KeyLeft, 0},   {50, KeyRight, 50}, {50, KeyLeft, 50},
+      {0, KeyRight, 1},   {33, KeyRight, 34}, {34, KeyLeft, 33}, {11, KeyRight + KeyRight, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    InesFixture fixture;
+    fixture.Flags6 = static_cast<uint8_t>((c.from & 0x0F) << 4);
+    fixture.Flags7 = static_cast<uint8_t>(c.from & 0xF0);
+    WriteFileBytes("game.nes", MakeInes(fixture));
+    Edit("game.nes", Times(KeyDown, 4) + c.key + Times(KeyDown, 5) + Enter);
+    EXPECT_EQ(MapperOf(ReadFileBytes("game.nes")), c.to);
+  }
+}
+
+// --- Toggles ---------------------------------------------------------------------
+
+TEST_F(Editor, TogglesFlipEachFlagAndSpaceWorksAsEnter) {
+  InesFixture fixture;
+  fixture.Flags6 = 0x35;  // mapper 3, vertical, trainer
+  WriteFileBytes("game.nes", MakeInes(fixture));
+  std::string keys = Times(KeyDown, 3) + Enter + Times(KeyDown, 2) + " " + KeyDown + Enter + KeyDown + " " +
+                     Times(KeyDown, 2) + Enter;
+  Edit("game.nes", keys);
+  Bytes file = ReadFileBytes("game.nes");
+  EXPECT_EQ(file[6], 0x3A);  // horizontal, battery, no trainer, four-screen
+  // Without a title the file is cut where the ROM data now ends.
+  EXPECT_EQ(file.size(), 16u + 16384);
+  EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
+}
+
+TEST_F(Editor, PasofamiTogglesReachTheParameterFile) {
+  MakePasofamiSet("", false);
+  Edit("game.prm", KeyDown + Enter + KeyDown + Enter + Times(KeyDown, 2) + Enter);
+  std::string prm = "V" + std::string(13, ' ') + "E" + std::string(3, ' ') + "C" + std::string(9, ' ') +
+                    "X022A\r\n1234567890123456789012345678901234\r\n\x1a";
+  EXPECT_EQ(ReadFileBytes("game.prm"), Bytes(prm.begin(), prm.end()));
+  EXPECT_FALSE(PathExists("game.nam"));
+  EXPECT_EQ(ReadFileBytes("game.prg"), PatternBytes(16384, 1));
+}
+
+// --- Title -------------------------------------------------------------------------
+
+TEST_F(Editor, NewTitleGrowsAnExactInesFileBy128Bytes) {
+  const Bytes original = MakeInes(InesFixture{});
+  WriteFileBytes("game.nes", original);
+  // Esc clears the typing and Backspace removes one character.
+  Edit("game.nes", Enter + "Old\x1bNex\bw Title" + Enter + SaveExitFromTitle());
+  Bytes file = ReadFileBytes("game.nes");
+  ASSERT_EQ(file.size(), original.size() + 128);
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + original.size()), original);
+  EXPECT_EQ(Bytes(file.begin() + original.size(), file.end()), TitleBlockOf("New Title"));
+  EXPECT_NE(Row(5).find("Image title         New Title"), std::string::npos);
+}
+
+TEST_F(Editor, TitleTakesAtMost126Characters) {
+  InesFixture fixture;
+  fixture.WithTitle = true;
+  fixture.Title = "Old";
+  WriteFileBytes("game.nes", MakeInes(fixture));
+  const std::string typed(130, 'x');
+  Edit("game.nes", Enter + typed + Enter + SaveExitFromTitle());
+  Bytes file = ReadFileBytes("game.nes");
+  ASSERT_EQ(file.size(), MakeInes(fixture).size());
+  EXPECT_EQ(Bytes(file.end() - 128, file.end()), TitleBlockOf(std::string(126, 'x')));
+}
+
+TEST_F(Editor, EmptyTitleLineChangesNothing) {
+  InesFixture fixture;
+  fixture.WithTitle = true;
+  fixture.Title = "Kept title";
+  const Bytes original = MakeInes(fixture);
+  WriteFileBytes("game.nes", original);
+  Edit("game.nes", Enter + Enter + SaveExitFromTitle());
+  EXPECT_EQ(ReadFileBytes("game.nes"), original);
+  EXPECT_NE(Row(5).find("Kept title"), std::string::npos);
+}
+
+TEST_F(Editor, DelAnsweredWithEscRemovesTitleAndCutsInesFile) {
+  struct Case {
+    const char* what;
+    uint8_t flags6;
+    size_t extra;
+  };
+  const Case cases[] = {{"plain", 0x00, 0}, {"trainer and data behind", 0x04, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InesFixture fixture;
+    fixture.Chr = 1;
+    fixture.Flags6 = c.flags6;
+    fixture.Extra = c.extra;
+    fixture.WithTitle = true;
+    fixture.Title = "Gone";
+    const Bytes original = MakeInes(fixture);
+    WriteFileBytes("game.nes", original);
+    Edit("game.nes", KeyDel + Esc + SaveExitFromTitle());
+    const size_t romEnd = 16 + (c.flags6 ? 512 : 0) + 16384 + 8192;
+    EXPECT_EQ(ReadFileBytes("game.nes"), Bytes(original.begin(), original.begin() + romEnd));
+    EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
+  }
+}
+
+TEST_F(Editor, DelAnsweredNoOrOnOtherItemsKeepsTitle) {
+  InesFixture fixture;
+  fixture.WithTitle = true;
+  fixture.Title = "Stays";
+  const Bytes original = MakeInes(fixture);
+  WriteFileBytes("game.nes", original);
+  // No is focused at first; Del on the program size row asks nothing.
+  Edit("game.nes", KeyDel + Enter + KeyDown + KeyDel + Times(KeyDown, 8) + Enter);
+  EXPECT_EQ(ReadFileBytes("game.nes"), original);
+  EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
+}
+
+TEST_F(Editor, TitlePositionBeyondTheEndFillsWithZeros) {
+  const Bytes original = MakeInes(InesFixture{});
+  WriteFileBytes("game.nes", original);
+  // Trainer switched on for an image without trainer data, then a title.
+  Edit("game.nes", Times(KeyDown, 6) + Enter + Times(KeyDown, 5) + Enter + "T" + Enter + SaveExitFromTitle());
+  Bytes file = ReadFileBytes("game.nes");
+  ASSERT_EQ(file.size(), 16u + 512 + 16384 + 128);
+  EXPECT_EQ(file[6], 0x04);
+  EXPECT_EQ(Bytes(file.begin() + 16, file.begin() + 16 + 16384), Bytes(original.begin() + 16, original.end()));
+  EXPECT_EQ(Bytes(file.begin() + 16 + 16384, file.begin() + 16 + 16384 + 512), Bytes(512, 0));
+  EXPECT_EQ(Bytes(file.end() - 128, file.end()), TitleBlockOf("T"));
+}
+
+TEST_F(Editor, FfeTitleLivesInTheHeader) {
+  const Bytes original = MakeFfe(2 * 16384);
+  WriteFileBytes("game.ffe", original);
+  // Down from the title goes straight to the first action row.
+  Edit("game.ffe", Enter + "Header title" + Enter + KeyDown + KeyDown + Enter);
+  Bytes file = ReadFileBytes("game.ffe");
+  ASSERT_EQ(file.size(), original.size());
+  EXPECT_EQ(Bytes(file.begin() + 384, file.begin() + 512), TitleBlockOf("Header title"));
+  EXPECT_EQ(Bytes(file.begin() + 512, file.end()), Bytes(original.begin() + 512, original.end()));
+
+  // Up from the first action row comes back to the title.
+  Edit("game.ffe", KeyDown + KeyUp + KeyDel + Esc + Times(KeyDown, 2) + Enter);
+  EXPECT_EQ(ReadFileBytes("game.ffe"), original);
+  EXPECT_NE(Row(17).find("Image saved."), std::string::npos);
+}
+
+TEST_F(Editor, PasofamiTitleFileWrittenAndErased) {
+  MakePasofamiSet("Old", true);
+  Edit("game.prm", Enter + "Set title" + Enter + Times(KeyDown, 4) + Enter);
+  EXPECT_EQ(ReadFileBytes("game.nam"), TitleBlockOf("Set title"));
+
+  Edit("game.prm", KeyDel + Esc + Times(KeyDown, 4) + Enter);
+  EXPECT_FALSE(PathExists("game.nam"));
+  EXPECT_NE(Row(17).find("Image saved."), std::string::npos);
+
+  // Without a .nam file nothing is erased and no error appears.
+  Edit("game.prm", KeyDel + Esc + Times(KeyDown, 4) + Enter);
+  EXPECT_FALSE(PathExists("game.nam"));
+  EXPECT_NE(Row(17).find("Image saved."), std::string::npos);
+  EXPECT_EQ(ReadFileBytes("game.prg"), PatternBytes(16384, 1));
+}
+
+TEST_F(Editor, ReadOnlyTitleFileStopsTheSaveBeforeTheHeader) {
+  MakePasofamiSet("Old", true);
+  MakeReadOnly("game.nam");
+  Edit("game.prm", KeyDown + Enter + KeyUp + Enter + "New" + Enter + Times(KeyDown, 4) + Enter);
+  EXPECT_NE(Row(2).find("An error occured while writing the image Header."), std::string::npos)
+      << ScreenText();
+  EXPECT_EQ(ReadFileBytes("game.prm"), PasofamiPrm());
+  EXPECT_EQ(ReadFileBytes("game.nam"), TitleBlockOf("Old"));
+  EXPECT_FALSE(FileErrorPending());
+}
+
+// --- Leaving -------------------------------------------------------------------------
+
+TEST_F(Editor, EscAndExitWithoutSaveLeaveEveryFileAsItWas) {
+  InesFixture fixture;
+  fixture.WithTitle = true;
+  fixture.Title = "Same";
+  const Bytes original = MakeInes(fixture);
+  const std::string changes = KeyDel + Esc + Times(KeyDown, 3) + Enter + KeyDown + KeyRight;
+  const std::string endings[] = {Esc, Times(KeyDown, 6) + Enter, Times(KeyDown, 6) + " "};
+  for (const std::string& ending : endings) {
+    WriteFileBytes("game.nes", original);
+    Edit("game.nes", changes + ending + SaveExitFromTitle());
+    EXPECT_EQ(ReadFileBytes("game.nes"), original);
+    EXPECT_NE(Row(19).find("Image NOT saved."), std::string::npos);
+  }
+
+  MakePasofamiSet("Old", true);
+  Edit("game.prm", Enter + "New" + Enter + KeyDown + Enter + Esc);
+  EXPECT_EQ(ReadFileBytes("game.prm"), PasofamiPrm());
+  EXPECT_EQ(ReadFileBytes("game.nam"), TitleBlockOf("Old"));
+}
+
+TEST_F(Editor, SaveAndStayKeepsTheChangeYetEndsNotSaved) {
+  const Bytes original = MakeInes(InesFixture{});
+  WriteFileBytes("game.nes", original);
+  Edit("game.nes", Times(KeyDown, 3) + Enter + Times(KeyDown, 5) + Enter + Esc);
+  Bytes file = ReadFileBytes("game.nes");
+  ASSERT_EQ(file.size(), original.size());
+  EXPECT_EQ(file[6], 0x01);
+  EXPECT_NE(Row(19).find("Image NOT saved."), std::string::npos);
+}
+
+}  // namespace
