@@ -22,6 +22,7 @@ void RunTool(Tool tool) {
     case Tool::Convert: RunConvert();
     case Tool::Split: RunSplit();
     case Tool::Join: RunJoin();
+    case Tool::Edit: RunEdit(Argument(2));
     default: ShowUsage();
   }
 }
