@@ -23,6 +23,10 @@ void RunTool(Tool tool) {
     case Tool::Split: RunSplit();
     case Tool::Join: RunJoin();
     case Tool::Edit: RunEdit(Argument(2));
+    case Tool::LoadHeader: RunLoadHeader();
+    case Tool::SaveHeader: RunSaveHeader();
+    case Tool::DetailedList: RunDetailedList();
+    case Tool::SimpleList: RunSimpleList();
     default: ShowUsage();
   }
 }
