@@ -305,7 +305,7 @@ std::string ReadLine(int maxLength) {
   std::string line;
   for (;;) {
     uint8_t key = 0;
-    if (!TakeKeyByte(key)) return "";
+    if (!TakeKeyByte(key)) key = KeyEsc;  // input has ended: the line is dropped
     if (key == 0x00) {
       TakeKeyByte(key);  // an extended key: its scan code is not part of the line
     } else if (key == '\r') {
@@ -320,6 +320,7 @@ std::string ReadLine(int maxLength) {
         line.pop_back();
         EraseTypedCharacter();
       }
+      if (State.InputEnded) return line;
     } else if (key >= 0x20 && static_cast<int>(line.size()) < maxLength) {
       line += static_cast<char>(key);
       PlaceCharacter(key);
