@@ -105,7 +105,7 @@ void DrawButtons(int focus) {
   }
 }
 
-bool MessageBox(const std::string& caption, const std::string& message, uint8_t flags) {
+int DrawMessageBox(const std::string& caption, const std::string& message, uint8_t flags) {
   std::vector<std::string> lines = SplitLines(message);
   int top = std::max(1, 11 - static_cast<int>(lines.size()));
   OpenWindow(5, top, 74, 17, 15, 4, 1, 3, 1);
@@ -116,7 +116,11 @@ bool MessageBox(const std::string& caption, const std::string& message, uint8_t 
   OpenBoxFlags = flags;
   int focus = (flags & 0x04) ? 1 : 2;
   DrawButtons(focus);
-  int chosen = ChooseButton(flags, focus);
+  return focus;
+}
+
+bool MessageBox(const std::string& caption, const std::string& message, uint8_t flags) {
+  int chosen = ChooseButton(flags, DrawMessageBox(caption, message, flags));
   CloseWindow();
   if (flags & 0x08) StopProgram(0);
   return chosen == 1;

@@ -10,6 +10,11 @@
 // True for button 1.
 bool MessageBox(const std::string& caption, const std::string& message, uint8_t flags);
 
+// Opens the message box's window and draws its caption, message and buttons
+// with the starting focus; MessageBox then reads the keys and closes it.
+// Returns the starting focus (1 or 2).
+int DrawMessageBox(const std::string& caption, const std::string& message, uint8_t flags);
+
 // Draws the buttons of the message box in progress for `focus` (1 or 2).
 void DrawButtons(int focus);
 
