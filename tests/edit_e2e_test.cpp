@@ -1,0 +1,110 @@
+// The header editor of the built program in a real 80 x 25 terminal, on a
+// copy of an image made by the test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/terminal_session.h"
+#include "support/test_files.h"
+
+namespace {
+
+std::string EditCommand(const std::string& image) {
+  return ShellQuote(CARTOLA_BINARY) + " e " + ShellQuote(image);
+}
+
+void Press(const TerminalSession& session, const std::string& key, int times = 1) {
+  for (int i = 0; i < times; ++i) SendKeys(session, key);
+}
+
+// Down to "Save and exit       ", Enter; the program ends with code 0.
+void SaveAndExit(const TerminalSession& session, int downs) {
+  Press(session, "Down", downs);
+  ASSERT_TRUE(WaitForText(session, "Press `Enter' to save the current image and exit the editor."));
+  Press(session, "Enter");
+  EXPECT_EQ(WaitForExit(session), 0);
+}
+
+bool TerminalIsSane(const std::string& stty) {
+  return stty.find(" icanon") != std::string::npos && stty.find("-icanon") == std::string::npos &&
+         stty.find(" echo ") != std::string::npos && stty.find("-echo ") == std::string::npos;
+}
+
+// Reserved header bits set, so that clearing them shows.
+Bytes SampleImage(bool withTitle, const std::string& title = "") {
+  InesFixture fixture;
+  fixture.Prg = 2;
+  fixture.Chr = 1;
+  fixture.Flags6 = 0x12;  // mapper 1, battery, horizontal
+  fixture.Flags7 = 0x0F;
+  fixture.WithTitle = withTitle;
+  fixture.Title = title;
+  Bytes image = MakeInes(fixture);
+  for (int i = 8; i < 16; ++i) image[i] = static_cast<uint8_t>(i);
+  return image;
+}
+
+TEST(EditEndToEnd, MirroringToggledAndSavedInARealTerminal) {
+  TempDir images;
+  const Bytes original = SampleImage(false);
+  WriteFileBytes(images.Path + "/game.nes", original);
+  TerminalSession session = StartSession(images.Path, EditCommand("game.nes"));
+  ASSERT_TRUE(WaitForText(session, "Press `Enter' to edit the image title or `Del' to remove it."))
+      << ::testing::PrintToString(CaptureRows(session));
+
+  Press(session, "Down", 3);
+  ASSERT_TRUE(WaitForText(session, "Press `Enter' or the `Space Bar' to toggle."));
+  Press(session, "Enter");
+  ASSERT_TRUE(WaitForText(session, "Mirroring           Vertical"));
+  SaveAndExit(session, 6);
+
+  std::vector<std::string> rows = CaptureRows(session);
+  EXPECT_EQ(rows[18].substr(0, 16), "\xE2\x95\x91 Image saved.") << ::testing::PrintToString(rows);
+  EXPECT_NE(rows[1].find("Edit a Cartola"), std::string::npos);
+  EXPECT_EQ(PaneValue(session, "#{cursor_y}"), "21");
+  EXPECT_EQ(PaneValue(session, "#{cursor_x}"), "0");
+
+  Bytes expected = original;
+  expected[6] ^= 0x01;
+  expected[7] &= 0xF0;
+  for (int i = 8; i < 16; ++i) expected[i] = 0;
+  EXPECT_EQ(ReadFileBytes(images.Path + "/game.nes"), expected);
+
+  EXPECT_TRUE(TerminalIsSane(TerminalStateAfter(session))) << TerminalStateAfter(session);
+  EXPECT_TRUE(TerminalWrapsAfter(session));
+  EndSession(session);
+}
+
+TEST(EditEndToEnd, TypedTitleOverwritesTheShownOneAndReachesTheTitleBlock) {
+  TempDir images;
+  const Bytes original = SampleImage(true, "Old title here");
+  WriteFileBytes(images.Path + "/game.nes", original);
+  TerminalSession session = StartSession(images.Path, EditCommand("game.nes"));
+  ASSERT_TRUE(WaitForText(session, "Image title         Old title here"));
+
+  Press(session, "Enter");
+  ASSERT_TRUE(WaitForText(session, "Edit Image Title"));
+  ASSERT_TRUE(WaitForText(session, "Please enter the new Image title:"));
+  ASSERT_TRUE(WaitForText(session, "To cancel, press Enter"));
+  // Typing starts over the shown title; its rest stays visible to the right.
+  SendKeys(session, "New", true);
+  ASSERT_TRUE(WaitForText(session, "New title here")) << ::testing::PrintToString(CaptureRows(session));
+  EXPECT_NE(CaptureRows(session)[13].find("\xE2\x94\x82 New title here"), std::string::npos);
+  // A letter code page 437 has is kept; one it lacks is not accepted.
+  SendKeys(session, "BSpace");
+  SendKeys(session, "w Caf\xC3\xA9\xE2\x82\xAC!", true);
+  ASSERT_TRUE(WaitForText(session, "New Caf\xC3\xA9!"));
+  Press(session, "Enter");
+  ASSERT_TRUE(WaitForText(session, "Image title         New Caf\xC3\xA9!"));
+  SaveAndExit(session, 9);
+
+  Bytes file = ReadFileBytes(images.Path + "/game.nes");
+  ASSERT_EQ(file.size(), original.size());
+  EXPECT_EQ(Bytes(file.end() - 128, file.end()), TitleBlockOf("New Caf\x82!"));
+  EXPECT_EQ(Bytes(file.begin() + 16, file.end() - 128), Bytes(original.begin() + 16, original.end() - 128));
+  EXPECT_TRUE(TerminalIsSane(TerminalStateAfter(session)));
+  EndSession(session);
+}
+
+}  // namespace
