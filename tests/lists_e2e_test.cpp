@@ -1,0 +1,223 @@
+// The built program in a real terminal (tmux, 80 x 25): the detailed and the
+// simple list of a directory of fixtures, the beep when it holds no image,
+// and the header tools on a copy of an image. Captures, raw terminal output
+// and the files are checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return out + "'";
+}
+
+std::string OutputOf(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[4096];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+    pclose(pipe);
+  }
+  return output;
+}
+
+// Waits up to ten seconds; a hung program fails the test instead of hanging it.
+bool WaitFor(const std::function<bool()>& ready) {
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return ready();
+}
+
+// A tmux server of our own with one 80 x 25 pane and no status line. The
+// program runs in Root/samples; what it writes to the terminal is recorded
+// raw in Root/raw, its exit code in Root/rc.
+struct ListTerminal {
+  std::string Root;
+  std::string Socket = "cartola-lists-e2e-" + std::to_string(getpid());
+
+  explicit ListTerminal(const std::string& root) : Root(root) {
+    std::ofstream(Root + "/tmux.conf") << "set -g status off\n";
+  }
+  ~ListTerminal() { Tmux("kill-server 2>/dev/null"); }
+
+  std::string Tmux(const std::string& arguments) const {
+    return OutputOf("tmux -L " + Socket + " -f " + Quoted(Root + "/tmux.conf") + " " + arguments);
+  }
+
+  // Runs the program with `arguments` and waits for it to end; its exit code.
+  int Run(const std::string& arguments) {
+    Tmux("kill-server 2>/dev/null");
+    for (const char* file : {"/rc", "/raw", "/go"}) std::remove((Root + file).c_str());
+    const std::string script = "while [ ! -e ../go ]; do sleep 0.02; done; " + Quoted(CARTOLA_BINARY) + " " +
+                               arguments + "; echo $? > ../rc.part; mv ../rc.part ../rc; sleep 600";
+    Tmux("new-session -d -x 80 -y 25 -c " + Quoted(Root + "/samples") + " " + Quoted("sh -c " + Quoted(script)));
+    Tmux("pipe-pane -o " + Quoted("cat > " + Quoted(Root + "/raw")));
+    std::ofstream(Root + "/go") << "\n";
+    if (!WaitFor([&] { return PathExists(Root + "/rc"); })) return -1;
+    std::ifstream in(Root + "/rc");
+    int code = -1;
+    in >> code;
+    return code;
+  }
+
+  std::vector<std::string> Capture() const {
+    std::vector<std::string> rows;
+    std::istringstream lines(Tmux("capture-pane -p"));
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    rows.resize(25);
+    return rows;
+  }
+
+  // The banner window's text on screen row `row` (columns 3 on), trailing
+  // blanks and the frame removed.
+  std::string WindowRow(int row) const {
+    std::string text = Capture()[static_cast<size_t>(row - 1)];
+    const std::string edge = "\u2551 ";
+    if (text.compare(0, edge.size(), edge) != 0) return "(no frame) " + text;
+    text = text.substr(edge.size());
+    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "\u2551") == 0) text.resize(text.size() - 3);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+
+  int CursorRow() const { return std::stoi(Tmux("display -p '#{cursor_y}'")) + 1; }
+
+  std::string RawOutput() const {
+    Bytes raw = ReadFileBytes(Root + "/raw");
+    return std::string(raw.begin(), raw.end());
+  }
+};
+
+std::vector<std::string> LinesOf(const std::string& path) {
+  Bytes bytes = ReadFileBytes(path);
+  std::string text(bytes.begin(), bytes.end());
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+class ListsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory("samples");
+    fs::current_path("samples");
+    WriteFileBytes("Hero.nes", MakeInes({8, 16, 0x43, 0, true, "Hero Quest\r", 0}));
+    WriteFileBytes("plain.nes", MakeInes({1, 0, 0x04, 0, false, "", 0}));
+    WriteFileBytes("disk.ffe", MakeFfe(3 * 16384, "Disk\r"));
+    WriteFileBytes("notes.txt", Bytes(300, 'n'));
+    fs::current_path(Dir.Path);
+  }
+  std::string Sample(const std::string& name) const { return Dir.Path + "/samples/" + name; }
+
+  TempDir Dir;
+  ListTerminal Terminal{Dir.Path};
+};
+
+TEST_F(ListsEndToEnd, DetailedListWithBoxCharacters) {
+  ASSERT_EQ(Terminal.Run("l list.txt"), 0);
+
+  EXPECT_EQ(Terminal.Capture()[0].find("\u2554\u2550\u2550 Cartola v3.40 - Nintendo image editor for DOS "), 0u);
+  EXPECT_EQ(Terminal.WindowRow(2), std::string(28, ' ') + "Make a Cartola List");
+  EXPECT_EQ(Terminal.WindowRow(5), "Lift type           Detailed");
+  EXPECT_EQ(Terminal.WindowRow(6), "8bit ASCII          On");
+  EXPECT_EQ(Terminal.WindowRow(7), "List text file      list.txt");
+  EXPECT_EQ(Terminal.WindowRow(9), "List complete. Added 3 images to list.");
+  EXPECT_EQ(Terminal.Capture()[10].find("\u255a\u2550"), 0u);
+  EXPECT_EQ(Terminal.CursorRow(), 12);
+
+  const std::vector<std::string> lines = LinesOf(Sample("list.txt"));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[3], " Hero.nes     \xB3             Hero Quest \xB3 128kb \xB3 128kb \xB3  #4 \xB3 Vrt \xB3 Yes \xB3  No ");
+  EXPECT_EQ(lines[4], " disk.ffe     \xB3                   Disk \xB3  48kb \xB3   0kb \xB3 n/a \xB3 n/a \xB3 n/a \xB3  No ");
+  EXPECT_EQ(lines[5], " plain.nes    \xB3                        \xB3  16kb \xB3   0kb \xB3  #0 \xB3 Hor \xB3  No \xB3 Yes ");
+  EXPECT_EQ(lines[8], "This list was created using `Cartola v3.40'");
+  EXPECT_EQ(Terminal.RawOutput().find('\a'), std::string::npos);
+}
+
+TEST_F(ListsEndToEnd, SimpleListInSevenBitAscii) {
+  ASSERT_EQ(Terminal.Run("L:S list.txt"), 0);
+
+  EXPECT_EQ(Terminal.WindowRow(5), "Lift type           Simple");
+  EXPECT_EQ(Terminal.WindowRow(6), "8bit ASCII          Off");
+  EXPECT_EQ(Terminal.WindowRow(9), "List complete. Added 3 images to list.");
+  EXPECT_EQ(Terminal.CursorRow(), 12);
+
+  const std::vector<std::string> lines = LinesOf(Sample("list.txt"));
+  ASSERT_EQ(lines.size(), 10u);
+  const std::string rule = "--------------+--------------------------------------------------------+-------";
+  EXPECT_EQ(lines[0], rule);
+  EXPECT_EQ(lines[1], " Filename     | Title                                                  | Size  ");
+  EXPECT_EQ(lines[3], " Hero.nes     | Hero Quest                                             |  256kb");
+  EXPECT_EQ(lines[5], " plain.nes    |                                                        |   16kb");
+  EXPECT_EQ(lines[6], rule);
+}
+
+TEST_F(ListsEndToEnd, NoImageBeepsAndLeavesNoListFile) {
+  for (const char* name : {"Hero.nes", "plain.nes", "disk.ffe"}) fs::remove(Sample(name));
+
+  ASSERT_EQ(Terminal.Run("l list.txt"), 0);
+
+  EXPECT_EQ(Terminal.WindowRow(9), "No Nintendo images found!");
+  EXPECT_NE(Terminal.RawOutput().find('\a'), std::string::npos);
+  EXPECT_FALSE(PathExists(Sample("list.txt")));
+}
+
+TEST_F(ListsEndToEnd, PipedOutputIsTheFinalScreenAsText) {
+  const std::string output =
+      OutputOf("cd " + Quoted(Dir.Path + "/samples") + " && " + Quoted(CARTOLA_BINARY) + " l list.txt < /dev/null");
+
+  EXPECT_EQ(output.find('\x1b'), std::string::npos);
+  EXPECT_NE(output.find("\u2551 List complete. Added 3 images to list."), std::string::npos);
+  EXPECT_EQ(LinesOf(Sample("list.txt")).size(), 10u);
+}
+
+TEST_F(ListsEndToEnd, SaveAndLoadAHeaderOnACopy) {
+  fs::copy_file(Sample("Hero.nes"), Sample("copy.nes"));
+  const Bytes original = ReadFileBytes(Sample("copy.nes"));
+
+  ASSERT_EQ(Terminal.Run("v copy.nes"), 0);
+  EXPECT_EQ(Terminal.WindowRow(2), std::string(27, ' ') + "Save iCartola Header");
+  EXPECT_EQ(Terminal.WindowRow(4).substr(0, 28), "Filename            copy.nes");
+  EXPECT_EQ(Terminal.WindowRow(15), "iNES header file    copy.hdr");
+  EXPECT_EQ(Terminal.WindowRow(17), "Saving iNES header to disk...");
+  EXPECT_NE(Terminal.WindowRow(18).find(std::string("  0% ") + "\u2588\u2588\u2588"), std::string::npos);
+  EXPECT_EQ(Terminal.CursorRow(), 21);
+  const Bytes header = ReadFileBytes(Sample("copy.hdr"));
+  ASSERT_EQ(header.size(), 144u);
+  EXPECT_EQ(Bytes(header.begin(), header.begin() + 16), Bytes(original.begin(), original.begin() + 16));
+
+  // Another header into the copy, then the saved one back.
+  WriteFileBytes(Sample("other.hdr"), {0x4E, 0x45, 0x53, 0x1A, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(Terminal.Run("o copy.nes other.hdr"), 0);
+  EXPECT_EQ(Terminal.WindowRow(2), std::string(27, ' ') + "Load iCartola Header");
+  EXPECT_EQ(Terminal.WindowRow(15), "iNES header file    other.hdr");
+  EXPECT_EQ(Terminal.WindowRow(17), "Writing new iNES header to image...");
+  EXPECT_EQ(Terminal.CursorRow(), 21);
+  EXPECT_EQ(ReadFileBytes(Sample("copy.nes"))[4], 1);
+
+  ASSERT_EQ(Terminal.Run("o copy.nes copy.hdr"), 0);
+  EXPECT_EQ(ReadFileBytes(Sample("copy.nes")), original);
+}
+
+}  // namespace
