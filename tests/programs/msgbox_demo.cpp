@@ -1,0 +1,29 @@
+// Test-only program: opens a message box on the real console and shows which
+// button was chosen. Argument 1: the box's flags (decimal), 3 by default.
+#include <cstdlib>
+#include <string>
+
+#include "platform/command_line.h"
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "screen/dialogs.h"
+#include "screen/windows.h"
+
+int main(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  StartConsole();
+  InitScreenKit();
+  IgnoreBreak();
+  try {
+    const int flags = ArgumentCount() >= 1 ? std::atoi(Argument(1).c_str()) : 3;
+    WriteLine("Behind the box");
+    const bool first = MessageBox("Demo Question", "Is this box drawn\rin the right place?",
+                                  static_cast<uint8_t>(flags));
+    ResetScreenWindow();
+    MoveCursor(1, 20);
+    WriteLine(std::string("Answer: button ") + (first ? "1" : "2"));
+    StopProgram(0);
+  } catch (const ProgramStop& stop) {
+    return stop.ExitCode;
+  }
+}
