@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/stop.h"
 #include "support/in_process.h"
+#include "support/screen_cells.h"
 
 ToolEnd RunToolToEnd(const std::vector<std::string>& arguments, const std::string& keys,
                      const std::function<void()>& tool) {
@@ -38,22 +39,16 @@ std::vector<std::string> DirectoryEntries() {
 
 bool ScreenShows(const std::string& text) { return ScreenAsPlainText().find(text) != std::string::npos; }
 
-std::string Cells(int row, int from, int to) {
-  std::string text;
-  for (int column = from; column <= to; ++column) text += static_cast<char>(CellChar(column, row));
-  return text;
-}
-
 static std::string Padded(const std::string& text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
 void ExpectFullPanel(const std::string& labelAndTarget, const std::string& action) {
-  EXPECT_EQ(Cells(15, 3, 78), Padded(labelAndTarget, 76));
-  EXPECT_EQ(Cells(17, 3, 78), Padded(action, 76));
-  EXPECT_EQ(Cells(18, 3, 9), "    0% ");
-  EXPECT_EQ(Cells(18, 10, 69), std::string(60, '\xDB'));
-  EXPECT_EQ(Cells(18, 70, 78), " 100%    ");
+  EXPECT_EQ(CellText(15, 3, 78), Padded(labelAndTarget, 76));
+  EXPECT_EQ(CellText(17, 3, 78), Padded(action, 76));
+  EXPECT_EQ(CellText(18, 3, 9), "    0% ");
+  EXPECT_EQ(CellText(18, 10, 69), std::string(60, '\xDB'));
+  EXPECT_EQ(CellText(18, 70, 78), " 100%    ");
   for (int row = 15; row <= 19; ++row)
     for (int column = 3; column <= 78; ++column)
       EXPECT_EQ(CellAttr(column, row) >> 4, 3) << "column " << column << ", row " << row;

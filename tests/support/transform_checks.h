@@ -24,9 +24,6 @@ std::vector<std::string> DirectoryEntries();
 
 bool ScreenShows(const std::string& text);
 
-// Screen bytes of `row` from column `from` to column `to`.
-std::string Cells(int row, int from, int to);
-
 // The cyan panel at columns 3-78, rows 15-19: label and target on its first
 // row, the action on its third, the bar on its fourth filled over all 60 blocks.
 void ExpectFullPanel(const std::string& labelAndTarget, const std::string& action);
