@@ -2,6 +2,7 @@
 // Pasofami images; the files are checked afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "image/file_services.h"
@@ -255,8 +256,11 @@ TEST_F(Editor, TogglesFlipEachFlagAndSpaceWorksAsEnter) {
   Edit("game.nes", keys);
   Bytes file = ReadFileBytes("game.nes");
   EXPECT_EQ(file[6], 0x3A);  // horizontal, battery, no trainer, four-screen
-  // Without a title the file is cut where the ROM data now ends.
-  EXPECT_EQ(file.size(), 16u + 16384);
+  // An image without a title is not cut: the trainer bytes the header no
+  // longer describes stay on disk, and only the header changed.
+  Bytes original = MakeInes(fixture);
+  ASSERT_EQ(file.size(), original.size());
+  EXPECT_TRUE(std::equal(file.begin() + 16, file.end(), original.begin() + 16));
   EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
 }
 

@@ -23,7 +23,10 @@ int64_t InesTitleOffset(const ImageInfo& image) {
 
 // Writes the title block behind the ROM data, or cuts the file there when the
 // title was removed. A position beyond the end lengthens the file with zeros.
+// An image that had no title keeps its length: there is no title to remove,
+// and cutting would destroy data the header does not describe.
 void StoreInesTitle(const ImageInfo& image) {
+  if (image.Title.empty() && !image.HasTitle) return;
   ByteFile file;
   OpenFile(file, image.FileName);
   SeekFile(file, InesTitleOffset(image));
