@@ -52,20 +52,27 @@ bool WaitFor(const std::function<bool()>& ready) {
 // raw in Root/raw, its exit code in Root/rc.
 struct ListTerminal {
   std::string Root;
-  std::string Socket = "cartola-lists-e2e-" + std::to_string(getpid());
+  std::string Socket;
+  int Runs = 0;
 
   explicit ListTerminal(const std::string& root) : Root(root) {
     std::ofstream(Root + "/tmux.conf") << "set -g status off\n";
   }
-  ~ListTerminal() { Tmux("kill-server 2>/dev/null"); }
+  ~ListTerminal() { EndServer(); }
+
+  void EndServer() const {
+    if (!Socket.empty()) Tmux("kill-server 2>/dev/null");
+  }
 
   std::string Tmux(const std::string& arguments) const {
     return OutputOf("tmux -L " + Socket + " -f " + Quoted(Root + "/tmux.conf") + " " + arguments);
   }
 
-  // Runs the program with `arguments` and waits for it to end; its exit code.
+  // Runs the program with `arguments` on a fresh server (a server being shut
+  // down could refuse the next session) and waits for it to end; its exit code.
   int Run(const std::string& arguments) {
-    Tmux("kill-server 2>/dev/null");
+    EndServer();
+    Socket = "cartola-lists-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++Runs);
     for (const char* file : {"/rc", "/raw", "/go"}) std::remove((Root + file).c_str());
     const std::string script = "while [ ! -e ../go ]; do sleep 0.02; done; " + Quoted(CARTOLA_BINARY) + " " +
                                arguments + "; echo $? > ../rc.part; mv ../rc.part ../rc; sleep 600";
@@ -73,10 +80,23 @@ struct ListTerminal {
     Tmux("pipe-pane -o " + Quoted("cat > " + Quoted(Root + "/raw")));
     std::ofstream(Root + "/go") << "\n";
     if (!WaitFor([&] { return PathExists(Root + "/rc"); })) return -1;
+    Settle();
     std::ifstream in(Root + "/rc");
     int code = -1;
     in >> code;
     return code;
+  }
+
+  // The program has ended, but tmux may not have read its last output yet:
+  // waits until the pane and the raw record stop changing.
+  void Settle() const {
+    std::string last;
+    WaitFor([&] {
+      std::string now = Tmux("capture-pane -p") + std::to_string(ReadFileBytes(Root + "/raw").size());
+      bool same = now == last;
+      last = now;
+      return same;
+    });
   }
 
   std::vector<std::string> Capture() const {
