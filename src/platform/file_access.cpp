@@ -2,8 +2,8 @@
 #include "platform/file_access.h"
 
 #include "platform/command_line.h"
+#include "platform/name_lookup.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,32 +18,9 @@ namespace {
 int writesLeft = -1;   // successful writes before the injected fault; -1 off
 int createsLeft = -1;
 
-char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of `directory` matching `component` without regard to case, first
-// in byte order; "" when there is none.
-std::string FindIgnoringCase(const std::string& directory, const std::string& component) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return "";
-  std::string best;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (SameIgnoringCase(name, component) && (best.empty() || name < best)) best = name;
-  }
-  closedir(dir);
-  return best;
 }
 
 std::vector<std::string> SplitComponents(const std::string& path) {
@@ -127,8 +104,10 @@ int CreateReplacingFile(const std::string& name) {
     if (!S_ISREG(st.st_mode)) return -ENODEV;  // never truncate a FIFO or device
     if (IsReadOnlyMode(st.st_mode)) return -EACCES;
   }
+  const bool existed = Exists(path);
   int fd = OpenRegular(path, O_RDWR | O_CREAT);
   if (fd < 0) return fd;
+  if (!existed) NoteDirectoryChanged(path);
   if (ftruncate(fd, 0) != 0) {
     int error = errno;
     close(fd);
@@ -195,7 +174,9 @@ int EraseFileByName(const std::string& name) {
   if (S_ISDIR(st.st_mode)) return -EISDIR;
   if (S_ISREG(st.st_mode) && IsReadOnlyMode(st.st_mode)) return -EACCES;
   if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return -ENODEV;
-  return unlink(path.c_str()) == 0 ? 0 : -errno;
+  if (unlink(path.c_str()) != 0) return -errno;
+  NoteDirectoryChanged(path);
+  return 0;
 }
 
 bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {

@@ -1,0 +1,115 @@
+#include "platform/name_lookup.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+std::string Folded(std::string text) {
+  for (char& ch : text) ch = FoldCase(ch);
+  return text;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+struct DirectoryState {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  timespec Modified = {};
+};
+
+bool ReadState(const std::string& directory, DirectoryState& state) {
+  struct stat st;
+  if (stat(directory.empty() ? "." : directory.c_str(), &st) != 0) return false;
+  state.Device = st.st_dev;
+  state.Inode = st.st_ino;
+  state.Modified = st.st_mtim;
+  return true;
+}
+
+bool SameState(const DirectoryState& a, const DirectoryState& b) {
+  return a.Device == b.Device && a.Inode == b.Inode && SameTime(a.Modified, b.Modified);
+}
+
+// Entries as (folded name, name as stored), sorted, so that the first match of
+// a folded name is the first in byte order among the names that fold to it.
+struct Listing {
+  bool Valid = false;
+  std::string Directory;
+  DirectoryState State;
+  std::vector<std::pair<std::string, std::string>> Names;
+};
+
+Listing cached;
+// The state of a directory right after the program's own last change to it:
+// a listing taken in that state can be trusted however recent the change.
+DirectoryState ownChange;
+bool ownChangeKnown = false;
+
+// Timestamps of directories are coarse (a few milliseconds, a second or more
+// on some file systems), so a change made just after a listing may leave the
+// time as it was. A listing is trusted only when the directory's time lies
+// this far before the moment of listing, or when the program made that change.
+constexpr time_t RacyWindowSeconds = 2;
+
+bool Trusted(const Listing& listing, const timespec& listedAt) {
+  if (ownChangeKnown && SameState(listing.State, ownChange)) return true;
+  return listing.State.Modified.tv_sec + RacyWindowSeconds < listedAt.tv_sec;
+}
+
+bool ReadListing(const std::string& directory, Listing& listing) {
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return false;
+  listing.Names.clear();
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    listing.Names.emplace_back(Folded(name), name);
+  }
+  closedir(dir);
+  std::sort(listing.Names.begin(), listing.Names.end());
+  listing.Directory = directory;
+  return true;
+}
+
+std::string Lookup(const Listing& listing, const std::string& component) {
+  std::string folded = Folded(component);
+  auto it = std::lower_bound(listing.Names.begin(), listing.Names.end(),
+                             std::make_pair(folded, std::string()));
+  if (it == listing.Names.end() || it->first != folded) return "";
+  return it->second;
+}
+
+}  // namespace
+
+std::string FindIgnoringCase(const std::string& directory, const std::string& component) {
+  DirectoryState now;
+  if (!ReadState(directory, now)) return "";
+  timespec listedAt;
+  clock_gettime(CLOCK_REALTIME, &listedAt);
+  bool fresh = cached.Valid && cached.Directory == directory && SameState(cached.State, now);
+  if (fresh && Trusted(cached, listedAt)) return Lookup(cached, component);
+
+  Listing listing;
+  listing.State = now;
+  if (!ReadListing(directory, listing)) return "";
+  listing.Valid = true;
+  std::string found = Lookup(listing, component);
+  cached = std::move(listing);
+  return found;
+}
+
+void NoteDirectoryChanged(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  cached.Valid = false;
+  ownChangeKnown = ReadState(directory, ownChange);
+}
