@@ -2,7 +2,6 @@
 // line picks the usage screen or the view, and the additions --help and -h.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,18 +13,9 @@
 
 namespace {
 
-// The program looks for cartola.txt beside itself; for this suite that is
-// the test program's directory, so the built copy is linked in there.
-void PutDocumentationBesideTheProgram() {
-  std::error_code error;
-  std::filesystem::create_symlink(std::string(CARTOLA_BUILD_DIR) + "/cartola.txt",
-                                  DocumentationPath(), error);
-}
-
-class StartUp : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { PutDocumentationBesideTheProgram(); }
-};
+// The program looks for cartola.txt beside itself; the build puts a copy
+// beside the suites.
+class StartUp : public ::testing::Test {};
 
 TEST_F(StartUp, CommandLines) {
   struct Case {
