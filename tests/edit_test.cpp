@@ -1,6 +1,7 @@
 // The header editor run in-process with scripted keys on iNES, FFE and
 // Pasofami images; the files are checked afterwards.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -165,6 +166,21 @@ TEST_F(Editor, RefusesWhatItCannotEdit) {
     EXPECT_NE(Row(1).find("Error!"), std::string::npos);
   }
   EXPECT_EQ(ReadFileBytes("locked.nes"), MakeInes(InesFixture{}));
+}
+
+TEST_F(Editor, ALongPathIsEditedWhole) {
+  // Longer than 255 characters: a name cut there would point at no file.
+  std::string path;
+  for (char part : {'a', 'b', 'c'}) {
+    path += std::string(100, part);
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    path += "/";
+  }
+  path += "game.nes";
+  WriteFileBytes(path, MakeInes(InesFixture{}));
+  Edit(path, Times(KeyDown, 3) + Enter + Times(KeyDown, 6) + Enter);
+  EXPECT_EQ(ReadFileBytes(path)[6], 0x01);
+  EXPECT_NE(ScreenText().find("Image saved."), std::string::npos);
 }
 
 // --- Page counts and the room check --------------------------------------------

@@ -24,12 +24,11 @@ constexpr uint8_t ScanLeft = 0x4B;
 constexpr uint8_t ScanRight = 0x4D;
 constexpr uint8_t ScanDel = 0x53;
 
-constexpr size_t MaxFileNameLength = 255;
 constexpr int BelowFrameRow = 22;
 
 ImageInfo LoadForEditing(const std::string& fileName) {
   ImageInfo image;
-  image.FileName = fileName.substr(0, MaxFileNameLength);
+  image.FileName = fileName;  // never cut: a cut name could name another file
   if (!LoadImageInfo(image)) {
     TakeFileError();
     ErrorBox("Cannot open file: " + image.FileName);
