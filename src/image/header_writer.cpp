@@ -70,9 +70,9 @@ bool WritePrmFile(const ImageInfo& info) {
 }  // namespace
 
 bool WriteImageHeader(ImageInfo info) {
-  // An error left pending by the caller's own file work: touch nothing.
-  if (FileErrorPending()) return false;
   std::memset(TransferBuffer, 0, InesHeaderSize);
+  // An error left pending by the caller's own file work: touch no file.
+  if (FileErrorPending()) return false;
   switch (info.Format) {
     case FormatInes:
       FillInesHeader(info, TransferBuffer);
