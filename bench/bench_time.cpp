@@ -4,11 +4,12 @@
 // of each run comes from wait4.
 //
 //   bench_time [-n ROUNDS] [-w WARMUP] [-r RESULTS] GROUP [:: GROUP ...]
-//   GROUP: -l LABEL [-C DIR] [-i STDIN] [-o STDOUT|-p] -- PROGRAM ARGS...
+//   GROUP: -l LABEL [-C DIR] [-i STDIN] [-o STDOUT|-p] [-x FILE]... -- PROGRAM ARGS...
 //
 // -o writes the command's output to a file, -p to a pipe that is drained
 // (so the command sees a pipe, not a terminal); by default the output is
-// inherited. Results, one line per group:
+// inherited. -x names a file (relative to DIR) that is removed before every
+// run, outside the timing, so that the run creates it afresh. Results, one line per group:
 //   LABEL MEDIAN_MS MIN_MS MAX_MS MEDIAN_RSS_KB MAX_RSS_KB BAD_EXITS
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -32,6 +33,7 @@ struct Command {
   std::string Output;  // empty: inherit
   bool Piped = false;
   std::vector<std::string> Argv;
+  std::vector<std::string> Removed;
   std::vector<double> Millis;
   std::vector<long> RssKb;
   int BadExits = 0;
@@ -52,7 +54,7 @@ double Now() {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: bench_time [-n N] [-w W] [-r FILE] -l LABEL [-C DIR] "
-               "[-i IN] [-o OUT|-p] -- PROG ARGS [:: ...]\n");
+               "[-i IN] [-o OUT|-p] [-x FILE] -- PROG ARGS [:: ...]\n");
   std::exit(2);
 }
 
@@ -85,7 +87,15 @@ void RedirectOrDie(const std::string& path, int flags, int target) {
   _exit(127);
 }
 
+void RemoveOutputs(const Command& cmd) {
+  for (const std::string& name : cmd.Removed) {
+    std::string path = cmd.Dir.empty() || name[0] == '/' ? name : cmd.Dir + "/" + name;
+    unlink(path.c_str());
+  }
+}
+
 Run RunOnce(const Command& cmd) {
+  RemoveOutputs(cmd);
   int fds[2] = {-1, -1};
   if (cmd.Piped && pipe(fds) != 0) {
     std::perror("pipe");
@@ -140,6 +150,7 @@ Command ParseGroup(int argc, char** argv, int& i) {
     else if (a == "-i") cmd.Input = value();
     else if (a == "-o") cmd.Output = value();
     else if (a == "-p") cmd.Piped = true;
+    else if (a == "-x") cmd.Removed.push_back(value());
     else if (a == "--") { ++i; break; }
     else Usage();
   }

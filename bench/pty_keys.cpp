@@ -151,7 +151,7 @@ void StartChild(char** argv, int cols, int rows) {
 }
 
 int WaitForExit() {
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     Drain(10);
     int status = 0;
     pid_t done = waitpid(Child, &status, WNOHANG);

@@ -3,6 +3,8 @@
 # work, on data made here, every figure a ratio of medians taken side by side
 # in one run. Usage: bench/run.sh [ROUNDS]   (default 7 rounds per figure)
 # The table goes to standard output and to build-bench-release/bench-results.md.
+# CARTOLA=/path/to/cartola measures that binary instead of building one (it
+# needs its cartola.txt beside it), to try a change before it lands.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,11 +16,13 @@ OUT=$BUILD/bench-results.md
 SOCKET=cartola-bench-$$
 
 echo "== building" >&2
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCARTOLA_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j8 --target cartola >/dev/null
+if [ -z "${CARTOLA:-}" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCARTOLA_TESTS=OFF >/dev/null
+  cmake --build "$BUILD" -j8 --target cartola >/dev/null
+  CARTOLA=$BUILD/cartola
+fi
 cmake -S "$ROOT/bench" -B "$TOOLS" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$TOOLS" -j8 >/dev/null
-CARTOLA=$BUILD/cartola
 TIME=$TOOLS/bench_time
 
 echo "== making data in $DATA" >&2
@@ -32,6 +36,9 @@ for d in view convert split join edit header mem-small mem-big; do
   mkdir -p "$DATA/$d"
   cp "$DATA"/images/* "$DATA/$d/"
 done
+# A collection is listed some time after it was copied; directories changed
+# within the last moments may be read afresh by the name lookup.
+sleep 3
 
 # --- helpers ----------------------------------------------------------------
 
@@ -54,9 +61,10 @@ timed_row() {  # timed_row TITLE FILE LABEL BASE LIMIT [PRODUCT]
   base=$(field "$4" 2 "$2")
   r=$(ratio "$ms" "$base")
   v=$(verdict "$r" "$5")
+  if [ "$5" = - ]; then v=""; fi
   # A tool that did not make its file did not do the work being timed.
   if [ -n "${6:-}" ] && [ ! -s "$6" ]; then v="NOT VALID: no $(basename "$6")"; fi
-  row "$1 | $ms ms | $base ms ($4) | ${r}x | <= ${5}x | $v"
+  row "$1 | $ms ms | $base ms ($4) | ${r}x | $([ "$5" = - ] && echo "(reference)" || echo "<= ${5}x") | $v"
 }
 in_tmux() {  # in_tmux COMMAND...: runs it in a detached 80x25 tmux pane, waits
   local cmd
@@ -68,7 +76,7 @@ trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true' EXIT
 
 : >"$OUT"
 note "## Run of $(date -u '+%Y-%m-%d %H:%M UTC') on $(uname -srm), $(nproc) cores, $ROUNDS rounds"
-note "Commit $(git -C "$ROOT" rev-parse --short HEAD)$(git -C "$ROOT" diff --quiet HEAD -- src || echo ' (with uncommitted changes under src/)')"
+note "Commit $(git -C "$ROOT" rev-parse --short HEAD)$(git -C "$ROOT" diff --quiet HEAD -- src || echo ' (with uncommitted changes under src/)'), binary $CARTOLA"
 note ""
 
 # --- 1. list walk -------------------------------------------------------------
@@ -87,6 +95,7 @@ row "Figure | Cartola | Floor | Ratio | Target | Verdict"
 row "--- | --- | --- | --- | --- | ---"
 timed_row "output to a file" "$DATA/list-plain.txt" cartola floor 1.5 "$DATA/list.txt"
 timed_row "inside tmux 80x25" "$DATA/list-tmux.txt" cartola floor 2 "$DATA/list.txt"
+note ""
 bad_exits "$DATA/list-plain.txt"
 bad_exits "$DATA/list-tmux.txt"
 # The floor must do the same work: its rows must equal the list's rows.
@@ -128,12 +137,16 @@ note ""
 # --- 3. copies and 4. start-up ----------------------------------------------------
 
 echo "== 3. copies, 4. start-up" >&2
+# Every run creates its files afresh (-x removes them beforehand, untimed), as
+# a user's first conversion does; replacing files that the previous run wrote
+# a moment ago mostly measures the wait for that run's write-back.
 "$TIME" -n "$ROUNDS" -r "$DATA/copies.txt" \
-  -l cp -C "$DATA/convert" -- cp big.nes copy.nes :: \
-  -l convert -C "$DATA/convert" -p -- "$CARTOLA" c big.nes :: \
-  -l convert-ffe -C "$DATA/convert" -p -- "$CARTOLA" c bigffe.ffe :: \
-  -l split -C "$DATA/split" -p -- "$CARTOLA" s big.nes :: \
-  -l join -C "$DATA/join" -p -- "$CARTOLA" j bigset.prm
+  -l cp -C "$DATA/convert" -x copy.nes -- cp big.nes copy.nes :: \
+  -l dd16k -C "$DATA/convert" -x dd.nes -- dd if=big.nes of=dd.nes bs=16k status=none :: \
+  -l convert -C "$DATA/convert" -x big.ffe -p -- "$CARTOLA" c big.nes :: \
+  -l convert-ffe -C "$DATA/convert" -x bigffe.nes -p -- "$CARTOLA" c bigffe.ffe :: \
+  -l split -C "$DATA/split" -x big.prm -x big.prg -x big.chr -x big.nam -p -- "$CARTOLA" s big.nes :: \
+  -l join -C "$DATA/join" -x bigset.nes -p -- "$CARTOLA" j bigset.prm
 "$TIME" -n "$((ROUNDS * 3))" -r "$DATA/startup.txt" \
   -l cat-small -C "$DATA/view" -p -- cat small.nes :: \
   -l view-small -C "$DATA/view" -p -- "$CARTOLA" w small.nes :: \
@@ -148,8 +161,10 @@ timed_row "convert iNES to FFE (c big.nes)" "$DATA/copies.txt" convert cp 1.5 "$
 timed_row "split (s big.nes)" "$DATA/copies.txt" split cp 1.5 "$DATA/split/big.prg"
 timed_row "join (j bigset.prm)" "$DATA/copies.txt" join cp 1.5 "$DATA/join/bigset.nes"
 timed_row "convert FFE to iNES, then the editor (c bigffe.ffe)" "$DATA/copies.txt" convert-ffe cp 1.5 "$DATA/convert/bigffe.nes"
+timed_row "(reference: dd with 16 KB blocks, the floor of a copy through one 16 KB buffer)" "$DATA/copies.txt" dd16k cp -
 timed_row "view piped, 1 KB image" "$DATA/startup.txt" view-small cat-small 3
 timed_row "view piped, 4 MB image" "$DATA/startup.txt" view-big cat-big 3
+note ""
 bad_exits "$DATA/copies.txt"
 bad_exits "$DATA/startup.txt"
 cmp -s <(tail -c +17 "$DATA/join/bigset.nes" 2>/dev/null) <(tail -c +17 "$DATA/images/big.nes") ||
@@ -189,6 +204,7 @@ for tool in view convert convert-ffe split join edit save-header load-header lis
   case $tool in floor | true) target="(reference)"; ok="" ;; *) target="within 10%, < 8192" ;; esac
   row "$tool | $small | $big | $growth | $target | $ok"
 done
+note ""
 bad_exits "$DATA/mem-small.txt"
 bad_exits "$DATA/mem-big.txt"
 note ""
