@@ -152,20 +152,25 @@ TEST_F(ConsoleTest, StartValuesOfTheMemoryConsole) {
   EXPECT_EQ(PauseCount(), 2);
 }
 
-TEST_F(ConsoleTest, PendingFileErrorSuppressesTextOutput) {
+TEST_F(ConsoleTest, PendingFileErrorSuppressesTextOutputButNotClearing) {
   WriteText("kept");
   RecordFileError(5);
   WriteText("lost");
   WriteLine("lost");
-  ClearWindow();
-  ClearToEndOfRow();
   EXPECT_EQ(Row(1), "kept");
   ExpectCursor(5, 1);
   QueueKeys("typed\r");
   EXPECT_EQ(ReadLine(10), "");
+  MoveCursor(3, 1);
+  ClearToEndOfRow();
+  EXPECT_EQ(Row(1), "ke");
   EXPECT_EQ(TakeFileError(), 5);
   WriteText("!");
-  EXPECT_EQ(Row(1), "kept!");
+  EXPECT_EQ(Row(1), "ke!");
+  RecordFileError(5);
+  ClearWindow();
+  EXPECT_EQ(Row(1), "");
+  TakeFileError();
 }
 
 TEST_F(ConsoleTest, KeysComeFromTheScriptThenEsc) {

@@ -273,8 +273,8 @@ void WriteLine(const std::string& text) {
   WriteText("\r\n");
 }
 
+// Clearing is no text output: it goes on while a file error is pending.
 void ClearWindow() {
-  if (FileErrorPending()) return;
   const TextWindow& w = State.Window;
   for (int row = w.Top; row <= w.Bottom; ++row) {
     for (int column = w.Left; column <= w.Right; ++column) PutCell(column, row, Blank, State.Attr);
@@ -285,7 +285,6 @@ void ClearWindow() {
 }
 
 void ClearToEndOfRow() {
-  if (FileErrorPending()) return;
   const int row = State.Window.Top + State.Y - 1;
   for (int column = State.Window.Left + State.X - 1; column <= State.Window.Right; ++column) {
     PutCell(column, row, Blank, State.Attr);

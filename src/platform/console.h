@@ -79,7 +79,7 @@ void SetTextColor(int foreground);
 void SetTextBackground(int background);
 
 // --- Text output ----------------------------------------------------------
-// All of these are skipped while a file error is pending.
+// Writing is skipped while a file error is pending; clearing is not.
 
 // Writes bytes at the cursor in the current attribute. CR, LF, backspace (08h)
 // and bell (07h) are handled; every other byte is placed as its CP437 character.
