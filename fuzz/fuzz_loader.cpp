@@ -1,0 +1,62 @@
+// The loader over arbitrary file contents: a composite file, or a Pasofami
+// set with any of its companion files. It must never write a file, and the
+// record it fills must hold together.
+#include <cstring>
+
+#include "fuzz_support.h"
+#include "image/image_info.h"
+#include "platform/command_line.h"
+
+namespace {
+
+void CheckRecord(const ImageInfo& info, const FuzzBytes& firstFile) {
+  FuzzCheck(info.Format <= FormatNone, "format out of range");
+  if (info.Format == FormatNone) return;
+  FuzzCheck(firstFile.size() >= 16 && std::memcmp(TransferBuffer, firstFile.data(), 16) == 0,
+            "transfer buffer does not hold the first 16 bytes");
+  FuzzCheck(info.PrgPages >= 0 && info.ChrPages >= 0, "negative page count");
+  FuzzCheck(info.Title.size() <= TitleBlockSize, "title longer than its block");
+  if (info.HasTitle)
+    FuzzCheck(info.Title == TitleFromBlock(info.TitleBlock), "title differs from its block");
+  else
+    FuzzCheck(info.Title.empty(), "title without a block");
+  FuzzCheck(info.FileSize >= 0, "negative file size");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t mode = data[0];
+  std::vector<FuzzBytes> parts = SplitParts(data + 1, size - 1, 4);
+  parts.resize(4);
+  EnterEmptyScratchDirectory();
+
+  std::vector<std::string> arguments = {"w", "game.nes"};
+  std::string typed = "game.nes";
+  if ((mode & 3) == 0) {
+    WriteScratchFile("game.nes", parts[0] + parts[1] + parts[2] + parts[3]);
+    static const char* const names[] = {"game.nes", "GAME.NES", "game", "Game"};
+    typed = names[(mode >> 2) & 3];
+  } else {
+    // A set: .prm, then .prg, .chr and .nam when the mode's bits say so.
+    WriteScratchFile("game.prm", parts[0]);
+    if (mode & 0x04) WriteScratchFile("game.prg", parts[1]);
+    if (mode & 0x08) WriteScratchFile("GAME.CHR", parts[2]);
+    if (mode & 0x10) WriteScratchFile("game.nam", parts[3]);
+    typed = (mode & 0x20) ? "game" : "GAME.PRM";
+    arguments = (mode & 0x20) ? std::vector<std::string>{"j", typed}
+                              : std::vector<std::string>{"w", typed};
+  }
+  const auto before = ScratchSnapshot();
+  StartFuzzRun(arguments);
+  ImageInfo info;
+  info.FileName = typed;
+  if (LoadImageInfo(info)) {
+    const std::string first = info.Format == FormatPasofami || (mode & 3) != 0 ? parts[0]
+                                                                               : before.front().second;
+    CheckRecord(info, first);
+  }
+  FuzzCheck(ScratchSnapshot() == before, "the loader changed a file");
+  return 0;
+}

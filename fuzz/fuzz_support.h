@@ -1,0 +1,35 @@
+// Shared pieces of the fuzz targets: a private scratch directory, input split
+// into parts, and a fresh in-memory run of the program for every input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using FuzzBytes = std::string;
+
+// Parts of an input are separated by this marker (it is in the dictionary).
+extern const std::string PartSeparator;
+
+// Splits `data` at every separator into at most `maxParts` parts; the last
+// part keeps any further separators.
+std::vector<FuzzBytes> SplitParts(const uint8_t* data, size_t size, size_t maxParts);
+
+// Makes a scratch directory of this process the current one (once), and
+// empties it (every call), so each input starts from the same files.
+void EnterEmptyScratchDirectory();
+
+void WriteScratchFile(const std::string& name, const FuzzBytes& bytes);
+// The file's bytes; `exists` false when there is no such file.
+FuzzBytes ReadScratchFile(const std::string& name, bool* exists = nullptr);
+
+// Every regular file of the scratch directory with its contents, by name.
+std::vector<std::pair<std::string, FuzzBytes>> ScratchSnapshot();
+
+// A fresh in-memory console with `keys`, the command line `arguments` (after
+// the program name), nothing pending, the screen kit initialised, no faults.
+void StartFuzzRun(const std::vector<std::string>& arguments, const std::string& keys = "");
+
+// Aborts (a finding) with `what` when `condition` is false.
+void FuzzCheck(bool condition, const char* what);

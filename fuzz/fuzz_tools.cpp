@@ -1,0 +1,59 @@
+// The file-transforming tools and the view over arbitrary images: convert
+// both ways, split, join, view. Whatever the input, each tool ends, and no
+// file but the tool's own targets changes.
+#include <set>
+
+#include "fuzz_support.h"
+#include "platform/stop.h"
+#include "tools/tools.h"
+
+namespace {
+
+struct ToolCase {
+  const char* Letter;
+  const char* Source;
+  std::set<std::string> Targets;
+  void (*Run)();
+};
+
+const ToolCase Cases[] = {
+    {"c", "game.nes", {"game.ffe"}, [] { RunConvert(); }},
+    {"c", "game.ffe", {"game.nes"}, [] { RunConvert(); }},
+    {"s", "game.nes", {"game.prm", "game.prg", "game.chr", "game.nam"}, [] { RunSplit(); }},
+    {"s", "game.ffe", {"game.prm", "game.prg", "game.chr", "game.nam"}, [] { RunSplit(); }},
+    {"j", "game", {"game.nes"}, [] { RunJoin(); }},
+    {"w", "game.nes", {}, [] { RunView(); }},
+    {"w", "game.prm", {}, [] { RunView(); }},
+    {"c", "game.prm", {"game.ffe", "game.nes"}, [] { RunConvert(); }},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const ToolCase& tool = Cases[data[0] % (sizeof Cases / sizeof Cases[0])];
+  std::vector<FuzzBytes> parts = SplitParts(data + 1, size - 1, 5);
+  const std::string keys = parts.back();
+  parts.pop_back();
+  parts.resize(4);
+  EnterEmptyScratchDirectory();
+
+  const std::string source = tool.Source;
+  if (source == "game" || source == "game.prm") {
+    WriteScratchFile("game.prm", parts[0]);
+    WriteScratchFile("game.prg", parts[1]);
+    if (data[0] & 0x10) WriteScratchFile("game.chr", parts[2]);
+    if (data[0] & 0x20) WriteScratchFile("game.nam", parts[3]);
+  } else {
+    WriteScratchFile(source, parts[0] + parts[1] + parts[2] + parts[3]);
+  }
+  const auto before = ScratchSnapshot();
+
+  StartFuzzRun({tool.Letter, source}, keys);
+  FuzzCheck(RunToStop(tool.Run), "the tool did not stop");
+  for (const auto& [name, bytes] : before) {
+    if (tool.Targets.count(name)) continue;
+    FuzzCheck(ReadScratchFile(name) == bytes, "a file that is no target of the tool changed");
+  }
+  return 0;
+}

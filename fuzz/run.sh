@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for the given number of seconds, all at once, each
+# in its own process, and prints the executions and findings of each.
+#
+#   fuzz/run.sh SECONDS [BUILD_DIR]
+#
+# BUILD_DIR (default: build-fuzz beside this folder's parent) is configured
+# and built with clang when it has no fuzz targets yet. Corpora, logs and
+# crash inputs go to BUILD_DIR/fuzz-work/<target>/.
+set -euo pipefail
+
+seconds=${1:?usage: run.sh SECONDS [BUILD_DIR]}
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+build=${2:-$source_dir/build-fuzz}
+targets=(fuzz_loader fuzz_keys fuzz_header_files fuzz_editor fuzz_tools)
+
+if [[ ! -x $build/fuzz/fuzz_loader ]]; then
+  cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DCARTOLA_FUZZ=ON -DCARTOLA_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j8 --target "${targets[@]}" >/dev/null
+
+max_len() {
+  case $1 in
+    fuzz_keys|fuzz_header_files) echo 4096 ;;
+    *) echo 40000 ;;
+  esac
+}
+
+# Seeds: small valid images in each layout, so the fuzzer starts past the signatures.
+seed() {
+  local dir=$1
+  mkdir -p "$dir"
+  [[ -n $(ls -A "$dir") ]] && return 0
+  python3 - "$dir" <<'PY'
+import os, sys
+d = sys.argv[1]
+sep = b"\x7f|\x7f"
+def ines(prg, chr, flags6=0, title=b""):
+    h = b"NES\x1a" + bytes([prg, chr, flags6, 0]) + bytes(8)
+    body = (bytes(512) if flags6 & 4 else b"") + bytes(range(256)) * (prg * 64 + chr * 32)
+    return h + body + (title.ljust(128, b"\0") if title else b"")
+def ffe(pages, title=b""):
+    h = bytearray(512); h[0:4] = b"\x80\xff\xaa\xbb"; h[384:384 + len(title)] = title
+    return bytes(h) + bytes(pages * 16384)
+prm = b"V             E   C         X022A\r\n1234567890123456789012345678901234\r\n\x1a"
+keys = b"\x00\x50\x00\x4d\x00\x50\x0d \x00\x48\x0dNew title\x0d\x00\x50" * 2 + b"\x1b"
+seeds = {
+    "ines": b"\x00" + ines(1, 1, 0x01, b"A title\r\n"),
+    "ines_trainer": b"\x01" + ines(1, 0, 0x06),
+    "ffe": b"\x02" + ffe(1, b"FFE title"),
+    "set": b"\x1d" + prm + sep + bytes(16896) + sep + bytes(8192) + sep + b"Set title\r\n",
+    "keys": b"\x00" + keys,
+    "hdr": b"\x00" + ines(1, 0, 0, b"t") + sep + ines(0, 0)[:16] + b"T" * 128,
+    "edit_ines": b"\x00" + ines(1, 1, 0, b"x") + sep + sep + sep + sep + keys,
+    "edit_set": b"\x07" + prm + sep + bytes(16384) + sep + bytes(8192) + sep + b"nam" + sep + keys,
+}
+for name, data in seeds.items():
+    open(os.path.join(d, name), "wb").write(data)
+PY
+}
+
+pids=()
+for target in "${targets[@]}"; do
+  work=$build/fuzz-work/$target
+  seed "$work/corpus"
+  mkdir -p "$work/findings"
+  "$build/fuzz/$target" "$work/corpus" -dict="$here/cartola.dict" \
+    -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=10 \
+    -artifact_prefix="$work/findings/" -print_final_stats=1 >"$work/log" 2>&1 &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  wait "${pids[$i]}" || status=1
+done
+
+for target in "${targets[@]}"; do
+  work=$build/fuzz-work/$target
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || echo "?")
+  findings=$(ls "$work/findings" | wc -l)
+  printf '%-18s executions %-12s findings %s\n' "$target" "$runs" "$findings"
+done
+exit $status
