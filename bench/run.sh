@@ -72,7 +72,7 @@ in_tmux() {  # in_tmux COMMAND...: runs it in a detached 80x25 tmux pane, waits
   tmux -L "$SOCKET" -f /dev/null new-session -d -x 80 -y 25 -s bench "$cmd"
   while tmux -L "$SOCKET" has-session -t bench 2>/dev/null; do sleep 0.2; done
 }
-trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true' EXIT
+trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"' EXIT
 
 : >"$OUT"
 note "## Run of $(date -u '+%Y-%m-%d %H:%M UTC') on $(uname -srm), $(nproc) cores, $ROUNDS rounds"
