@@ -30,14 +30,22 @@ std::string RunDemoWithKeys(const std::string& flags, const std::string& keys) {
   return RunDemo(flags, "< keys");
 }
 
+// The output is the screen with the box, written when the box waited for its
+// key, then the final screen without it.
 void ExpectPlainScreen(const std::string& out, const std::string& answer) {
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
   EXPECT_EQ(out.find(" \n"), std::string::npos);  // trailing blanks trimmed
   EXPECT_EQ(out.substr(0, 15), "Behind the box\n");
+  const size_t finalScreen = out.rfind("Behind the box\n");
+  ASSERT_NE(finalScreen, 0u);
+  EXPECT_EQ(out.substr(finalScreen - 1, 1), "\n");  // screens apart by an empty line
+  const std::string boxScreen = out.substr(0, finalScreen);
+  EXPECT_NE(boxScreen.find(" Demo Question "), std::string::npos);
+  EXPECT_NE(boxScreen.find(" Is this box drawn"), std::string::npos);
   const std::string last = "Answer: button " + answer + "\n";
   ASSERT_GE(out.size(), last.size());
   EXPECT_EQ(out.substr(out.size() - last.size()), last);  // ends at the last row holding text
-  EXPECT_EQ(out.find("Demo Question"), std::string::npos);  // the closed box is gone
+  EXPECT_EQ(out.find("Demo Question", finalScreen), std::string::npos);  // the closed box is gone
 }
 
 TEST(PlainBackend, KeysFromStandardInputAnswerTheBox) {
