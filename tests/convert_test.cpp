@@ -2,7 +2,9 @@
 // refusals, a write failing during the copy, the screen it leaves and the
 // question after FFE to iNES.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -210,6 +212,31 @@ TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheHeaderUnwrittenAndTheSourc
     EXPECT_EQ(Slice(target, 0, c.HeaderSize), Bytes(c.HeaderSize, 0));
     EXPECT_EQ(ReadFileBytes(c.Source), c.Content);
   }
+}
+
+// A disk that fills up in the middle of a block: the write stores only part
+// of it. A file-size limit makes the system do exactly that.
+TEST_F(ConvertTest, FfeToInesCopyCutShortByAFullDiskWritesNoHeader) {
+  const Bytes source = MakeFfe(3 * 16384);
+  WriteFileBytes("game.ffe", source);
+  const size_t room = 16 + 16384 + 1000;
+
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = before;
+  limited.rlim_cur = room;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  ToolEnd end = RunConvertWith("game.ffe", AnswerNo());
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_TRUE(end.Stopped);
+  EXPECT_EQ(end.ExitCode, 0);
+  const Bytes target = ReadFileBytes("game.nes");
+  ASSERT_EQ(target.size(), room);
+  EXPECT_EQ(Slice(target, 0, 16), Bytes(16, 0));
+  EXPECT_EQ(ReadFileBytes("game.ffe"), source);
 }
 
 TEST_F(ConvertTest, EndsOnRow21BelowTheFullBar) {

@@ -1,5 +1,7 @@
 #include "tools/copy_blocks.h"
 
+#include <cerrno>
+
 #include "image/image_info.h"
 
 void CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count) {
@@ -17,6 +19,11 @@ void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize) {
     if (delivered <= 0) return;
     int32_t stored = 0;
     WriteBytes(target, TransferBuffer, delivered, &stored);
-    if (stored < delivered) return;
+    if (stored < delivered) {
+      // The disk took fewer bytes than it was given: the copy is incomplete,
+      // so the failure stays pending and no header is written over it.
+      RecordFileError(ENOSPC);
+      return;
+    }
   }
 }

@@ -10,5 +10,6 @@
 void CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count);
 
 // Reads up to `blockSize` bytes and writes as many as were read, until a read
-// delivers nothing or a write stores fewer bytes than it was given.
+// delivers nothing or a write stores fewer bytes than it was given; such a
+// short write is left pending as a failure.
 void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize);
