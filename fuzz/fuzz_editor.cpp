@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode & 1) {
     name = "game.prm";
     WriteScratchFile("game.prm", parts[0]);
-    WriteScratchFile("game.prg", parts[1]);
-    if (mode & 2) WriteScratchFile("game.chr", parts[2]);
+    WriteScratchFile("game.prg", PaddedPart(parts[1]));
+    if (mode & 2) WriteScratchFile("game.chr", PaddedPart(parts[2]));
     if (mode & 4) WriteScratchFile("game.nam", parts[3]);
   } else {
-    WriteScratchFile("game.nes", parts[0] + parts[1] + parts[2] + parts[3]);
+    WriteScratchFile("game.nes", parts[0] + PaddedPart(parts[1]) + parts[2] + parts[3]);
   }
   WriteScratchFile("beside.nes", "NES\x1a\x01\x00\x00\x00 untouched");
   const auto before = ScratchSnapshot();

@@ -35,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> arguments = {"w", "game.nes"};
   std::string typed = "game.nes";
   if ((mode & 3) == 0) {
-    WriteScratchFile("game.nes", parts[0] + parts[1] + parts[2] + parts[3]);
+    WriteScratchFile("game.nes", parts[0] + PaddedPart(parts[1]) + parts[2] + parts[3]);
     static const char* const names[] = {"game.nes", "GAME.NES", "game", "Game"};
     typed = names[(mode >> 2) & 3];
   } else {
     // A set: .prm, then .prg, .chr and .nam when the mode's bits say so.
     WriteScratchFile("game.prm", parts[0]);
-    if (mode & 0x04) WriteScratchFile("game.prg", parts[1]);
-    if (mode & 0x08) WriteScratchFile("GAME.CHR", parts[2]);
+    if (mode & 0x04) WriteScratchFile("game.prg", PaddedPart(parts[1]));
+    if (mode & 0x08) WriteScratchFile("GAME.CHR", PaddedPart(parts[2]));
     if (mode & 0x10) WriteScratchFile("game.nam", parts[3]);
     typed = (mode & 0x20) ? "game" : "GAME.PRM";
     arguments = (mode & 0x20) ? std::vector<std::string>{"j", typed}

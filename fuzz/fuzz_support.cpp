@@ -33,6 +33,14 @@ std::vector<FuzzBytes> SplitParts(const uint8_t* data, size_t size, size_t maxPa
   return parts;
 }
 
+FuzzBytes PaddedPart(const FuzzBytes& part) {
+  size_t units = 0;
+  for (size_t i = 0; i < 2 && i < part.size(); ++i)
+    units |= static_cast<size_t>(static_cast<uint8_t>(part[i])) << (8 * i);
+  units &= 0x0FFF;
+  return FuzzBytes(units * 64, '\0') + (part.size() > 2 ? part.substr(2) : FuzzBytes());
+}
+
 namespace {
 
 std::string ScratchPath() {

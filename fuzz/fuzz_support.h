@@ -16,6 +16,11 @@ extern const std::string PartSeparator;
 // part keeps any further separators.
 std::vector<FuzzBytes> SplitParts(const uint8_t* data, size_t size, size_t maxParts);
 
+// The part's first two bytes give a number of 64-byte units (12 bits: up to
+// 256 KB) of zero bytes, followed by the rest of the part: small inputs make
+// large files.
+FuzzBytes PaddedPart(const FuzzBytes& part);
+
 // Makes a scratch directory of this process the current one (once), and
 // empties it (every call), so each input starts from the same files.
 void EnterEmptyScratchDirectory();

@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string source = tool.Source;
   if (source == "game" || source == "game.prm") {
     WriteScratchFile("game.prm", parts[0]);
-    WriteScratchFile("game.prg", parts[1]);
-    if (data[0] & 0x10) WriteScratchFile("game.chr", parts[2]);
+    WriteScratchFile("game.prg", PaddedPart(parts[1]));
+    if (data[0] & 0x10) WriteScratchFile("game.chr", PaddedPart(parts[2]));
     if (data[0] & 0x20) WriteScratchFile("game.nam", parts[3]);
   } else {
-    WriteScratchFile(source, parts[0] + parts[1] + parts[2] + parts[3]);
+    WriteScratchFile(source, parts[0] + PaddedPart(parts[1]) + parts[2] + parts[3]);
   }
   const auto before = ScratchSnapshot();
 

@@ -23,8 +23,8 @@ cmake --build "$build" -j8 --target "${targets[@]}" >/dev/null
 
 max_len() {
   case $1 in
-    fuzz_keys|fuzz_header_files) echo 4096 ;;
-    *) echo 40000 ;;
+    fuzz_editor) echo 2048 ;;
+    *) echo 4096 ;;
   esac
 }
 
@@ -37,24 +37,28 @@ seed() {
 import os, sys
 d = sys.argv[1]
 sep = b"\x7f|\x7f"
+def units(n):  # a padded part: n bytes of zeros, n a multiple of 64
+    return bytes([n // 64 % 256, n // 64 // 256])
 def ines(prg, chr, flags6=0, title=b""):
     h = b"NES\x1a" + bytes([prg, chr, flags6, 0]) + bytes(8)
-    body = (bytes(512) if flags6 & 4 else b"") + bytes(range(256)) * (prg * 64 + chr * 32)
-    return h + body + (title.ljust(128, b"\0") if title else b"")
+    data = (512 if flags6 & 4 else 0) + prg * 16384 + chr * 8192
+    return h + sep + units(data) + sep + (title.ljust(128, b"\0") if title else b"")
 def ffe(pages, title=b""):
     h = bytearray(512); h[0:4] = b"\x80\xff\xaa\xbb"; h[384:384 + len(title)] = title
-    return bytes(h) + bytes(pages * 16384)
+    return bytes(h) + sep + units(pages * 16384)
 prm = b"V             E   C         X022A\r\n1234567890123456789012345678901234\r\n\x1a"
 keys = b"\x00\x50\x00\x4d\x00\x50\x0d \x00\x48\x0dNew title\x0d\x00\x50" * 2 + b"\x1b"
+set_files = prm + sep + units(16896) + sep + units(8192) + sep + b"Set title\r\n"
 seeds = {
     "ines": b"\x00" + ines(1, 1, 0x01, b"A title\r\n"),
     "ines_trainer": b"\x01" + ines(1, 0, 0x06),
     "ffe": b"\x02" + ffe(1, b"FFE title"),
-    "set": b"\x1d" + prm + sep + bytes(16896) + sep + bytes(8192) + sep + b"Set title\r\n",
+    "set": b"\x3d" + set_files,
     "keys": b"\x00" + keys,
-    "hdr": b"\x00" + ines(1, 0, 0, b"t") + sep + ines(0, 0)[:16] + b"T" * 128,
-    "edit_ines": b"\x00" + ines(1, 1, 0, b"x") + sep + sep + sep + sep + keys,
-    "edit_set": b"\x07" + prm + sep + bytes(16384) + sep + bytes(8192) + sep + b"nam" + sep + keys,
+    "hdr": b"\x00" + b"NES\x1a\x00\x00\x00\x00" + bytes(8) + b"T" * 128 + sep + b"NES\x1a" + bytes(12) + b"t" * 128,
+    "prm": b"\x02" + prm + sep + b"x",
+    "edit_ines": b"\x00" + ines(1, 1, 0, b"x") + sep + keys,
+    "edit_set": b"\x07" + set_files + sep + keys,
 }
 for name, data in seeds.items():
     open(os.path.join(d, name), "wb").write(data)
