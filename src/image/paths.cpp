@@ -37,15 +37,8 @@ std::string PathExt(const std::string& path) {
 }
 
 bool FileExists(const std::string& name) {
-  ByteFile file;
-  SetReadOnlyAccess(true);
-  OpenFile(file, name);
-  SetReadOnlyAccess(false);
   TakeFileError();
-  bool opened = IsOpen(file);
-  if (opened) CloseFile(file);
-  TakeFileError();
-  return opened;
+  return CanReadFile(name);
 }
 
 char LowerChar(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }

@@ -38,9 +38,9 @@ std::vector<std::string> SplitComponents(const std::string& path) {
   return parts;
 }
 
-// Opens with O_NONBLOCK so that no FIFO or device can block, requires a
-// regular file, then clears O_NONBLOCK again.
-int OpenRegular(const std::string& path, int flags) {
+// Opens with O_NONBLOCK so that no FIFO or device can block, and requires a
+// regular file; O_NONBLOCK has no effect on regular files, so it stays.
+int OpenRegular(const std::string& path, int flags, mode_t* mode = nullptr) {
   int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return -errno;
   struct stat st;
@@ -52,8 +52,7 @@ int OpenRegular(const std::string& path, int flags) {
     close(fd);
     return -error;
   }
-  int current = fcntl(fd, F_GETFL);
-  if (current != -1) fcntl(fd, F_SETFL, current & ~O_NONBLOCK);
+  if (mode) *mode = st.st_mode;
   return fd;
 }
 
@@ -61,7 +60,9 @@ bool IsReadOnlyMode(mode_t mode) { return (mode & 0222) == 0; }
 
 }  // namespace
 
-std::string ResolveFileName(const std::string& name) {
+std::string ResolveFileName(const std::string& name) { return ResolveMissingName(name, false); }
+
+std::string ResolveMissingName(const std::string& name, bool exactIsMissing) {
   if (name.empty()) return name;
   std::vector<std::string> parts = SplitComponents(name);
   std::string resolved;
@@ -70,7 +71,9 @@ std::string ResolveFileName(const std::string& name) {
     const std::string& part = parts[i];
     std::string directory = resolved;
     std::string found = part;
-    if (searching && !part.empty() && part != "." && part != ".." && !Exists(directory + part)) {
+    const bool last = i + 1 == parts.size();
+    if (searching && !part.empty() && part != "." && part != ".." &&
+        ((last && exactIsMissing && i == 0) || !Exists(directory + part))) {
       std::string match = FindIgnoringCase(directory, part);
       if (!match.empty()) found = match;
       else searching = false;  // nothing below a missing component can match
@@ -83,11 +86,13 @@ std::string ResolveFileName(const std::string& name) {
 
 int OpenExistingFile(const std::string& name, bool readOnly) {
   if (name.empty()) return -ENOENT;
-  std::string path = ResolveFileName(name);
-  int fd = OpenRegular(path, readOnly ? O_RDONLY : O_RDWR);
+  mode_t mode = 0;
+  const int flags = readOnly ? O_RDONLY : O_RDWR;
+  // The name as given first: when it opens, every part of it exists exactly.
+  int fd = OpenRegular(name, flags, &mode);
+  if (fd == -ENOENT) fd = OpenRegular(ResolveMissingName(name, true), flags, &mode);
   if (fd < 0 || readOnly) return fd;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || IsReadOnlyMode(st.st_mode)) {
+  if (IsReadOnlyMode(mode)) {
     close(fd);
     return -EACCES;
   }
@@ -108,7 +113,9 @@ int CreateReplacingFile(const std::string& name) {
   int fd = OpenRegular(path, O_RDWR | O_CREAT);
   if (fd < 0) return fd;
   if (!existed) NoteDirectoryChanged(path);
-  if (ftruncate(fd, 0) != 0) {
+  // A file just created is empty already; cutting it anyway would make ext4
+  // flush all its data at close (its guard for files replaced by truncation).
+  if (existed && ftruncate(fd, 0) != 0) {
     int error = errno;
     close(fd);
     return -error;
@@ -198,3 +205,15 @@ std::string ProgramPath() {
 
 void FailWritesAfter(int okWrites) { writesLeft = okWrites < 0 ? -1 : okWrites; }
 void FailCreatesAfter(int okCreates) { createsLeft = okCreates < 0 ? -1 : okCreates; }
+
+bool CanReadFile(const std::string& name) {
+  if (name.empty()) return false;
+  struct stat st;
+  std::string path = name;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return false;
+    path = ResolveMissingName(name, true);
+    if (stat(path.c_str(), &st) != 0) return false;
+  }
+  return S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
+}

@@ -33,6 +33,13 @@ int EraseFileByName(const std::string& name);
 // exact name wins, else the first match in byte order. Components without a
 // match stay as given.
 std::string ResolveFileName(const std::string& name);
+// ResolveFileName for a name already known not to exist exactly, so that a
+// single-component name is looked up without testing it once more.
+std::string ResolveMissingName(const std::string& name, bool exactIsMissing);
+
+// True when `name` is a regular file that could be opened for reading; it
+// looks, but opens nothing.
+bool CanReadFile(const std::string& name);
 
 // Device and inode of the resolved name; false when it does not exist.
 bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode);

@@ -5,17 +5,14 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace {
 
 char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-std::string Folded(std::string text) {
-  for (char& ch : text) ch = FoldCase(ch);
-  return text;
-}
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -46,8 +43,17 @@ struct Listing {
   bool Valid = false;
   std::string Directory;
   DirectoryState State;
-  std::vector<std::pair<std::string, std::string>> Names;
+  std::string Names;            // every entry as stored, each ended by a NUL byte
+  std::vector<uint32_t> Order;  // offsets, by folded name and then by bytes
 };
+
+int CompareFolded(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    unsigned char x = static_cast<unsigned char>(FoldCase(*a));
+    unsigned char y = static_cast<unsigned char>(FoldCase(*b));
+    if (x != y || x == 0) return x < y ? -1 : x > y ? 1 : 0;
+  }
+}
 
 Listing cached;
 // The state of a directory right after the program's own last change to it:
@@ -70,22 +76,30 @@ bool ReadListing(const std::string& directory, Listing& listing) {
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return false;
   listing.Names.clear();
+  listing.Order.clear();
   while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    listing.Names.emplace_back(Folded(name), name);
+    listing.Order.push_back(static_cast<uint32_t>(listing.Names.size()));
+    listing.Names.append(entry->d_name);
+    listing.Names.push_back('\0');
   }
   closedir(dir);
-  std::sort(listing.Names.begin(), listing.Names.end());
+  const char* names = listing.Names.data();
+  std::sort(listing.Order.begin(), listing.Order.end(), [names](uint32_t a, uint32_t b) {
+    int folded = CompareFolded(names + a, names + b);
+    return folded != 0 ? folded < 0 : std::strcmp(names + a, names + b) < 0;
+  });
   listing.Directory = directory;
   return true;
 }
 
 std::string Lookup(const Listing& listing, const std::string& component) {
-  std::string folded = Folded(component);
-  auto it = std::lower_bound(listing.Names.begin(), listing.Names.end(),
-                             std::make_pair(folded, std::string()));
-  if (it == listing.Names.end() || it->first != folded) return "";
-  return it->second;
+  const char* names = listing.Names.data();
+  auto it = std::lower_bound(listing.Order.begin(), listing.Order.end(), component,
+                             [names](uint32_t offset, const std::string& key) {
+                               return CompareFolded(names + offset, key.c_str()) < 0;
+                             });
+  if (it == listing.Order.end() || CompareFolded(names + *it, component.c_str()) != 0) return "";
+  return names + *it;
 }
 
 }  // namespace
@@ -97,6 +111,13 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& co
   clock_gettime(CLOCK_REALTIME, &listedAt);
   bool fresh = cached.Valid && cached.Directory == directory && SameState(cached.State, now);
   if (fresh && Trusted(cached, listedAt)) return Lookup(cached, component);
+  // A listing that may miss a change of the same clock tick still serves a
+  // name it holds, once the name is seen to exist; only a miss reads again.
+  if (fresh) {
+    std::string found = Lookup(cached, component);
+    struct stat st;
+    if (!found.empty() && lstat((directory + found).c_str(), &st) == 0) return found;
+  }
 
   Listing listing;
   listing.State = now;
