@@ -207,6 +207,7 @@ TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheHeaderUnwrittenAndTheSourc
 
     EXPECT_TRUE(end.Stopped);
     EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_NE(Row(2).find(std::string("Cannot write target file: ") + c.Target), std::string::npos) << Row(2);
     const Bytes target = ReadFileBytes(c.Target);
     ASSERT_EQ(target.size(), c.TargetSize);
     EXPECT_EQ(Slice(target, 0, c.HeaderSize), Bytes(c.HeaderSize, 0));
@@ -233,6 +234,7 @@ TEST_F(ConvertTest, FfeToInesCopyCutShortByAFullDiskWritesNoHeader) {
 
   EXPECT_TRUE(end.Stopped);
   EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
   const Bytes target = ReadFileBytes("game.nes");
   ASSERT_EQ(target.size(), room);
   EXPECT_EQ(Slice(target, 0, 16), Bytes(16, 0));

@@ -271,16 +271,18 @@ TEST_F(HeaderFilesTest, LoadWithTwoOrFourArgumentsShowsTheUsageScreen) {
   }
 }
 
-TEST_F(HeaderFilesTest, AFailedWriteLeavesTheBarEmptyAndEndsNormally) {
-  WriteFileBytes("game.nes", InesWithOddHeader(true));
+TEST_F(HeaderFilesTest, AFailedWriteIsReportedAndEndsNormally) {
+  const Bytes image = InesWithOddHeader(true);
+  WriteFileBytes("game.nes", image);
   FailWritesAfter(0);
 
   ToolEnd end = SaveHeader("game.nes");
+  FailWritesAfter(-1);
 
   EXPECT_TRUE(end.Stopped);
   EXPECT_EQ(end.ExitCode, 0);
-  EXPECT_EQ(CellChar(10, 18), 0xB1);  // the light shade of the empty bar
-  EXPECT_EQ(CursorY(), 21);
+  EXPECT_NE(Row(2).find("Cannot write target file: game.hdr"), std::string::npos) << Row(2);
+  EXPECT_EQ(ReadFileBytes("game.nes"), image);
 }
 
 }  // namespace

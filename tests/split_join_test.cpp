@@ -192,6 +192,7 @@ TEST_F(SplitJoinTest, SplitWithAWriteFailingDuringTheCopy) {
 
     EXPECT_TRUE(end.Stopped);
     EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_NE(Row(2).find("Cannot write target file: game.prm"), std::string::npos) << Row(2);
     EXPECT_EQ(ReadFileBytes("game.prg"), Slice(source, 16, 512));
     EXPECT_TRUE(PathExists("game.chr"));
     EXPECT_TRUE(ReadFileBytes("game.chr").empty());
@@ -345,6 +346,7 @@ TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyWritesNoHeader) {
 
   EXPECT_TRUE(end.Stopped);
   EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
   const Bytes joined = ReadFileBytes("game.nes");
   ASSERT_EQ(joined.size(), 16u + 16384u);
   EXPECT_EQ(Slice(joined, 0, 16), Bytes(16, 0));

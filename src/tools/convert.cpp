@@ -39,6 +39,7 @@ namespace {
   info.FileName = target;
   info.Format = FormatFfe;
   WriteImageHeader(info);
+  ReportFailedWrites(target);
   FillProgressBar();
   EndTransformTool();
 }
@@ -73,6 +74,7 @@ std::string EditQuestion(const std::string& target) {
   info.FileName = target;
   info.Format = FormatInes;
   WriteImageHeader(info);
+  ReportFailedWrites(target);
   FillProgressBar();
 
   // Flags 7: " Yes" and " No", " Yes" focused, Esc counts as " Yes".

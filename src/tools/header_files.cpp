@@ -17,6 +17,7 @@
 #include "tools/info_table.h"
 #include "tools/progress_panel.h"
 #include "tools/tools.h"
+#include "tools/transform_steps.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ void RunSaveHeader() {
   WriteBytes(header, TransferBuffer, InesHeaderSize);
   if (info.HasTitle) WriteBytes(header, info.TitleBlock, TitleBlockSize);
   CloseFile(header);
+  ReportFailedWrites(headerName);
   EndHeaderTool();
 }
 
@@ -108,5 +110,6 @@ void RunLoadHeader() {
   }
   CloseFile(image);
   CloseFile(header);
+  ReportFailedWrites(info.FileName);
   EndHeaderTool();
 }

@@ -56,6 +56,7 @@ void RunJoin() {
   info.FileName = target;
   info.Format = FormatInes;
   WriteImageHeader(info);
+  ReportFailedWrites(target);
   FillProgressBar();
   MessageBox("Warning!", JoinWarning, 0);
   EndTransformTool();

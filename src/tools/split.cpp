@@ -35,12 +35,15 @@ std::vector<std::string> FilesWritten(const ImageInfo& info, const SetNames& nam
 }
 
 // The title is written only when nothing is pending from the copy; the code is
-// taken either way, so the .prm file still follows.
-void WriteNameFile(const ImageInfo& info, const std::string& name) {
+// taken either way, so the .prm file still follows. True when it found a
+// failure (of the copy or of creating the .nam file).
+bool WriteNameFile(const ImageInfo& info, const std::string& name) {
   ByteFile nam;
   CreateFile(nam, name);
-  if (TakeFileError() == 0) WriteBytes(nam, info.TitleBlock, TitleBlockSize);
+  const bool failed = TakeFileError() != 0;
+  if (!failed) WriteBytes(nam, info.TitleBlock, TitleBlockSize);
   if (IsOpen(nam)) CloseFile(nam);
+  return failed;
 }
 
 const char* const SplitWarning =
@@ -83,11 +86,12 @@ void RunSplit() {
   if (makesChr) CloseFile(chr);
   CloseFile(source);
 
-  if (info.HasTitle) WriteNameFile(info, names.Nam);
+  const bool failed = info.HasTitle && WriteNameFile(info, names.Nam);
 
   info.Format = FormatPasofami;
   info.FileName = names.Prm;
   WriteImageHeader(info);
+  ReportFailedWrites(names.Prm, failed);
   FillProgressBar();
   MessageBox("Warning!", SplitWarning, 0);
   EndTransformTool();

@@ -1,5 +1,6 @@
 #include "tools/transform_steps.h"
 
+#include "image/file_services.h"
 #include "image/paths.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -25,6 +26,11 @@ void RefuseWritingOverSource(const std::string& shownName, const std::vector<std
       if (SameFile(target, source)) ErrorBox("Cannot write over the source file: " + shownName);
     }
   }
+}
+
+void ReportFailedWrites(const std::string& target, bool failed) {
+  if (TakeFileError() != 0) failed = true;
+  if (failed) ErrorBox("Cannot write target file: " + target);
 }
 
 void EndTransformTool() {

@@ -19,5 +19,11 @@ std::string CompanionName(const std::string& fileName, const std::string& extens
 void RefuseWritingOverSource(const std::string& shownName, const std::vector<std::string>& sources,
                              const std::vector<std::string>& targets);
 
+// After the work of a tool that writes files: when any of its writes failed
+// (a full disk, say), the failure is taken and reported with
+// "Cannot write target file: " + `target`, so that an incomplete file is never
+// passed off as a finished one. `failed` adds a failure already taken.
+void ReportFailedWrites(const std::string& target, bool failed = false);
+
 // Whole screen back, light grey on black, cursor to column 1 of row 21, stop.
 [[noreturn]] void EndTransformTool();
