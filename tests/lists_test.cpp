@@ -412,12 +412,12 @@ TEST_F(ListsTest, AListFileThatCannotBeWrittenIsReported) {
     int OkCreates;
     int OkWrites;
   };
+  // The list is passed on in chunks of 16 KB and at the close: a short list
+  // is written at once when the file is closed.
   const FailureCase cases[] = {
       {"no such directory", "nodir/list.txt", -1, -1},
       {"create fails", "list.txt", 0, -1},
-      {"header line fails", "list.txt", -1, 1},
-      {"row fails", "list.txt", -1, 3},
-      {"footer fails", "list.txt", -1, 6},
+      {"writing at the close fails", "list.txt", -1, 0},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -434,6 +434,23 @@ TEST_F(ListsTest, AListFileThatCannotBeWrittenIsReported) {
               std::string::npos);
     EXPECT_EQ(ScreenAsPlainText().find("List complete."), std::string::npos);
   }
+}
+
+// A long list goes out in chunks while the walk goes on; a later chunk that
+// fails is reported all the same.
+TEST_F(ListsTest, AChunkOfALongListThatFailsIsReported) {
+  const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 300; ++i) WriteFileBytes("g" + std::to_string(1000 + i) + ".nes", header);
+  FailWritesAfter(1);
+
+  ListEnd end = RunList("l", "list.txt");
+
+  FailWritesAfter(-1);
+  EXPECT_TRUE(end.Stopped);
+  EXPECT_NE(ScreenAsPlainText().find("Cannot write list file: list.txt"), std::string::npos);
+  const Bytes written = ReadFileBytes("list.txt");
+  EXPECT_GE(written.size(), 16384u);  // the first chunk reached the file
+  EXPECT_EQ(std::string(written.begin(), written.end()).find("This list was created"), std::string::npos);
 }
 
 }  // namespace

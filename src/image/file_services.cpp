@@ -32,15 +32,29 @@ bool RequireOpen(int handle) {
   return false;
 }
 
+// Byte files keep their own position and move bytes at it, so positioning
+// costs no call of its own.
 void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t count, int32_t* moved,
                int shortCode) {
   if (moved) *moved = 0;
   if (!RequireOpen(file.Handle)) return;
   if (count <= 0) return;
-  int64_t done = readTo ? ReadBlock(file.Handle, readTo, count) : WriteBlock(file.Handle, writeFrom, count);
+  int64_t done = readTo ? ReadBlockAt(file.Handle, readTo, count, file.Position)
+                        : WriteBlockAt(file.Handle, writeFrom, count, file.Position);
   if (Failed(done)) return;
+  file.Position += done;
   if (moved) *moved = static_cast<int32_t>(done);
   else if (done < count) RecordFileError(shortCode);
+}
+
+constexpr size_t TextWriteChunk = 16384;
+
+void FlushText(TextFile& file) {
+  if (file.Unwritten.empty() || file.Handle < 0) return;
+  const int64_t size = static_cast<int64_t>(file.Unwritten.size());
+  int64_t done = WriteBlock(file.Handle, file.Unwritten.data(), size);
+  if (!Failed(done) && done < size) RecordFileError(ErrorShortWrite);
+  file.Unwritten.clear();
 }
 
 void WriteRaw(TextFile& file, const std::string& bytes) {
@@ -49,13 +63,15 @@ void WriteRaw(TextFile& file, const std::string& bytes) {
     if (file.Handle >= 0) RecordFileError(EBADF);
     return;
   }
-  int64_t done = WriteBlock(file.Handle, bytes.data(), static_cast<int64_t>(bytes.size()));
-  if (!Failed(done) && done < static_cast<int64_t>(bytes.size())) RecordFileError(ErrorShortWrite);
+  file.Unwritten += bytes;
+  if (file.Unwritten.size() >= TextWriteChunk) FlushText(file);
 }
 
 // Reads more bytes into the text file's look-ahead; false at the end.
 bool FillLookAhead(TextFile& file) {
   if (file.AtEnd) return false;
+  file.Pending.erase(0, file.Next);
+  file.Next = 0;
   char chunk[TextChunk];
   int64_t got = ReadBlock(file.Handle, chunk, TextChunk);
   if (Failed(got) || got == 0) {
@@ -68,9 +84,8 @@ bool FillLookAhead(TextFile& file) {
 
 // Takes the next byte of a text file being read; false at the end.
 bool NextTextByte(TextFile& file, char& ch) {
-  if (file.Pending.empty() && !FillLookAhead(file)) return false;
-  ch = file.Pending[0];
-  file.Pending.erase(0, 1);
+  if (file.Next >= file.Pending.size() && !FillLookAhead(file)) return false;
+  ch = file.Pending[file.Next++];
   return true;
 }
 
@@ -92,12 +107,14 @@ void SetReadOnlyAccess(bool readOnly) { readOnlyAccess = readOnly; }
 
 void OpenFile(ByteFile& file, const std::string& name) {
   if (file.Handle >= 0) CloseFile(file);
+  file = ByteFile{};
   int handle = OpenExistingFile(name, readOnlyAccess);
   file.Handle = Failed(handle) ? -1 : handle;
 }
 
 void CreateFile(ByteFile& file, const std::string& name) {
   if (file.Handle >= 0) CloseFile(file);
+  file = ByteFile{};
   int handle = CreateReplacingFile(name);
   file.Handle = Failed(handle) ? -1 : handle;
 }
@@ -111,7 +128,9 @@ void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* move
 }
 
 void SeekFile(ByteFile& file, int64_t offset) {
-  if (RequireOpen(file.Handle)) Failed(SeekBlock(file.Handle, offset));
+  if (!RequireOpen(file.Handle)) return;
+  if (offset < 0) RecordFileError(EINVAL);
+  else file.Position = offset;
 }
 
 int64_t FileSizeOf(ByteFile& file) {
@@ -121,13 +140,13 @@ int64_t FileSizeOf(ByteFile& file) {
 }
 
 void TruncateFile(ByteFile& file) {
-  if (RequireOpen(file.Handle)) Failed(TruncateAtPosition(file.Handle));
+  if (RequireOpen(file.Handle)) Failed(TruncateAt(file.Handle, file.Position));
 }
 
 void CloseFile(ByteFile& file) {
   if (!RequireOpen(file.Handle)) return;
   Failed(CloseHandle(file.Handle));
-  file.Handle = -1;
+  file = ByteFile{};
 }
 
 bool IsOpen(const ByteFile& file) { return file.Handle >= 0; }
@@ -163,8 +182,8 @@ std::string ReadTextLine(TextFile& file) {
   while (NextTextByte(file, ch)) {
     if (ch == '\n') break;
     if (ch == '\r') {
-      if (!file.Pending.empty() || FillLookAhead(file)) {
-        if (file.Pending[0] == '\n') file.Pending.erase(0, 1);
+      if (file.Next < file.Pending.size() || FillLookAhead(file)) {
+        if (file.Pending[file.Next] == '\n') ++file.Next;
       }
       break;
     }
@@ -175,6 +194,7 @@ std::string ReadTextLine(TextFile& file) {
 
 void CloseTextFile(TextFile& file) {
   if (!RequireOpen(file.Handle)) return;
+  FlushText(file);
   Failed(CloseHandle(file.Handle));
   file = TextFile{};
 }

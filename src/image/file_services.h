@@ -12,15 +12,18 @@
 
 // A byte file: record size 1, every count and position in bytes.
 struct ByteFile {
-  int Handle = -1;  // -1: not open
+  int Handle = -1;        // -1: not open
+  int64_t Position = 0;   // where the next read or write starts
 };
 
 // A text file, read or written line by line.
 struct TextFile {
   int Handle = -1;
   bool Writing = false;
-  std::string Pending;   // bytes read ahead of the caller
+  std::string Pending;     // bytes read ahead of the caller
+  size_t Next = 0;         // the first byte of Pending not yet taken
   bool AtEnd = false;
+  std::string Unwritten;   // written by the caller, not yet passed on
 };
 
 // --- The pending error code ---------------------------------------------------
@@ -65,6 +68,8 @@ void WriteTextFile(TextFile& file, const std::string& text);
 // Writes `text` followed by CR LF; skipped while a code is pending.
 void WriteTextLine(TextFile& file, const std::string& text = "");
 void WriteTextByte(TextFile& file, uint8_t byte);
+// Text written is passed on in chunks of 16 KB and at the close, where a
+// failure of the last chunk is recorded.
 // Reads one line (ended by CR LF, CR or LF); at most its first 255 characters
 // are returned. At the end of the file returns "".
 std::string ReadTextLine(TextFile& file);

@@ -124,11 +124,19 @@ int CreateReplacingFile(const std::string& name) {
   return fd;
 }
 
-int64_t ReadBlock(int handle, void* buffer, int64_t count) {
+namespace {
+
+// Moves up to `count` bytes with read/write (offset < 0) or pread/pwrite;
+// returns the count moved, or -errno when nothing could be moved.
+int64_t Move(int handle, char* readTo, const char* writeFrom, int64_t count, int64_t offset) {
   int64_t done = 0;
-  char* bytes = static_cast<char*>(buffer);
   while (done < count) {
-    ssize_t n = read(handle, bytes + done, static_cast<size_t>(count - done));
+    const size_t want = static_cast<size_t>(count - done);
+    ssize_t n;
+    if (readTo)
+      n = offset < 0 ? read(handle, readTo + done, want) : pread(handle, readTo + done, want, offset + done);
+    else
+      n = offset < 0 ? write(handle, writeFrom + done, want) : pwrite(handle, writeFrom + done, want, offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return done > 0 ? done : -errno;
     if (n == 0) break;
@@ -137,25 +145,29 @@ int64_t ReadBlock(int handle, void* buffer, int64_t count) {
   return done;
 }
 
-int64_t WriteBlock(int handle, const void* buffer, int64_t count) {
+int64_t CountedWrite(int handle, const void* buffer, int64_t count, int64_t offset) {
   if (writesLeft == 0) return -ENOSPC;
-  int64_t done = 0;
-  const char* bytes = static_cast<const char*>(buffer);
-  while (done < count) {
-    ssize_t n = write(handle, bytes + done, static_cast<size_t>(count - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done > 0 ? done : -errno;
-    if (n == 0) break;
-    done += n;
-  }
+  int64_t done = Move(handle, nullptr, static_cast<const char*>(buffer), count, offset);
   if (writesLeft > 0) --writesLeft;
   return done;
 }
 
-int SeekBlock(int handle, int64_t offset) {
+}  // namespace
+
+int64_t ReadBlock(int handle, void* buffer, int64_t count) {
+  return Move(handle, static_cast<char*>(buffer), nullptr, count, -1);
+}
+
+int64_t WriteBlock(int handle, const void* buffer, int64_t count) { return CountedWrite(handle, buffer, count, -1); }
+
+int64_t ReadBlockAt(int handle, void* buffer, int64_t count, int64_t offset) {
   if (offset < 0) return -EINVAL;
-  if (lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0) return -errno;
-  return 0;
+  return Move(handle, static_cast<char*>(buffer), nullptr, count, offset);
+}
+
+int64_t WriteBlockAt(int handle, const void* buffer, int64_t count, int64_t offset) {
+  if (offset < 0) return -EINVAL;
+  return CountedWrite(handle, buffer, count, offset);
 }
 
 int64_t SizeOfHandle(int handle) {
@@ -164,10 +176,9 @@ int64_t SizeOfHandle(int handle) {
   return static_cast<int64_t>(st.st_size);
 }
 
-int TruncateAtPosition(int handle) {
-  off_t position = lseek(handle, 0, SEEK_CUR);
-  if (position < 0) return -errno;
-  if (ftruncate(handle, position) != 0) return -errno;
+int TruncateAt(int handle, int64_t length) {
+  if (length < 0) return -EINVAL;
+  if (ftruncate(handle, static_cast<off_t>(length)) != 0) return -errno;
   return 0;
 }
 
@@ -215,5 +226,10 @@ bool CanReadFile(const std::string& name) {
     path = ResolveMissingName(name, true);
     if (stat(path.c_str(), &st) != 0) return false;
   }
-  return S_ISREG(st.st_mode) && access(path.c_str(), R_OK) == 0;
+  if (!S_ISREG(st.st_mode)) return false;
+  // The usual cases answer without asking the system once more.
+  static const uid_t user = geteuid();
+  if (user == 0) return true;
+  if (st.st_uid == user) return (st.st_mode & S_IRUSR) != 0;
+  return access(path.c_str(), R_OK) == 0;
 }

@@ -20,10 +20,11 @@ int CreateReplacingFile(const std::string& name);
 // the end of the file for reads) or -errno when nothing could be moved.
 int64_t ReadBlock(int handle, void* buffer, int64_t count);
 int64_t WriteBlock(int handle, const void* buffer, int64_t count);
-// Positions at `offset` from the start; beyond the end is allowed. 0 or -errno.
-int SeekBlock(int handle, int64_t offset);
+// The same at `offset` from the start, leaving the file position alone.
+int64_t ReadBlockAt(int handle, void* buffer, int64_t count, int64_t offset);
+int64_t WriteBlockAt(int handle, const void* buffer, int64_t count, int64_t offset);
 int64_t SizeOfHandle(int handle);  // size or -errno
-int TruncateAtPosition(int handle);  // 0 or -errno
+int TruncateAt(int handle, int64_t length);  // 0 or -errno
 int CloseHandle(int handle);         // 0 or -errno
 // Erases a regular file by name; a read-only file is refused. 0 or -errno.
 int EraseFileByName(const std::string& name);
