@@ -1,0 +1,201 @@
+// Failing writes and creates at every point of every tool that writes files:
+// the run always ends through the stop with exit code 0, the source and
+// every other file stay as they were, the ROM data of an image edited in
+// place stays whole, and a run whose files came out otherwise than without
+// the fault says so on the screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/file_access.h"
+#include "support/file_snapshot.h"
+#include "support/in_process.h"
+#include "support/test_files.h"
+#include "support/transform_checks.h"
+#include "tools/tools.h"
+
+namespace {
+
+const std::string Prm = "V             E   C         X022A\r\n1234567890123456789012345678901234\r\n\x1a";
+
+// One tool run over freshly made files.
+struct FaultScenario {
+  const char* Name;
+  std::function<void()> MakeFiles;
+  std::vector<std::string> Arguments;
+  std::string Keys;
+  std::function<void()> Tool;
+  std::vector<std::string> Targets;   // files the tool may write
+  std::string EditedImage;            // an image written in place ("" for none)
+  size_t RomFrom = 0, RomLength = 0;  // the edited image's ROM data
+  const char* FailureText;            // what the screen shows when a write failed
+};
+
+Bytes TitledInes() { return MakeInes({2, 1, 0x05, 0x10, true, "Old title", 0}); }
+
+std::vector<FaultScenario> Scenarios() {
+  // Editor keys: the title dialog with a new title, then up twice to "Save and exit".
+  const std::string newTitleAndSave = std::string("\r") + "New title\r" + KeyUp + KeyUp + "\r";
+  // A set: mirroring and battery toggled, "Save and don't exit ", then "Save and exit       ".
+  const std::string toggleAndSave = KeyDown + "\r" + KeyDown + " " + KeyDown + "\r" + KeyDown + "\r";
+  const std::string answerNo = KeyRight + "\r";
+  const std::string removeTitleAndSave = KeyDel + "\x1b" + KeyUp + KeyUp + "\r";
+  return {
+      {"convert iNES to FFE", [] { WriteFileBytes("game.nes", TitledInes()); }, {"c", "game.nes"}, answerNo,
+       [] { RunConvert(); }, {"game.ffe"}, "", 0, 0, "Cannot write target file: game.ffe"},
+      {"convert FFE to iNES", [] { WriteFileBytes("game.ffe", MakeFfe(2 * 16384 + 512, "FFE title")); },
+       {"c", "game.ffe"}, answerNo, [] { RunConvert(); }, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
+      {"split iNES", [] { WriteFileBytes("game.nes", TitledInes()); }, {"s", "game.nes"}, "",
+       [] { RunSplit(); }, {"game.prm", "game.prg", "game.chr", "game.nam"}, "", 0, 0, "Cannot write target file: "},
+      {"join", [] {
+         WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
+         WriteFileBytes("game.prg", PatternBytes(16384 + 512, 1));
+         WriteFileBytes("game.chr", PatternBytes(8192, 2));
+         WriteFileBytes("game.nam", TitleBlockOf("Set title"));
+       },
+       {"j", "game.prm"}, "", [] { RunJoin(); }, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
+      {"save header", [] { WriteFileBytes("game.nes", TitledInes()); }, {"v", "game.nes"}, "",
+       [] { RunSaveHeader(); }, {"game.hdr"}, "", 0, 0, "Cannot write target file: game.hdr"},
+      {"load header", [] {
+         WriteFileBytes("game.nes", TitledInes());
+         Bytes header = MakeInes({1, 1, 0x01, 0, false, "", 0});
+         header.resize(16);
+         const Bytes title = TitleBlockOf("Loaded title");
+         header.insert(header.end(), title.begin(), title.end());
+         WriteFileBytes("new.hdr", header);
+       },
+       {"o", "game.nes", "new.hdr"}, "", [] { RunLoadHeader(); }, {"game.nes"}, "game.nes", 16 + 512,
+       2 * 16384 + 8192, "Cannot write target file: game.nes"},
+      {"edit iNES title", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"}, newTitleAndSave,
+       [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
+       "An error occured while writing the image Header."},
+      {"edit iNES title removed", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"},
+       removeTitleAndSave, [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
+       "An error occured while writing the image Header."},
+      {"edit FFE title", [] { WriteFileBytes("game.ffe", MakeFfe(16384, "")); }, {"e", "game.ffe"},
+       newTitleAndSave, [] { RunEdit("game.ffe"); }, {"game.ffe"}, "game.ffe", 512, 16384,
+       "An error occured while writing the image Header."},
+      {"edit Pasofami set", [] {
+         WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
+         WriteFileBytes("game.prg", PatternBytes(16384, 1));
+         WriteFileBytes("game.nam", TitleBlockOf("Set title"));
+       },
+       {"e", "game.prm"}, std::string("\r") + "Renamed\r" + toggleAndSave, [] { RunEdit("game.prm"); },
+       {"game.prm", "game.nam"}, "", 0, 0, "An error occured while writing the image Header."},
+      {"detailed list", [] {
+         WriteFileBytes("a.nes", TitledInes());
+         WriteFileBytes("b.ffe", MakeFfe(16384, "B"));
+       },
+       {"l", "list.txt"}, "", [] { RunDetailedList(); }, {"list.txt"}, "", 0, 0, "Cannot write list file: list.txt"},
+      {"simple list", [] { WriteFileBytes("a.nes", TitledInes()); }, {"L:S", "list.txt"}, "",
+       [] { RunSimpleList(); }, {"list.txt"}, "", 0, 0, "Cannot write list file: list.txt"},
+  };
+}
+
+struct FaultOutcome {
+  ToolEnd End;
+  FileSnapshot Files;
+  std::string Screen;
+};
+
+FaultOutcome RunWithFault(const FaultScenario& scenario, int okWrites, int okCreates) {
+  TempDir dir;
+  scenario.MakeFiles();
+  FailWritesAfter(okWrites);
+  FailCreatesAfter(okCreates);
+  FaultOutcome outcome;
+  outcome.End = RunToolToEnd(scenario.Arguments, scenario.Keys, scenario.Tool);
+  FailWritesAfter(-1);
+  FailCreatesAfter(-1);
+  outcome.Files = SnapshotTree(dir.Path);
+  outcome.Screen = ScreenAsPlainText();
+  return outcome;
+}
+
+bool IsTarget(const FaultScenario& scenario, const std::string& path) {
+  for (const std::string& target : scenario.Targets)
+    if (path == target) return true;
+  return false;
+}
+
+// The bytes of a snapshot entry of a regular file ("file <mode> <bytes>").
+std::string ContentOf(const FileSnapshot& files, const std::string& path) {
+  auto found = files.find(path);
+  if (found == files.end()) return "";
+  return found->second.substr(found->second.find(' ', 5) + 1);
+}
+
+void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& clean,
+                  const FaultOutcome& faulty) {
+  EXPECT_TRUE(faulty.End.Stopped);
+  EXPECT_EQ(faulty.End.ExitCode, 0);
+  for (const std::string& path : ChangedPaths(before, faulty.Files))
+    EXPECT_TRUE(IsTarget(scenario, path)) << "changed: " << path;
+  if (!scenario.EditedImage.empty()) {
+    const std::string original = ContentOf(before, scenario.EditedImage);
+    const std::string now = ContentOf(faulty.Files, scenario.EditedImage);
+    EXPECT_EQ(now.substr(scenario.RomFrom, scenario.RomLength),
+              original.substr(scenario.RomFrom, scenario.RomLength))
+        << "the ROM data of the image was damaged";
+  }
+  // A fault that changed the outcome is reported; one that did not may be.
+  if (faulty.Files != clean.Files) {
+    EXPECT_NE(faulty.Screen.find(scenario.FailureText), std::string::npos)
+        << "files differ from a run without the fault, and the screen does not say so:\n"
+        << faulty.Screen;
+  }
+}
+
+FileSnapshot FilesBefore(const FaultScenario& scenario) {
+  TempDir dir;
+  scenario.MakeFiles();
+  return SnapshotTree(dir.Path);
+}
+
+// Every number of writes (then of creates) before the fault, up to one past
+// what the run needs.
+TEST(Faults, EveryWriteAndCreateOfEveryToolFails) {
+  int injected = 0;
+  for (const FaultScenario& scenario : Scenarios()) {
+    SCOPED_TRACE(scenario.Name);
+    const FileSnapshot before = FilesBefore(scenario);
+    const FaultOutcome clean = RunWithFault(scenario, -1, -1);
+    ASSERT_TRUE(clean.End.Stopped);
+    ASSERT_EQ(clean.Screen.find("Error!"), std::string::npos) << clean.Screen;
+    ASSERT_NE(clean.Files, before) << "the run without a fault wrote nothing";
+    for (int ok = 0; ok < 64; ++ok) {
+      SCOPED_TRACE("writes before the fault: " + std::to_string(ok));
+      const FaultOutcome faulty = RunWithFault(scenario, ok, -1);
+      ++injected;
+      CheckOutcome(scenario, before, clean, faulty);
+      if (faulty.Files == clean.Files) break;
+    }
+    for (int ok = 0; ok < 8; ++ok) {
+      SCOPED_TRACE("creates before the fault: " + std::to_string(ok));
+      const FaultOutcome faulty = RunWithFault(scenario, -1, ok);
+      ++injected;
+      CheckOutcome(scenario, before, clean, faulty);
+      if (faulty.Files == clean.Files) break;
+    }
+  }
+  std::printf("%d faults injected\n", injected);
+}
+
+// With a failure pending from a write, the error box still shows: the code
+// is taken before it is drawn, and nothing later writes a file.
+TEST(Faults, PendingCodeIsTakenBeforeTheErrorBox) {
+  TempDir dir;
+  WriteFileBytes("game.nes", TitledInes());
+  FailWritesAfter(0);
+  ToolEnd end = RunToolToEnd({"c", "game.nes"}, KeyRight + "\r", [] { RunConvert(); });
+  FailWritesAfter(-1);
+  EXPECT_TRUE(end.Stopped);
+  EXPECT_NE(ScreenAsPlainText().find("Cannot write target file: game.ffe"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes("game.nes"), TitledInes());
+}
+
+}  // namespace

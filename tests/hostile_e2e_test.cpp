@@ -1,0 +1,299 @@
+// The built program on hostile input, every tool on every case, output piped:
+// each run ends by itself with exit code 0, shows its screen or a clear error
+// box, sends no control byte, and changes no file but the tool's own targets.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/file_snapshot.h"
+#include "support/terminal_session.h"
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Binary = CARTOLA_BINARY;
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// 128 title bytes without an end: escape sequences, C0 and C1 controls, DEL.
+Bytes HostileTitle() {
+  std::string title = "\x1b[2J\x1b]0;owned\x07\x1b[31m\x9b" "6n\x1bP+q\x1b\\\x7f\x08\x0e\x0f";
+  for (int byte = 1; title.size() < 128; ++byte) {
+    if (byte == 0x0D || byte == 0x0A || byte == 0x1A) continue;  // would end the title
+    title += static_cast<char>(byte % 0x20 == 0 ? 0x9b : byte % 0x20);
+  }
+  return BytesOf(title.substr(0, 128));
+}
+
+Bytes InesHeader(uint8_t prg, uint8_t chr, uint8_t flags6 = 0) {
+  Bytes header = {'N', 'E', 'S', 0x1a, prg, chr, flags6, 0};
+  header.resize(16, 0);
+  return header;
+}
+
+Bytes Joined(std::vector<Bytes> pieces) {
+  Bytes all;
+  for (const Bytes& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
+  return all;
+}
+
+Bytes FfeHeader(const Bytes& title) {
+  Bytes header(512, 0);
+  header[0] = 0x80;
+  header[1] = 0xff;
+  header[8] = 0xaa;
+  header[9] = 0xbb;
+  std::copy(title.begin(), title.end(), header.begin() + 384);
+  return header;
+}
+
+Bytes Prefix(const Bytes& bytes, size_t length) { return Bytes(bytes.begin(), bytes.begin() + length); }
+
+// A small well-formed iNES image: one page of each ROM, a title when given.
+Bytes Image(const std::string& title = "") {
+  InesFixture fixture;
+  fixture.Chr = 1;
+  fixture.WithTitle = !title.empty();
+  fixture.Title = title;
+  return MakeInes(fixture);
+}
+
+const std::string Prm = "V             E   C         X022A\r\n1234567890123456789012345678901234\r\n\x1a";
+
+// One hostile situation: files made in the case's directory and the name
+// given to every tool.
+struct HostileCase {
+  const char* Name;
+  std::function<std::string(const std::string& dir)> Make;  // returns the argument
+  bool Refused;        // every tool that opens the image refuses it
+  bool AsNobody = false;  // run without root's right to write anywhere
+};
+
+std::string MakeFile(const std::string& dir, const std::string& name, const Bytes& bytes) {
+  WriteFileBytes(dir + "/" + name, bytes);
+  return name;
+}
+
+std::string MakeLink(const std::string& dir, const std::string& name, const std::string& to) {
+  fs::create_symlink(to, dir + "/" + name);
+  return name;
+}
+
+std::string LongDirectory(const std::string& dir, size_t length) {
+  std::string path;
+  while (path.size() < length) path += std::string(60, 'd') + "/";
+  fs::create_directories(dir + "/" + path);
+  return path;
+}
+
+std::vector<HostileCase> Cases() {
+  const Bytes title = HostileTitle();
+  return {
+      {"ines_shorter_than_declared",
+       [](const std::string& d) { return MakeFile(d, "short.nes", Joined({InesHeader(2, 1, 0x04), PatternBytes(1000, 1)})); },
+       false},
+      {"ffe_shorter_than_its_header",
+       [](const std::string& d) { return MakeFile(d, "short.ffe", Prefix(FfeHeader({}), 300)); },
+       false},
+      {"zero_length", [](const std::string& d) { return MakeFile(d, "empty.nes", {}); }, true},
+      {"fifteen_bytes", [](const std::string& d) { return MakeFile(d, "tiny.nes", Prefix(InesHeader(1, 1), 15)); }, true},
+      {"page_counts_255",
+       [](const std::string& d) { return MakeFile(d, "big.nes", Joined({InesHeader(255, 255, 0xff), PatternBytes(300, 2)})); },
+       false},
+      {"ines_hostile_title",
+       [title](const std::string& d) { return MakeFile(d, "title.nes", Joined({InesHeader(1, 0), PatternBytes(16384, 3), title})); },
+       false},
+      {"ffe_hostile_title",
+       [title](const std::string& d) { return MakeFile(d, "title.ffe", Joined({FfeHeader(title), PatternBytes(16384, 4)})); },
+       false},
+      {"pasofami_hostile_set",
+       [title](const std::string& d) {
+         MakeFile(d, "set.prg", PatternBytes(100, 5));
+         MakeFile(d, "set.chr", {1});
+         MakeFile(d, "set.nam", Joined({title, title}));
+         return MakeFile(d, "set.prm", Joined({title, BytesOf("\r\n")}));
+       },
+       false},
+      {"pasofami_odd_companions",
+       [](const std::string& d) {
+         MakeLink(d, "odd.chr", "/dev/zero");
+         fs::create_directory(d + "/odd.nam");
+         MakeFile(d, "odd.prg", PatternBytes(16384, 6));
+         return MakeFile(d, "odd.prm", BytesOf(Prm));
+       },
+       false},
+      {"directory", [](const std::string& d) { fs::create_directory(d + "/dir.nes"); return std::string("dir.nes"); }, true},
+      {"fifo", [](const std::string& d) { mkfifo((d + "/fifo.nes").c_str(), 0644); return std::string("fifo.nes"); }, true},
+      {"dangling_link", [](const std::string& d) { return MakeLink(d, "dangling.nes", "nowhere/missing.nes"); }, true},
+      {"looping_link", [](const std::string& d) { return MakeLink(d, "loop.nes", "loop.nes"); }, true},
+      {"device_zero", [](const std::string& d) { return MakeLink(d, "zero.nes", "/dev/zero"); }, true},
+      {"device_null", [](const std::string& d) { return MakeLink(d, "null.nes", "/dev/null"); }, true},
+      {"name_with_spaces",
+       [](const std::string& d) { return MakeFile(d, "my game (v1).nes", Image()); }, false},
+      {"name_with_quotes",
+       [](const std::string& d) { return MakeFile(d, "it's \"q\" `x` $HOME.nes", Image()); }, false},
+      {"name_with_leading_dashes",
+       [](const std::string& d) { return MakeFile(d, "--help.nes", Image()); }, false},
+      {"name_non_ascii",
+       [](const std::string& d) { return MakeFile(d, "\xc3\x89T\xc3\x89 \xe6\x97\xa5\xe6\x9c\xac.NES", Image()); }, false},
+      {"name_with_escape_bytes",
+       [](const std::string& d) { return MakeFile(d, "\x1b[2Jx\x07\x9b.nes", Image()); }, false},
+      {"path_of_300_characters",
+       [](const std::string& d) { return MakeFile(d, LongDirectory(d, 300) + "game.nes", Image()); }, false},
+      {"path_of_3000_characters",
+       [](const std::string& d) { return MakeFile(d, LongDirectory(d, 3000) + "game.nes", Image()); }, false},
+      {"read_only_target_directory",
+       [](const std::string& d) {
+         fs::create_directory(d + "/ro");
+         MakeFile(d, "ro/game.nes", Image("Title"));
+         chown((d + "/ro/game.nes").c_str(), 65534, 65534);
+         chmod((d + "/ro").c_str(), 0555);
+         return std::string("ro/game.nes");
+       },
+       false, true},
+  };
+}
+
+// A tool's command line for the case's argument, and the files it may write.
+struct ToolRun {
+  const char* Name;
+  std::vector<std::string> (*Arguments)(const std::string& x);
+  std::vector<std::string> TargetExtensions;  // beside the image, same base name
+  bool TargetIsArgument = false;              // the list file, the image of tool o
+  bool OpensImage = true;
+  bool WritesGoodImage = false;               // tool o loading the case as header file
+};
+
+const std::vector<ToolRun> Tools = {
+    {"short_form_view", [](const std::string& x) { return std::vector<std::string>{x}; }, {}},
+    {"w", [](const std::string& x) { return std::vector<std::string>{"w", x}; }, {}},
+    {"c", [](const std::string& x) { return std::vector<std::string>{"c", x}; }, {".ffe", ".nes"}},
+    {"s", [](const std::string& x) { return std::vector<std::string>{"s", x}; }, {".prm", ".prg", ".chr", ".nam"}},
+    {"j", [](const std::string& x) { return std::vector<std::string>{"j", x}; }, {".nes"}},
+    {"e", [](const std::string& x) { return std::vector<std::string>{"e", x}; }, {}},
+    {"v", [](const std::string& x) { return std::vector<std::string>{"v", x}; }, {".hdr"}},
+    {"o_into_case", [](const std::string& x) { return std::vector<std::string>{"o", x, "good.hdr"}; }, {".nes"}, true},
+    {"o_from_case", [](const std::string& x) { return std::vector<std::string>{"o", "good.nes", x}; }, {}, false, true, true},
+    {"l", [](const std::string& x) { return std::vector<std::string>{"l", x}; }, {}, true, false},
+    {"L", [](const std::string& x) { return std::vector<std::string>{"L", x}; }, {}, true, false},
+    {"l:s", [](const std::string& x) { return std::vector<std::string>{"l:s", x}; }, {}, true, false},
+    {"L:S", [](const std::string& x) { return std::vector<std::string>{"L:S", x}; }, {}, true, false},
+};
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+  return text;
+}
+
+// The argument without its extension (the last dot's part of the file name).
+std::string Stem(const std::string& x) {
+  const size_t slash = x.rfind('/');
+  const size_t dot = x.rfind('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? x.substr(0, dot) : x;
+}
+
+bool MayChange(const ToolRun& tool, const std::string& x, const std::string& path, const FileSnapshot& before) {
+  std::vector<std::string> allowed;
+  for (const std::string& ext : tool.TargetExtensions) allowed.push_back(Lower(Stem(x) + ext));
+  if (tool.TargetIsArgument) allowed.push_back(Lower(x));
+  if (tool.WritesGoodImage) allowed.push_back("good.nes");
+  for (const std::string& name : allowed) {
+    if (Lower(path) == name) return true;
+    // A target that is a symbolic link is written where it points.
+    for (const auto& [entry, what] : before) {
+      if (Lower(entry) == name && what == "link " + path) return true;
+    }
+  }
+  return false;
+}
+
+struct RunResult {
+  int ExitCode = -1;
+  std::string Output;
+};
+
+RunResult RunTool(const std::string& dir, const std::vector<std::string>& arguments,
+                  const std::string& binary, bool asNobody, const std::string& outputFile) {
+  std::string command = "cd " + ShellQuote(dir) + " && ";
+  if (asNobody) command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  command += "timeout -k 2 10 " + ShellQuote(binary);
+  for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
+  command += " </dev/null >" + ShellQuote(outputFile) + " 2>&1";
+  const int status = std::system(command.c_str());
+  RunResult result;
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.Output = Text(ReadFileBytes(outputFile));
+  return result;
+}
+
+// Only line ends and text: no escape sequence, no other control byte.
+bool HasControlBytes(const std::string& output) {
+  return std::any_of(output.begin(), output.end(), [](char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    return (byte < 0x20 && byte != '\n') || byte == 0x7f;
+  });
+}
+
+bool CanRunAsNobody() { return std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") == 0; }
+
+// The program opens its documentation for reading and writing, so a user
+// other than root runs a copy whose documentation that user owns.
+std::string ProgramCopyForNobody(const std::string& root) {
+  const std::string dir = root + "/program";
+  fs::create_directory(dir);
+  fs::copy_file(Binary, dir + "/cartola");
+  fs::copy_file(fs::path(Binary).parent_path() / "cartola.txt", dir + "/cartola.txt");
+  chown((dir + "/cartola.txt").c_str(), 65534, 65534);
+  chmod(dir.c_str(), 0755);
+  return dir + "/cartola";
+}
+
+TEST(HostileInput, EveryToolOnEveryCase) {
+  TempDir root;
+  chmod(root.Path.c_str(), 0755);  // the runs without root's rights must reach their directory
+  const std::string output = root.Path + "/output.txt";
+  const bool nobodyRuns = CanRunAsNobody();
+  const std::string nobodyBinary = nobodyRuns ? ProgramCopyForNobody(root.Path) : "";
+  int runs = 0;
+  for (const HostileCase& hostile : Cases()) {
+    if (hostile.AsNobody && !nobodyRuns) continue;
+    for (const ToolRun& tool : Tools) {
+      SCOPED_TRACE(std::string(hostile.Name) + " / " + tool.Name);
+      const std::string dir = root.Path + "/" + hostile.Name + "-" + std::to_string(runs);
+      fs::create_directory(dir);
+      chmod(dir.c_str(), 0755);
+      MakeFile(dir, "good.nes", Image("Good"));
+      MakeFile(dir, "good.hdr", InesHeader(1, 1, 0x01));
+      const std::string x = hostile.Make(dir);
+      const FileSnapshot before = SnapshotTree(dir);
+
+      const RunResult result = RunTool(dir, tool.Arguments(x), hostile.AsNobody ? nobodyBinary : Binary,
+                                       hostile.AsNobody, output);
+      ++runs;
+      EXPECT_EQ(result.ExitCode, 0) << result.Output;
+      EXPECT_FALSE(HasControlBytes(result.Output)) << result.Output;
+      const bool errorBox = result.Output.find("Error!") != std::string::npos;
+      EXPECT_TRUE(errorBox || result.Output.find("Cartola v3.40") != std::string::npos) << result.Output;
+      if (hostile.Refused && tool.OpensImage) {
+        EXPECT_TRUE(errorBox) << result.Output;
+      }
+      for (const std::string& path : ChangedPaths(before, SnapshotTree(dir))) {
+        EXPECT_TRUE(MayChange(tool, x, path, before)) << "changed: " << path;
+      }
+    }
+  }
+  std::printf("%d runs of the program on hostile input\n", runs);
+}
+
+}  // namespace
