@@ -224,6 +224,19 @@ TEST(ShowImageInfo, HighlightPaintsOneFieldRowRedAcrossTheWindow) {
   }
 }
 
+// A long path keeps the file name row on one row, showing the name's end.
+TEST(ShowImageInfo, ALongFileNameShowsItsEndOnOneRow) {
+  ImageInfo info = InesInfo();
+  info.FileName = "roms/" + std::string(80, 'd') + "/Dr. Mario (USA).nes";
+  ShowUnderBanner(info, 0);
+  const std::string row = "Filename            ..." +
+                          std::string(19, 'd') + "/Dr. Mario (USA).nes (41104 bytes)";
+  ASSERT_EQ(row.size(), 76u);
+  EXPECT_EQ(CellText(4, 3, 78), row);
+  EXPECT_EQ(CellText(5, 3, 78), Padded("Image title         Hello World"));
+  EXPECT_EQ(CursorY(), 13);
+}
+
 TEST(ShowImageInfo, NoImageWritesNothing) {
   ImageInfo info = InesInfo();
   info.Format = FormatNone;

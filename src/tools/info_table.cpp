@@ -35,12 +35,25 @@ std::string CharacterSizeText(int32_t chrPages) {
          " x 8kb pages)     ";
 }
 
+constexpr int LabelWidth = 20;
+
+// The file name row must stay one row, or a long path would push the table
+// (and the editor's form below it) down and scroll the banner away: a name too
+// long for the text window shows its end, after "...".
+std::string FileNameText(const std::string& name, int32_t size) {
+  const std::string sizeText = " (" + std::to_string(size) + " bytes)";
+  const TextWindow window = CurrentTextWindow();
+  const long room = (window.Right - window.Left + 1) - LabelWidth - static_cast<long>(sizeText.size());
+  if (room > 3 && static_cast<long>(name.size()) > room)
+    return "..." + name.substr(name.size() - static_cast<size_t>(room - 3)) + sizeText;
+  return name + sizeText;
+}
+
 std::vector<InfoRow> TableRows(const ImageInfo& info) {
   bool ines = info.Format == FormatInes;
   std::string none = "(none) ";
   std::vector<InfoRow> rows;
-  rows.push_back({0, "Filename            ",
-                  info.FileName + " (" + std::to_string(info.FileSize) + " bytes)"});
+  rows.push_back({0, "Filename            ", FileNameText(info.FileName, info.FileSize)});
   rows.push_back({1, "Image title         ",
                   info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55)});
   rows.push_back({0, "Image format        ", FormatText(info.Format)});
