@@ -1,6 +1,7 @@
 // The emulated PC text screen: screen memory, text window, cursor, attribute,
 // text output and keys. The backend in use shows the screen and supplies keys.
 #include "platform/console.h"
+#include "platform/keys.h"
 
 #include <unistd.h>
 
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr uint8_t Blank = 0x20;
-constexpr uint8_t KeyEsc = 0x1B;
 
 struct ConsoleState {
   uint8_t Screen[ScreenBytes] = {};

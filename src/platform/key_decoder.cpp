@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -14,12 +15,12 @@ std::string Extended(uint8_t scanCode) { return std::string(1, '\0') + static_ca
 // Keys named by the final letter of CSI or SS3 sequences.
 std::string LetterKey(char final) {
   switch (final) {
-    case 'A': return Extended(0x48);  // Up
-    case 'B': return Extended(0x50);  // Down
-    case 'C': return Extended(0x4D);  // Right
-    case 'D': return Extended(0x4B);  // Left
-    case 'H': return Extended(0x47);  // Home
-    case 'F': return Extended(0x4F);  // End
+    case 'A': return Extended(ScanUp);
+    case 'B': return Extended(ScanDown);
+    case 'C': return Extended(ScanRight);
+    case 'D': return Extended(ScanLeft);
+    case 'H': return Extended(ScanHome);
+    case 'F': return Extended(ScanEnd);
     default: return "";
   }
 }
@@ -37,12 +38,12 @@ std::string FunctionKey(char final) {
 // Keys of the form CSI number ~.
 std::string TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return Extended(0x47);  // Home
-    case 2: return Extended(0x52);          // Ins
-    case 3: return Extended(0x53);          // Del
-    case 4: case 8: return Extended(0x4F);  // End
-    case 5: return Extended(0x49);          // PgUp
-    case 6: return Extended(0x51);          // PgDn
+    case 1: case 7: return Extended(ScanHome);
+    case 2: return Extended(ScanInsert);
+    case 3: return Extended(ScanDelete);
+    case 4: case 8: return Extended(ScanEnd);
+    case 5: return Extended(ScanPageUp);
+    case 6: return Extended(ScanPageDown);
     case 11: case 12: case 13: case 14: case 15:
       return Extended(static_cast<uint8_t>(0x3B + number - 11));  // F1-F5
     case 17: case 18: case 19: case 20: case 21:
@@ -74,7 +75,7 @@ std::string CsiKey(KeyDecoder& decoder, const std::string& params, char final) {
     return decoder.InPaste || number == 201 ? "" : TildeKey(number);
   }
   if (decoder.InPaste) return "";
-  if (final == 'Z') return Extended(0x0F);  // Shift-Tab
+  if (final == 'Z') return Extended(ScanShiftTab);
   return LetterKey(final);
 }
 

@@ -9,19 +9,12 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "platform/stop.h"
 #include "screen/cursor.h"
 #include "screen/windows.h"
 
 namespace {
-
-constexpr uint8_t KeyTab = 0x09;
-constexpr uint8_t KeyEnterCode = 0x0D;
-constexpr uint8_t KeySpace = 0x20;
-constexpr uint8_t KeyEscCode = 0x1B;
-constexpr uint8_t ScanShiftTab = 0x0F;
-constexpr uint8_t ScanLeft = 0x4B;
-constexpr uint8_t ScanRight = 0x4D;
 
 // The flags of the message box on the screen, read by DrawButtons.
 uint8_t OpenBoxFlags = 0;
@@ -74,8 +67,8 @@ int ChooseButton(uint8_t flags, int focus) {
     uint8_t key = ReadKey();
     bool extended = key == 0;
     if (extended) key = ReadKey();
-    if (!extended && (key == KeyEnterCode || key == KeySpace)) return focus;
-    if (!extended && key == KeyEscCode) return (flags & 0x10) ? 2 : 1;
+    if (!extended && (key == KeyEnter || key == KeySpace)) return focus;
+    if (!extended && key == KeyEsc) return (flags & 0x10) ? 2 : 1;
     int next = FocusAfterKey(key, extended, focus);
     if (next > 0 && !oneButtonOnly) {
       focus = next;

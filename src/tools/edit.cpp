@@ -5,6 +5,7 @@
 #include "image/file_services.h"
 #include "image/image_info.h"
 #include "platform/console.h"
+#include "platform/keys.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
 #include "screen/windows.h"
@@ -13,16 +14,6 @@
 #include "tools/tools.h"
 
 namespace {
-
-constexpr uint8_t KeyExtended = 0x00;
-constexpr uint8_t KeyEnter = 0x0D;
-constexpr uint8_t KeyEsc = 0x1B;
-constexpr uint8_t KeySpace = 0x20;
-constexpr uint8_t ScanUp = 0x48;
-constexpr uint8_t ScanDown = 0x50;
-constexpr uint8_t ScanLeft = 0x4B;
-constexpr uint8_t ScanRight = 0x4D;
-constexpr uint8_t ScanDel = 0x53;
 
 constexpr int BelowFrameRow = 22;
 
@@ -54,7 +45,7 @@ void HandleExtendedKey(ImageInfo& image, int& item, uint8_t scan) {
     case ScanUp: item = ItemAbove(item, image.Format); break;
     case ScanRight: StepItem(image, item, +1); break;
     case ScanLeft: StepItem(image, item, -1); break;
-    case ScanDel:
+    case ScanDelete:
       if (item == ItemTitle) AskRemoveTitle(image);
       break;
     default: break;
