@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pos += length;
   }
   FuzzCheck(inPieces == atOnce, "pieces decode differently from the whole stream");
-  FuzzCheck(pieces.Pending == whole.Pending, "pieces leave other bytes waiting");
+  FuzzCheck(KeyDecoderWaiting(pieces) == KeyDecoderWaiting(whole), "pieces leave bytes waiting, the whole not");
+  FuzzCheck(whole.Pending.size() <= 64 && pieces.Pending.size() <= 64, "many bytes left waiting");
 
   std::string flushed = FlushKeyDecoder(whole);
   FuzzCheck(flushed.empty() || flushed == "\x1b", "a flush gives more than Esc");

@@ -10,6 +10,13 @@ namespace {
 
 constexpr char Esc = 0x1B;
 
+// A control sequence with more parameter bytes than this is no key any
+// terminal sends; it is consumed whole and ignored.
+constexpr size_t MaxSequenceParameters = 32;
+// What is kept of such a sequence while it is still arriving: its start with
+// a private-form marker, so that it still ends as no key.
+const char* const OverlongSequenceStub = "\x1b[>";
+
 std::string Extended(uint8_t scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 
 // Keys named by the final letter of CSI or SS3 sequences.
@@ -112,6 +119,7 @@ size_t DecodeEscape(KeyDecoder& decoder, const std::string& s, size_t pos, std::
     while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x3F) ++i;
     if (i >= s.size()) return 0;
     if (s[i] < 0x40 || s[i] > 0x7E) return i - pos;  // cut short: swallow the start
+    if (i - pos - 2 > MaxSequenceParameters) return i - pos + 1;
     out += CsiKey(decoder, s.substr(pos + 2, i - pos - 2), s[i]);
     return i - pos + 1;
   }
@@ -162,6 +170,10 @@ std::string DecodeKeyBytes(KeyDecoder& decoder, const std::string& bytes) {
     pos += used;
   }
   decoder.Pending.erase(0, pos);
+  // An overlong sequence still arriving shrinks to its stub, so that the
+  // bytes that follow are not scanned again and again.
+  if (decoder.Pending.size() > MaxSequenceParameters + 2 && decoder.Pending.compare(0, 2, "\x1b[") == 0)
+    decoder.Pending = OverlongSequenceStub;
   return out;
 }
 
