@@ -94,10 +94,14 @@ void PlaceRegion() {
     out += "\r" + std::string(static_cast<size_t>(painter.TerminalRows - 1), '\n');
     painter.OriginRow = painter.TerminalRows - rowsWanted + 1;
   } else {
+    // Line feeds from the cursor down to where the picture's last row goes;
+    // past the bottom they scroll the terminal, so what stood above the
+    // cursor moves up (into the scrollback) instead of being painted over.
+    const int firstFreeRow = column > 1 ? row + 1 : row;
+    const int lineFeeds = firstFreeRow + rowsWanted - 1 - row;
     painter.OriginRow = RegionOrigin(row, column, rowsWanted, painter.TerminalRows);
-    const int lastRow = painter.OriginRow + rowsWanted - 1;
     out += "\r";
-    if (lastRow > row) out += std::string(static_cast<size_t>(lastRow - row), '\n');
+    if (lineFeeds > 0) out += std::string(static_cast<size_t>(lineFeeds), '\n');
   }
   WriteAll(out);
 }
