@@ -1,6 +1,7 @@
 // The built program end to end: in a real terminal (tmux, 80 x 25) and with
 // its output piped.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -188,6 +189,29 @@ TEST(ViewInTerminal, ManualFoundBesideTheRealProgram) {
 std::string Piped(const std::string& directory, const std::string& arguments) {
   return CommandOutput("cd " + ShellQuote(directory) + " && " + ShellQuote(Binary) + " " +
                        arguments + " < /dev/null; echo \"exit=$?\"");
+}
+
+// A terminal shorter than the screen: what stood above the cursor scrolls
+// into the history instead of being painted over.
+TEST(ViewInTerminal, EarlierOutputSurvivesOnAShortTerminal) {
+  if (CommandOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is missing";
+  TempDir dir;
+  CopySample("demo.nes", dir.Path);
+  const std::string tmux = "tmux -L cartola-short-" + std::to_string(getpid()) + " ";
+  CommandOutput(tmux + "new-session -d -x 80 -y 24 " +
+                ShellQuote("echo before-the-view; " + ShellQuote(Binary) + " demo.nes; echo done; sleep 30"));
+  std::string history;
+  for (int attempt = 0; attempt < 100 && history.find("done") == std::string::npos; ++attempt) {
+    usleep(50000);
+    history = CommandOutput(tmux + "capture-pane -p -S -100");
+  }
+  CommandOutput(tmux + "kill-server");
+  const size_t before = history.find("before-the-view");
+  const size_t banner = history.find("Cartola v3.40");
+  ASSERT_NE(before, std::string::npos) << history;
+  ASSERT_NE(banner, std::string::npos) << history;
+  EXPECT_LT(before, banner);
+  EXPECT_NE(history.find("done"), std::string::npos);
 }
 
 TEST(ViewPiped, PlainTextWithoutEscapes) {
