@@ -41,8 +41,12 @@ void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t coun
   if (count <= 0) return;
   int64_t done = readTo ? ReadBlockAt(file.Handle, readTo, count, file.Position)
                         : WriteBlockAt(file.Handle, writeFrom, count, file.Position);
-  if (Failed(done)) return;
+  if (Failed(done)) {
+    if (!readTo) file.Size = -1;  // a failed write may have stored part of it
+    return;
+  }
   file.Position += done;
+  if (!readTo && file.Size >= 0 && file.Position > file.Size) file.Size = file.Position;
   if (moved) *moved = static_cast<int32_t>(done);
   else if (done < count) RecordFileError(shortCode);
 }
@@ -108,8 +112,10 @@ void SetReadOnlyAccess(bool readOnly) { readOnlyAccess = readOnly; }
 void OpenFile(ByteFile& file, const std::string& name) {
   if (file.Handle >= 0) CloseFile(file);
   file = ByteFile{};
-  int handle = OpenExistingFile(name, readOnlyAccess);
+  int64_t size = -1;
+  int handle = OpenExistingFile(name, readOnlyAccess, &size);
   file.Handle = Failed(handle) ? -1 : handle;
+  if (file.Handle >= 0) file.Size = size;
 }
 
 void CreateFile(ByteFile& file, const std::string& name) {
@@ -117,6 +123,7 @@ void CreateFile(ByteFile& file, const std::string& name) {
   file = ByteFile{};
   int handle = CreateReplacingFile(name);
   file.Handle = Failed(handle) ? -1 : handle;
+  if (file.Handle >= 0) file.Size = 0;
 }
 
 void ReadBytes(ByteFile& file, void* buffer, int32_t count, int32_t* moved) {
@@ -133,14 +140,20 @@ void SeekFile(ByteFile& file, int64_t offset) {
   else file.Position = offset;
 }
 
+// A file is opened and closed within one operation, so the size known from
+// the open and this file's own writes is its size.
 int64_t FileSizeOf(ByteFile& file) {
   if (!RequireOpen(file.Handle)) return 0;
+  if (file.Size >= 0) return file.Size;
   int64_t size = SizeOfHandle(file.Handle);
-  return Failed(size) ? 0 : size;
+  if (Failed(size)) return 0;
+  file.Size = size;
+  return size;
 }
 
 void TruncateFile(ByteFile& file) {
-  if (RequireOpen(file.Handle)) Failed(TruncateAt(file.Handle, file.Position));
+  if (!RequireOpen(file.Handle)) return;
+  file.Size = Failed(TruncateAt(file.Handle, file.Position)) ? -1 : file.Position;
 }
 
 void CloseFile(ByteFile& file) {

@@ -14,6 +14,7 @@
 struct ByteFile {
   int Handle = -1;        // -1: not open
   int64_t Position = 0;   // where the next read or write starts
+  int64_t Size = -1;      // as known from the open and this file's own writes; -1 unknown
 };
 
 // A text file, read or written line by line.

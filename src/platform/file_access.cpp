@@ -40,7 +40,7 @@ std::vector<std::string> SplitComponents(const std::string& path) {
 
 // Opens with O_NONBLOCK so that no FIFO or device can block, and requires a
 // regular file; O_NONBLOCK has no effect on regular files, so it stays.
-int OpenRegular(const std::string& path, int flags, mode_t* mode = nullptr) {
+int OpenRegular(const std::string& path, int flags, mode_t* mode = nullptr, int64_t* size = nullptr) {
   int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return -errno;
   struct stat st;
@@ -53,6 +53,7 @@ int OpenRegular(const std::string& path, int flags, mode_t* mode = nullptr) {
     return -error;
   }
   if (mode) *mode = st.st_mode;
+  if (size) *size = static_cast<int64_t>(st.st_size);
   return fd;
 }
 
@@ -84,13 +85,13 @@ std::string ResolveMissingName(const std::string& name, bool exactIsMissing) {
   return resolved;
 }
 
-int OpenExistingFile(const std::string& name, bool readOnly) {
+int OpenExistingFile(const std::string& name, bool readOnly, int64_t* size) {
   if (name.empty()) return -ENOENT;
   mode_t mode = 0;
   const int flags = readOnly ? O_RDONLY : O_RDWR;
   // The name as given first: when it opens, every part of it exists exactly.
-  int fd = OpenRegular(name, flags, &mode);
-  if (fd == -ENOENT) fd = OpenRegular(ResolveMissingName(name, true), flags, &mode);
+  int fd = OpenRegular(name, flags, &mode, size);
+  if (fd == -ENOENT) fd = OpenRegular(ResolveMissingName(name, true), flags, &mode, size);
   if (fd < 0 || readOnly) return fd;
   if (IsReadOnlyMode(mode)) {
     close(fd);

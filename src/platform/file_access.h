@@ -10,8 +10,9 @@
 
 // Opens an existing regular file. Read-write by default; a file without any
 // write permission bit ((mode & 0222) == 0) fails the read-write open, also
-// for root. Returns a handle or -errno.
-int OpenExistingFile(const std::string& name, bool readOnly);
+// for root. Returns a handle or -errno; `size`, when given, gets the file's
+// size at the open.
+int OpenExistingFile(const std::string& name, bool readOnly, int64_t* size = nullptr);
 // Creates an empty regular file, replacing an existing one (an existing file
 // that matches without regard to case is the one replaced). Handle or -errno.
 int CreateReplacingFile(const std::string& name);
