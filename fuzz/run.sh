@@ -71,7 +71,7 @@ for target in "${targets[@]}"; do
   seed "$work/corpus"
   mkdir -p "$work/findings"
   "$build/fuzz/$target" "$work/corpus" -dict="$here/cartola.dict" \
-    -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=10 \
+    -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=5 \
     -artifact_prefix="$work/findings/" -print_final_stats=1 >"$work/log" 2>&1 &
   pids+=($!)
 done
