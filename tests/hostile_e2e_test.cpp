@@ -78,6 +78,7 @@ struct HostileCase {
   std::function<std::string(const std::string& dir)> Make;  // returns the argument
   bool Refused;        // every tool that opens the image refuses it
   bool AsNobody = false;  // run without root's right to write anywhere
+  const char* ViewShows = "";  // a text the view of the image shows
 };
 
 std::string MakeFile(const std::string& dir, const std::string& name, const Bytes& bytes) {
@@ -110,10 +111,10 @@ std::vector<HostileCase> Cases() {
       {"fifteen_bytes", [](const std::string& d) { return MakeFile(d, "tiny.nes", Prefix(InesHeader(1, 1), 15)); }, true},
       {"page_counts_255",
        [](const std::string& d) { return MakeFile(d, "big.nes", Joined({InesHeader(255, 255, 0xff), PatternBytes(300, 2)})); },
-       false},
+       false, false, "Program size        4177920 bytes (255 x 16kb pages)"},
       {"ines_hostile_title",
        [title](const std::string& d) { return MakeFile(d, "title.nes", Joined({InesHeader(1, 0), PatternBytes(16384, 3), title})); },
-       false},
+       false, false, "Image title         \xe2\x86\x90[2J\xe2\x86\x90]0;owned"},
       {"ffe_hostile_title",
        [title](const std::string& d) { return MakeFile(d, "title.ffe", Joined({FfeHeader(title), PatternBytes(16384, 4)})); },
        false},
@@ -140,11 +141,14 @@ std::vector<HostileCase> Cases() {
       {"device_zero", [](const std::string& d) { return MakeLink(d, "zero.nes", "/dev/zero"); }, true},
       {"device_null", [](const std::string& d) { return MakeLink(d, "null.nes", "/dev/null"); }, true},
       {"name_with_spaces",
-       [](const std::string& d) { return MakeFile(d, "my game (v1).nes", Image()); }, false},
+       [](const std::string& d) { return MakeFile(d, "my game (v1).nes", Image()); }, false, false,
+       "Filename            my game (v1).nes (24592 bytes)"},
       {"name_with_quotes",
-       [](const std::string& d) { return MakeFile(d, "it's \"q\" `x` $HOME.nes", Image()); }, false},
+       [](const std::string& d) { return MakeFile(d, "it's \"q\" `x` $HOME.nes", Image()); }, false, false,
+       "Filename            it's \"q\" `x` $home.nes (24592 bytes)"},
       {"name_with_leading_dashes",
-       [](const std::string& d) { return MakeFile(d, "--help.nes", Image()); }, false},
+       [](const std::string& d) { return MakeFile(d, "--help.nes", Image()); }, false, false,
+       "Filename            --help.nes (24592 bytes)"},
       {"name_non_ascii",
        [](const std::string& d) { return MakeFile(d, "\xc3\x89T\xc3\x89 \xe6\x97\xa5\xe6\x9c\xac.NES", Image()); }, false},
       {"name_with_escape_bytes",
@@ -285,6 +289,10 @@ TEST(HostileInput, EveryToolOnEveryCase) {
       EXPECT_FALSE(HasControlBytes(result.Output)) << result.Output;
       const bool errorBox = result.Output.find("Error!") != std::string::npos;
       EXPECT_TRUE(errorBox || result.Output.find("Cartola v3.40") != std::string::npos) << result.Output;
+      const bool view = std::string(tool.Name) == "w" || std::string(tool.Name) == "short_form_view";
+      if (view && *hostile.ViewShows) {
+        EXPECT_NE(result.Output.find(hostile.ViewShows), std::string::npos) << result.Output;
+      }
       if (hostile.Refused && tool.OpensImage) {
         EXPECT_TRUE(errorBox) << result.Output;
       }
