@@ -173,6 +173,13 @@ TEST_F(ConsoleTest, PendingFileErrorSuppressesTextOutputButNotClearing) {
   TakeFileError();
 }
 
+TEST_F(ConsoleTest, DataIsWrittenAsCharactersControlBytesIncluded) {
+  WriteCharacters(std::string("a\r\n\b\a\x1b[2J\0z", 11));
+  const uint8_t expected[] = {'a', 0x0D, 0x0A, 0x08, 0x07, 0x1B, '[', '2', 'J', 0x00, 'z'};
+  for (int column = 1; column <= 11; ++column) EXPECT_EQ(CellChar(column, 1), expected[column - 1]) << column;
+  ExpectCursor(12, 1);
+}
+
 TEST_F(ConsoleTest, KeysComeFromTheScriptThenEsc) {
   QueueKeys("a" + KeyDown + "\r");
   const uint8_t expected[] = {'a', 0x00, 0x50, 0x0d, 0x1b, 0x1b};

@@ -194,9 +194,9 @@ TEST(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
   }
 }
 
-// A bell byte in a file name or title is written as the console's bell, so
-// it still rings the terminal's bell; enable once data is shown as characters.
-TEST(TerminalSafety, DISABLED_NoBellFromATitleOrAName) {
+// A bell byte in a file name or title is shown as its character, so it
+// never rings the terminal's bell.
+TEST(TerminalSafety, NoBellFromATitleOrAName) {
   if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
   MakeHostileFiles();

@@ -267,6 +267,11 @@ void WriteText(const std::string& text) {
   for (char ch : text) WriteByte(static_cast<uint8_t>(ch));
 }
 
+void WriteCharacters(const std::string& text) {
+  if (FileErrorPending()) return;
+  for (char ch : text) PlaceCharacter(static_cast<uint8_t>(ch));
+}
+
 void WriteLine(const std::string& text) {
   if (FileErrorPending()) return;
   WriteText(text);

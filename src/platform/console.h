@@ -86,6 +86,10 @@ void SetTextBackground(int background);
 void WriteText(const std::string& text);
 // WriteText, then CR LF.
 void WriteLine(const std::string& text = "");
+// Writes data (a title, a file name) at the cursor: every byte, control bytes
+// included, is placed as its CP437 character, so no byte of it can move the
+// cursor or ring the bell.
+void WriteCharacters(const std::string& text);
 
 void ClearWindow();      // blanks in the current attribute, cursor to (1, 1)
 void ClearToEndOfRow();  // from the cursor to the window's right edge

@@ -39,7 +39,7 @@ void WriteLines(const std::vector<std::string>& lines, const std::string& indent
     if (centred) {
       CenterLine(lines[k]);
     } else {
-      WriteText(indent + lines[k]);
+      WriteCharacters(indent + lines[k]);  // messages carry file names
     }
   }
 }

@@ -228,7 +228,7 @@ void FrameTitle(const std::string& text, int position) {
   CaptionStart(window, static_cast<int>(caption.size()), position, column, row);
   MoveCursor(column, row);
   SetTextAttribute(static_cast<uint8_t>((attr & 0x0F) | (CellAttr(column, row) & 0x70)));
-  WriteText(caption);
+  WriteCharacters(caption);
   SetTextWindow(window.Left, window.Top, window.Right, window.Bottom);
   MoveCursor(cursorX, cursorY);
   SetTextAttribute(attr);
@@ -239,7 +239,7 @@ void CenterLine(const std::string& text) {
   int width = window.Right - window.Left + 1;
   int length = static_cast<int>(text.size());
   if (length < width) MoveCursor((width + 1 - length) / 2, CursorY());
-  WriteText(text);
+  WriteCharacters(text);  // one row: its bytes (an error box's file name) are data
 }
 
 void ResetScreenWindow() {

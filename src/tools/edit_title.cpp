@@ -26,7 +26,8 @@ void DrawTitleDialog(const ImageInfo& image) {
   SetTextColor(ColourWhite);
   WriteLine("Please enter the new Image title:");
   SetTextColor(ColourDarkGrey);
-  WriteLine(" " + image.Title.substr(0, ShownTitleLength));
+  WriteCharacters(" " + image.Title.substr(0, ShownTitleLength));
+  WriteLine();
   SetTextColor(ColourWhite);
   WriteText("To cancel, press Enter");
 }

@@ -120,7 +120,7 @@ void ShowImageInfo(ImageInfo info, int highlight) {
     SetTextColor(11);
     WriteText(row.Label);
     SetTextColor(7);
-    WriteText(row.Value);
+    WriteCharacters(row.Value);  // titles and names are data
     WriteLine();
   }
   SetTextBackground(1);

@@ -32,7 +32,8 @@ void WriteSetting(const std::string& label, const std::string& value) {
   SetTextColor(LightCyan);
   WriteText(label);
   SetTextColor(LightGrey);
-  WriteLine(value);
+  WriteCharacters(value);  // the list file's name as typed
+  WriteLine();
 }
 
 void ShowListScreen(ListRun& run) {

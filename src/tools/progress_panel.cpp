@@ -11,7 +11,8 @@ void ShowProgressPanel(const std::string& label, const std::string& target,
   SetTextColor(11);
   WriteText(label);
   SetTextColor(7);
-  WriteLine(target);
+  WriteCharacters(target);
+  WriteLine();
   SetTextColor(15);
   WriteLine();
   WriteLine(action);
