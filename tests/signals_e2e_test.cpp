@@ -89,6 +89,12 @@ void ExpectTerminalHandedBack(const TerminalSession& session) {
   EXPECT_TRUE(found) << "no line printed after the end";
 }
 
+// Ends the tmux server also when an assertion leaves the case early.
+struct SessionGuard {
+  const TerminalSession& Session;
+  ~SessionGuard() { EndSession(Session); }
+};
+
 void RunSignalCase(const KeyWaitCase& wait, const SignalCase& signalCase) {
   SCOPED_TRACE(std::string(wait.Name) + " / " + signalCase.Name);
   TempDir dir;
@@ -104,7 +110,9 @@ void RunSignalCase(const KeyWaitCase& wait, const SignalCase& signalCase) {
   for (const std::string& argument : wait.Arguments) program += " " + ShellQuote(argument);
   const std::string command = "ulimit -c 0; sh -c " + ShellQuote("echo $$ > " + ShellQuote(pidFile) + "; " + program);
   TerminalSession session = StartSession(dir.Path, command);
+  SessionGuard guard{session};
   const int pid = ReadPid(pidFile);
+  std::remove(pidFile.c_str());
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(WaitForText(session, "Cartola v3.40"));
   for (const std::string& key : wait.Keys) {
@@ -116,8 +124,6 @@ void RunSignalCase(const KeyWaitCase& wait, const SignalCase& signalCase) {
   kill(pid, signalCase.Number);
   EXPECT_EQ(WaitForExit(session), 128 + signalCase.Number);
   ExpectTerminalHandedBack(session);
-  EndSession(session);
-  std::remove(pidFile.c_str());
   for (const std::string& path : ChangedPaths(before, SnapshotTree(dir.Path)))
     EXPECT_EQ(path, wait.Target) << "changed: " << path;
 }

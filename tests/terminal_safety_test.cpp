@@ -94,6 +94,7 @@ TEST(TerminalSafety, TheCheckKnowsThePaintersSequencesFromForeignOnes) {
 struct Capture {
   TerminalSession Session;
   std::string OutputFile;
+  std::string GoFile;  // its presence lets the program start
 };
 
 // Starts the program once pipe-pane records the pane, so that not one byte
@@ -101,7 +102,8 @@ struct Capture {
 Capture StartCaptured(const std::string& dir, const std::vector<std::string>& arguments) {
   Capture capture;
   capture.OutputFile = dir + ".out";
-  const std::string go = dir + ".go";
+  capture.GoFile = dir + ".go";
+  const std::string& go = capture.GoFile;
   std::string program = ShellQuote(Binary);
   for (const std::string& argument : arguments) program += " " + ShellQuote(argument);
   capture.Session = StartSession(dir, "while [ ! -e " + ShellQuote(go) + " ]; do sleep 0.02; done; " + program);
@@ -121,6 +123,7 @@ std::string EndCaptured(Capture& capture) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const Bytes bytes = ReadFileBytes(capture.OutputFile);
   fs::remove(capture.OutputFile);
+  fs::remove(capture.GoFile);
   return std::string(bytes.begin(), bytes.end());
 }
 
