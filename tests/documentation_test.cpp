@@ -33,7 +33,7 @@ TEST(DocumentationCheck, ProblemOfEachFile) {
       {"one byte too long", Expected + 1, false, Corrupt},
       {"one byte too short", Expected - 1, false, Corrupt},
       {"empty", 0, false, Corrupt},
-      {"read-only", Expected, true, Corrupt},
+      {"read-only, as when installed for all users", Expected, true, ""},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -21,9 +21,14 @@ constexpr const char* CorruptMessage =
 
 // The size as the program's usual read-and-write open sees it; 0 when the
 // file does not open that way.
+// The manual is opened for reading only: installed, it belongs to root and
+// is read-only for every other user, who must still be able to run the
+// program.
 int64_t OpenedSize(const std::string& path) {
   ByteFile file;
+  SetReadOnlyAccess(true);
   OpenFile(file, path);
+  SetReadOnlyAccess(false);
   int64_t size = 0;
   if (IsOpen(file)) {
     size = FileSizeOf(file);
