@@ -276,6 +276,20 @@ TEST(ErrorBox, EachLineIsCentredAndLongLinesStartAtColumnTwo) {
   EXPECT_EQ(CellChar(1, 6), 0xC0);
 }
 
+// A message longer than the inside (a long path) gets the rows it wraps onto,
+// so its start stays readable.
+TEST(ErrorBox, ALineLongerThanTheInsideGetsTheRowsItWrapsOnto) {
+  StartInProcess({});
+  const std::string name = std::string(100, 'd') + "/game.nes";
+  RunToStop([&] { ErrorBox("Cannot open file: " + name + "\rsecond"); });
+  const std::string line = "Cannot open file: " + name;
+  EXPECT_EQ(CellText(2, 2, 79), line.substr(0, 78));
+  EXPECT_EQ(CellText(3, 2, 50), line.substr(78));
+  EXPECT_EQ(CellText(4, 37, 42), "second");
+  EXPECT_EQ(CellChar(1, 5), 0xC0);  // the bottom frame below the three rows
+  EXPECT_EQ(CursorY(), 6);
+}
+
 TEST(ErrorBox, MoreThanTwentyThreeLinesKeepTheBoxOnTheScreen) {
   StartInProcess({});
   std::string message = "top";

@@ -119,9 +119,22 @@ bool MessageBox(const std::string& caption, const std::string& message, uint8_t 
   return chosen == 1;
 }
 
+// Rows the error box's lines take in its 78-column inside: a line longer than
+// the inside (a message with a long path) wraps onto rows of its own, which
+// the box makes room for, so the start of the message is not scrolled away.
+int ErrorBoxRows(const std::vector<std::string>& lines) {
+  constexpr int InsideWidth = 78;
+  int rows = 0;
+  for (const std::string& line : lines) {
+    const int length = static_cast<int>(line.size());
+    rows += length <= InsideWidth ? 1 : (length + InsideWidth - 1) / InsideWidth;
+  }
+  return rows;
+}
+
 void ErrorBox(const std::string& message) {
   std::vector<std::string> lines = SplitLines(message);
-  int breaks = static_cast<int>(lines.size()) - 1;
+  int breaks = ErrorBoxRows(lines) - 1;
   ResetScreenWindow();
   ClearWindow();
   DrawBox(1, 1, 80, std::min(ScreenRows, breaks + 3), 15, 4, 1, 0, 0);
