@@ -145,6 +145,17 @@ TEST_F(FileServices, DirectoriesAndFifosAreNoFilesAndNothingBlocks) {
   }
 }
 
+// Creating through a dangling link would leave a file where it points that
+// erasing the name removes only the link of.
+TEST_F(FileServices, NothingIsCreatedThroughADanglingLink) {
+  symlink("elsewhere.txt", "list.txt");
+  ByteFile created;
+  CreateFile(created, "list.txt");
+  EXPECT_FALSE(IsOpen(created));
+  EXPECT_NE(TakeFileError(), 0);
+  EXPECT_FALSE(PathExists("elsewhere.txt"));
+}
+
 TEST_F(FileServices, NamesAreFoundWithoutRegardToCase) {
   mkdir("Roms", 0755);
   WriteFileBytes("Roms/Game.Nes", {7});

@@ -109,6 +109,10 @@ int CreateReplacingFile(const std::string& name) {
     if (S_ISDIR(st.st_mode)) return -EISDIR;
     if (!S_ISREG(st.st_mode)) return -ENODEV;  // never truncate a FIFO or device
     if (IsReadOnlyMode(st.st_mode)) return -EACCES;
+  } else if (Exists(path)) {
+    // A dangling symbolic link: creating through it would make a file where
+    // it points, which erasing the name later would leave behind.
+    return -ENOENT;
   }
   const bool existed = Exists(path);
   int fd = OpenRegular(path, O_RDWR | O_CREAT);
