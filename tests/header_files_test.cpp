@@ -11,27 +11,15 @@
 #include "platform/stop.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
+#include "support/transform_checks.h"
 #include "tools/tools.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolEnd {
-  bool Stopped = false;
-  int ExitCode = -1;
-};
-
 ToolEnd RunTool(const std::vector<std::string>& arguments, void (*tool)()) {
-  StartInProcess(arguments);
-  ToolEnd end;
-  try {
-    tool();
-  } catch (const ProgramStop& stop) {
-    end.Stopped = true;
-    end.ExitCode = stop.ExitCode;
-  }
-  return end;
+  return RunToolToEnd(arguments, "", tool);
 }
 
 ToolEnd SaveHeader(const std::string& image) { return RunTool({"v", image}, RunSaveHeader); }
