@@ -180,6 +180,19 @@ TEST_F(ConsoleTest, DataIsWrittenAsCharactersControlBytesIncluded) {
   ExpectCursor(12, 1);
 }
 
+// Pasted text (each character behind its 00h FEh mark) is no key: it never
+// chooses a button or an action, yet line input takes it.
+TEST_F(ConsoleTest, PastedTextIsForLineInputOnly) {
+  const std::string pasted = std::string("\0\xfe \0\xfex", 6);
+  QueueKeys(pasted + "\r");
+  EXPECT_EQ(ReadKey(), 0x0D);
+  QueueKeys(pasted + KeyDown);
+  EXPECT_EQ(ReadKey(), 0x00);
+  EXPECT_EQ(ReadKey(), 0x50);
+  QueueKeys("a" + pasted + "\r");
+  EXPECT_EQ(ReadLine(10), "a x");
+}
+
 TEST_F(ConsoleTest, KeysComeFromTheScriptThenEsc) {
   QueueKeys("a" + KeyDown + "\r");
   const uint8_t expected[] = {'a', 0x00, 0x50, 0x0d, 0x1b, 0x1b};

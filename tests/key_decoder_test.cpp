@@ -51,8 +51,9 @@ TEST(KeyDecoder, TableOfSequences) {
       {"pictures of control bytes are not keys", "\xe2\x98\xba\xe2\x8c\x82", ""},
       {"stray continuation bytes dropped", "\x80\xbfok\xff", "ok"},
       {"broken utf-8 keeps the next key", "\xc3q", "q"},
-      {"paste gives printable characters only", "\x1b[200~ab\r\n\x1b\tc\xc3\xa9\x1b[A\x1b[201~\r",
-       "abc\x82\r"},
+      // Pasted characters come marked (00h FEh before each), for line input only.
+      {"paste gives marked printable characters only", "\x1b[200~ab\r\n\x1b\tc\xc3\xa9\x1b[A\x1b[201~\r",
+       std::string("\0\xfe" "a\0\xfe" "b\0\xfe" "c\0\xfe\x82\r", 13)},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -62,7 +63,7 @@ TEST(KeyDecoder, TableOfSequences) {
 
 TEST(KeyDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
   const std::string whole = "x\x1b[3~\xc3\xa9\x1bOB\x1b[200~p\x1b[201~y";
-  const std::string expected = "x" + Ext(0x53) + "\x82" + Ext(0x50) + "py";
+  const std::string expected = "x" + Ext(0x53) + "\x82" + Ext(0x50) + Ext(0xFE) + "py";
   KeyDecoder decoder;
   std::string keys;
   for (char byte : whole) keys += DecodeKeyBytes(decoder, std::string(1, byte));

@@ -298,10 +298,20 @@ void ClearToEndOfRow() {
 
 // --- Keys, pauses, cursor shape ------------------------------------------------------
 
+// Pasted text is no key: a pasted character (its mark, then itself) is passed
+// over, so that it cannot press a button or choose an action.
 uint8_t ReadKey() {
-  uint8_t key = KeyEsc;
-  TakeKeyByte(key);
-  return key;
+  for (;;) {
+    uint8_t key = KeyEsc;
+    if (!TakeKeyByte(key)) return KeyEsc;
+    if (key != KeyExtended) return key;
+    // The scan code comes with its 00h; only a look at it, unless it is the mark.
+    if (State.Keys.empty() && !FetchKeys()) return key;
+    if (static_cast<uint8_t>(State.Keys[0]) != ScanPasted) return key;
+    uint8_t pasted = 0;
+    TakeKeyByte(pasted);  // the mark
+    TakeKeyByte(pasted);  // the pasted character
+  }
 }
 
 std::string ReadLine(int maxLength) {
@@ -312,6 +322,11 @@ std::string ReadLine(int maxLength) {
     if (!TakeKeyByte(key)) key = KeyEsc;  // input has ended: the line is dropped
     if (key == 0x00) {
       TakeKeyByte(key);  // an extended key: its scan code is not part of the line
+      // ...but a pasted character behind its mark is.
+      if (key == ScanPasted && TakeKeyByte(key) && key >= 0x20 && static_cast<int>(line.size()) < maxLength) {
+        line += static_cast<char>(key);
+        PlaceCharacter(key);
+      }
     } else if (key == '\r') {
       return line;
     } else if (key == 0x08) {

@@ -137,12 +137,23 @@ size_t DecodeEscape(KeyDecoder& decoder, const std::string& s, size_t pos, std::
 }
 
 // One key or sequence at `pos`: bytes used (0: incomplete).
+// A pasted character goes out behind the paste mark.
+void AddCharacter(const KeyDecoder& decoder, char ch, std::string& out) {
+  if (decoder.InPaste) out += Extended(ScanPasted);
+  out += ch;
+}
+
 size_t DecodeOne(KeyDecoder& decoder, const std::string& s, size_t pos, std::string& out) {
   const uint8_t byte = static_cast<uint8_t>(s[pos]);
   if (byte == Esc) return DecodeEscape(decoder, s, pos, out);
-  if (byte >= 0x80) return DecodeUtf8(s, pos, out);
+  if (byte >= 0x80) {
+    std::string character;
+    const size_t used = DecodeUtf8(s, pos, character);
+    if (!character.empty()) AddCharacter(decoder, character[0], out);
+    return used;
+  }
   if (byte >= 0x20 && byte < 0x7F) {
-    out += static_cast<char>(byte);
+    AddCharacter(decoder, static_cast<char>(byte), out);
     return 1;
   }
   if (decoder.InPaste || byte == 0x00) return 1;  // pasted control bytes are dropped

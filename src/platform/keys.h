@@ -23,3 +23,8 @@ constexpr uint8_t ScanDown = 0x50;
 constexpr uint8_t ScanPageDown = 0x51;
 constexpr uint8_t ScanInsert = 0x52;
 constexpr uint8_t ScanDelete = 0x53;
+
+// Our own: KeyExtended, ScanPasted, then one pasted character. Only line input
+// takes pasted text; everywhere else a paste is no key at all, so a pasted
+// space or letter can never choose a button or an action.
+constexpr uint8_t ScanPasted = 0xFE;
