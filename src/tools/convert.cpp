@@ -2,7 +2,6 @@
 // beside the source under the same base name. The direction follows the
 // layout the loader finds.
 #include "image/file_services.h"
-#include "image/header_writer.h"
 #include "image/layouts.h"
 #include "platform/console.h"
 #include "screen/dialogs.h"
@@ -36,11 +35,7 @@ namespace {
   CloseFile(source);
   CloseFile(result);
 
-  info.FileName = target;
-  info.Format = FormatFfe;
-  WriteImageHeader(info);
-  ReportFailedWrites(target);
-  FillProgressBar();
+  WriteTargetHeader(info, target, FormatFfe);
   EndTransformTool();
 }
 
@@ -71,11 +66,7 @@ std::string EditQuestion(const std::string& target) {
   CloseFile(result);
   CloseFile(source);
 
-  info.FileName = target;
-  info.Format = FormatInes;
-  WriteImageHeader(info);
-  ReportFailedWrites(target);
-  FillProgressBar();
+  WriteTargetHeader(info, target, FormatInes);
 
   // Flags 7: " Yes" and " No", " Yes" focused, Esc counts as " Yes".
   if (MessageBox("Warning!", EditQuestion(target), 7)) {

@@ -2,7 +2,6 @@
 // the header, written last, then trainer and PRG from the .prg file, CHR from
 // the .chr file and the title block the loader read from the .nam file.
 #include "image/file_services.h"
-#include "image/header_writer.h"
 #include "image/layouts.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
@@ -53,11 +52,7 @@ void RunJoin() {
   if (info.HasTitle) WriteBytes(result, info.TitleBlock, TitleBlockSize);
   CloseFile(result);
 
-  info.FileName = target;
-  info.Format = FormatInes;
-  WriteImageHeader(info);
-  ReportFailedWrites(target);
-  FillProgressBar();
+  WriteTargetHeader(info, target, FormatInes);
   MessageBox("Warning!", JoinWarning, 0);
   EndTransformTool();
 }

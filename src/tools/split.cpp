@@ -2,7 +2,6 @@
 // (trainer and PRG pages), .chr (CHR pages), .nam (title block) and the .prm
 // parameter file, written last.
 #include "image/file_services.h"
-#include "image/header_writer.h"
 #include "image/layouts.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
@@ -88,11 +87,7 @@ void RunSplit() {
 
   const bool failed = info.HasTitle && WriteNameFile(info, names.Nam);
 
-  info.Format = FormatPasofami;
-  info.FileName = names.Prm;
-  WriteImageHeader(info);
-  ReportFailedWrites(names.Prm, failed);
-  FillProgressBar();
+  WriteTargetHeader(info, names.Prm, FormatPasofami, failed);
   MessageBox("Warning!", SplitWarning, 0);
   EndTransformTool();
 }

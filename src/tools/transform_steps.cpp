@@ -1,12 +1,14 @@
 #include "tools/transform_steps.h"
 
 #include "image/file_services.h"
+#include "image/header_writer.h"
 #include "image/paths.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
 #include "screen/windows.h"
+#include "tools/progress_panel.h"
 
 ImageInfo LoadToolSource() {
   ImageInfo info;
@@ -31,6 +33,14 @@ void RefuseWritingOverSource(const std::string& shownName, const std::vector<std
 void ReportFailedWrites(const std::string& target, bool failed) {
   if (TakeFileError() != 0) failed = true;
   if (failed) ErrorBox("Cannot write target file: " + target);
+}
+
+void WriteTargetHeader(ImageInfo info, const std::string& target, ImageFormat format, bool failed) {
+  info.FileName = target;
+  info.Format = format;
+  WriteImageHeader(info);  // its result is not needed: a failure stays pending
+  ReportFailedWrites(target, failed);
+  FillProgressBar();
 }
 
 void EndTransformTool() {

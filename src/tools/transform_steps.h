@@ -25,5 +25,10 @@ void RefuseWritingOverSource(const std::string& shownName, const std::vector<std
 // passed off as a finished one. `failed` adds a failure already taken.
 void ReportFailedWrites(const std::string& target, bool failed = false);
 
+// The last steps on a new file: `info` (the source's record) takes the
+// target's name and layout and its header is written, a failed write on the
+// way is reported (`failed` adds one already taken), and the bar fills.
+void WriteTargetHeader(ImageInfo info, const std::string& target, ImageFormat format, bool failed = false);
+
 // Whole screen back, light grey on black, cursor to column 1 of row 21, stop.
 [[noreturn]] void EndTransformTool();
