@@ -8,7 +8,6 @@
 
 #include "platform/console.h"
 #include "platform/file_access.h"
-#include "platform/stop.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"

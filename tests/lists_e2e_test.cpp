@@ -127,15 +127,6 @@ struct ListTerminal {
   }
 };
 
-std::vector<std::string> LinesOf(const std::string& path) {
-  Bytes bytes = ReadFileBytes(path);
-  std::string text(bytes.begin(), bytes.end());
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
 
 class ListsEndToEnd : public ::testing::Test {
  protected:
@@ -166,7 +157,7 @@ TEST_F(ListsEndToEnd, DetailedListWithBoxCharacters) {
   EXPECT_EQ(Terminal.Capture()[10].find("\u255a\u2550"), 0u);
   EXPECT_EQ(Terminal.CursorRow(), 12);
 
-  const std::vector<std::string> lines = LinesOf(Sample("list.txt"));
+  const std::vector<std::string> lines = CrLfLines(Sample("list.txt"));
   ASSERT_EQ(lines.size(), 10u);
   EXPECT_EQ(lines[3], " Hero.nes     \xB3             Hero Quest \xB3 128kb \xB3 128kb \xB3  #4 \xB3 Vrt \xB3 Yes \xB3  No ");
   EXPECT_EQ(lines[4], " disk.ffe     \xB3                   Disk \xB3  48kb \xB3   0kb \xB3 n/a \xB3 n/a \xB3 n/a \xB3  No ");
@@ -183,7 +174,7 @@ TEST_F(ListsEndToEnd, SimpleListInSevenBitAscii) {
   EXPECT_EQ(Terminal.WindowRow(9), "List complete. Added 3 images to list.");
   EXPECT_EQ(Terminal.CursorRow(), 12);
 
-  const std::vector<std::string> lines = LinesOf(Sample("list.txt"));
+  const std::vector<std::string> lines = CrLfLines(Sample("list.txt"));
   ASSERT_EQ(lines.size(), 10u);
   const std::string rule = "--------------+--------------------------------------------------------+-------";
   EXPECT_EQ(lines[0], rule);
@@ -209,7 +200,7 @@ TEST_F(ListsEndToEnd, PipedOutputIsTheFinalScreenAsText) {
 
   EXPECT_EQ(output.find('\x1b'), std::string::npos);
   EXPECT_NE(output.find("\u2551 List complete. Added 3 images to list."), std::string::npos);
-  EXPECT_EQ(LinesOf(Sample("list.txt")).size(), 10u);
+  EXPECT_EQ(CrLfLines(Sample("list.txt")).size(), 10u);
 }
 
 TEST_F(ListsEndToEnd, SaveAndLoadAHeaderOnACopy) {

@@ -11,9 +11,9 @@
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/file_access.h"
-#include "platform/stop.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
+#include "support/transform_checks.h"
 #include "tools/list_format.h"
 #include "tools/tools.h"
 
@@ -208,35 +208,20 @@ TEST(DirectorySearchTest, AnEmptyDirectoryHasNoFirstFile) {
 
 // --- The walk, in-process -----------------------------------------------------
 
-struct ListEnd {
-  bool Stopped = false;
-  int ExitCode = -1;
-};
-
-ListEnd RunList(const std::string& tool, const std::string& listFile) {
-  StartInProcess({tool, listFile});
-  ListEnd end;
-  try {
+ToolEnd RunList(const std::string& tool, const std::string& listFile) {
+  return RunToolToEnd({tool, listFile}, "", [&] {
     if (tool.size() > 1)
       RunSimpleList();
     else
       RunDetailedList();
-  } catch (const ProgramStop& stop) {
-    end.Stopped = true;
-    end.ExitCode = stop.ExitCode;
-  }
-  return end;
+  });
 }
 
 // The list file's lines; every line must end in CR LF.
 std::vector<std::string> ListLines(const std::string& path) {
-  Bytes bytes = ReadFileBytes(path);
-  std::string text(bytes.begin(), bytes.end());
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  EXPECT_EQ(start, text.size()) << "text after the last CR LF";
+  bool whole = false;
+  std::vector<std::string> lines = CrLfLines(path, &whole);
+  EXPECT_TRUE(whole) << "text after the last CR LF";
   return lines;
 }
 
@@ -289,7 +274,7 @@ TEST_F(ListsTest, DetailedListOfTwoImagesAndATextFileInBothModes) {
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.Tool);
-    ListEnd end = RunList(c.Tool, "list.txt");
+    ToolEnd end = RunList(c.Tool, "list.txt");
 
     EXPECT_TRUE(end.Stopped);
     EXPECT_EQ(end.ExitCode, 0);
@@ -351,7 +336,7 @@ TEST_F(ListsTest, NoImageErasesTheListFile) {
     SCOPED_TRACE(tool);
     WriteFileBytes("list.txt", Bytes(10, 'o'));  // an old list is replaced, then erased
 
-    ListEnd end = RunList(tool, "list.txt");
+    ToolEnd end = RunList(tool, "list.txt");
 
     EXPECT_EQ(end.ExitCode, 0);
     EXPECT_FALSE(PathExists("list.txt"));
@@ -424,7 +409,7 @@ TEST_F(ListsTest, AListFileThatCannotBeWrittenIsReported) {
     FailCreatesAfter(c.OkCreates);
     FailWritesAfter(c.OkWrites);
 
-    ListEnd end = RunList("l", c.ListFile);
+    ToolEnd end = RunList("l", c.ListFile);
 
     FailCreatesAfter(-1);
     FailWritesAfter(-1);
@@ -443,7 +428,7 @@ TEST_F(ListsTest, AChunkOfALongListThatFailsIsReported) {
   for (int i = 0; i < 300; ++i) WriteFileBytes("g" + std::to_string(1000 + i) + ".nes", header);
   FailWritesAfter(1);
 
-  ListEnd end = RunList("l", "list.txt");
+  ToolEnd end = RunList("l", "list.txt");
 
   FailWritesAfter(-1);
   EXPECT_TRUE(end.Stopped);

@@ -51,6 +51,17 @@ bool PathExists(const std::string& path) {
 
 void MakeReadOnly(const std::string& path) { chmod(path.c_str(), 0444); }
 
+std::vector<std::string> CrLfLines(const std::string& path, bool* whole) {
+  const Bytes bytes = ReadFileBytes(path);
+  const std::string text(bytes.begin(), bytes.end());
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  if (whole) *whole = start == text.size();
+  return lines;
+}
+
 Bytes PatternBytes(size_t n, uint8_t seed) {
   Bytes out(n);
   for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((i * 7 + seed + (i >> 8)) & 0xFF);

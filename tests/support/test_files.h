@@ -23,6 +23,10 @@ Bytes ReadFileBytes(const std::string& path);  // empty when missing
 bool PathExists(const std::string& path);
 void MakeReadOnly(const std::string& path);
 
+// The lines of a text file that ends its lines with CR LF. `whole`, when
+// given, tells whether nothing stands behind the last CR LF.
+std::vector<std::string> CrLfLines(const std::string& path, bool* whole = nullptr);
+
 // Bytes 0..n-1 of a recognisable pattern, so copies can be checked byte for byte.
 Bytes PatternBytes(size_t n, uint8_t seed);
 
