@@ -11,6 +11,8 @@
 #include "platform/stop.h"
 #include "tools/tools.h"
 
+using namespace cartola;
+
 namespace {
 
 // Where the ROM data of an iNES file ends by its header.

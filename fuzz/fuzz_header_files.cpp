@@ -10,6 +10,8 @@
 #include "platform/stop.h"
 #include "tools/tools.h"
 
+using namespace cartola;
+
 namespace {
 
 // What loading the header file `header` into `image` must leave in the image.

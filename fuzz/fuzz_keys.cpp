@@ -4,6 +4,8 @@
 #include "fuzz_support.h"
 #include "platform/key_decoder.h"
 
+using namespace cartola;
+
 namespace {
 
 void CheckWellFormed(const std::string& keys) {

@@ -7,6 +7,8 @@
 #include "image/image_info.h"
 #include "platform/command_line.h"
 
+using namespace cartola;
+
 namespace {
 
 void CheckRecord(const ImageInfo& info, const FuzzBytes& firstFile) {

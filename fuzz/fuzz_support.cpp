@@ -15,6 +15,8 @@
 #include "platform/file_access.h"
 #include "screen/windows.h"
 
+namespace cartola {
+
 namespace fs = std::filesystem;
 
 const std::string PartSeparator = "\x7f|\x7f";
@@ -103,3 +105,5 @@ void FuzzCheck(bool condition, const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
 }
+
+}  // namespace cartola

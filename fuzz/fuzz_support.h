@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace cartola {
+
 using FuzzBytes = std::string;
 
 // Parts of an input are separated by this marker (it is in the dictionary).
@@ -38,3 +40,5 @@ void StartFuzzRun(const std::vector<std::string>& arguments, const std::string& 
 
 // Aborts (a finding) with `what` when `condition` is false.
 void FuzzCheck(bool condition, const char* what);
+
+}  // namespace cartola

@@ -7,6 +7,8 @@
 #include "platform/stop.h"
 #include "tools/tools.h"
 
+using namespace cartola;
+
 namespace {
 
 struct ToolCase {

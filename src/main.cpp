@@ -7,6 +7,8 @@
 #include "shell/banner.h"
 #include "shell/startup.h"
 
+using namespace cartola;
+
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   if (AsksForVersion(ToolArguments())) {

@@ -6,6 +6,8 @@
 #include "support/in_process.h"
 #include "support/screen_cells.h"
 
+namespace cartola {
+
 namespace {
 
 TEST(Banner, ProgramNameAndVersion) {
@@ -88,3 +90,5 @@ TEST(Banner, MonochromeKeepsTheCaptionsInTheirPlaces) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 
 #include "shell/choice.h"
 
+namespace cartola {
+
 namespace {
 
 struct ChoiceCase {
@@ -62,3 +64,5 @@ TEST(ChooseTool, ToolArgumentHoldsAtMost255Characters) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -7,6 +7,8 @@
 #include "platform/console.h"
 #include "support/in_process.h"
 
+namespace cartola {
+
 namespace {
 
 struct ConsoleTest : ::testing::Test {
@@ -269,3 +271,5 @@ TEST_F(ConsoleTest, ReadLineLongerThanTheWindowScrollsItAndBackspacesAcrossTheEd
 }
 
 }  // namespace
+
+}  // namespace cartola

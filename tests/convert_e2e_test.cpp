@@ -11,6 +11,8 @@
 #include "support/test_files.h"
 #include "support/transform_checks.h"
 
+namespace cartola {
+
 namespace {
 
 // One run of the program in its own 80 x 25 terminal.
@@ -118,3 +120,5 @@ TEST_F(ConvertEndToEnd, SplitAndJoinBack) {
 }
 
 }  // namespace
+
+}  // namespace cartola

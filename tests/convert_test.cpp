@@ -17,6 +17,8 @@
 #include "support/transform_checks.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -284,3 +286,5 @@ TEST_F(ConvertTest, QuestionAfterFfeToInesOffersTheEditor) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -8,6 +8,8 @@
 #include "support/in_process.h"
 #include "support/screen_cells.h"
 
+namespace cartola {
+
 namespace {
 
 const std::string Tab = "\t";
@@ -310,3 +312,5 @@ TEST(ErrorBox, MonochromeDrawsInLightGrey) {
 }
 
 }  // namespace
+
+}  // namespace cartola

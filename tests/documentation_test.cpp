@@ -9,6 +9,8 @@
 #include "shell/documentation.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 const std::string Missing =
@@ -79,3 +81,5 @@ TEST(DocumentationCheck, LookedForBesideTheProgramWhateverTheCurrentDirectory) {
 }
 
 }  // namespace
+
+}  // namespace cartola

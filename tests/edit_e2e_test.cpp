@@ -8,6 +8,8 @@
 #include "support/terminal_session.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 std::string EditCommand(const std::string& image) {
@@ -108,3 +110,5 @@ TEST(EditEndToEnd, TypedTitleOverwritesTheShownOneAndReachesTheTitleBlock) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -16,6 +16,8 @@
 #include "tools/edit_steps.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 std::string Times(const std::string& key, int count) {
@@ -452,3 +454,5 @@ TEST_F(Editor, SaveAndStayKeepsTheChangeYetEndsNotSaved) {
 }
 
 }  // namespace
+
+}  // namespace cartola

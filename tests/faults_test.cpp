@@ -18,6 +18,8 @@
 #include "support/transform_checks.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 const std::string Prm = "V             E   C         X022A\r\n1234567890123456789012345678901234\r\n\x1a";
@@ -199,3 +201,5 @@ TEST(Faults, PendingCodeIsTakenBeforeTheErrorBox) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -8,6 +8,8 @@
 #include "platform/file_access.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 struct FileServices : ::testing::Test {
@@ -250,3 +252,5 @@ TEST(ProgramPath, IsTheRealPathOfTheRunningProgram) {
 }
 
 }  // namespace
+
+}  // namespace cartola

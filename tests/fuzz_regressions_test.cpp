@@ -5,6 +5,8 @@
 
 #include "platform/key_decoder.h"
 
+namespace cartola {
+
 namespace {
 
 // A control sequence whose parameters never end used to be kept whole and
@@ -41,3 +43,5 @@ TEST(FuzzRegressions, OverlongSequencesAreNoKeyWhicheverWayTheyArrive) {
 }
 
 }  // namespace
+
+}  // namespace cartola

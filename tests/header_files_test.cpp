@@ -13,6 +13,8 @@
 #include "support/transform_checks.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -273,3 +275,5 @@ TEST_F(HeaderFilesTest, AFailedWriteIsReportedAndEndsNormally) {
 }
 
 }  // namespace
+
+}  // namespace cartola

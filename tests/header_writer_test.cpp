@@ -10,6 +10,8 @@
 #include "image/image_info.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 ImageInfo Loaded(const std::string& name) {
@@ -257,3 +259,5 @@ TEST_F(HeaderWriter, PendingErrorTouchesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -17,6 +17,8 @@
 #include "support/terminal_session.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -305,3 +307,5 @@ TEST(HostileInput, EveryToolOnEveryCase) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -11,6 +11,8 @@
 #include "support/screen_cells.h"
 #include "tools/info_table.h"
 
+namespace cartola {
+
 namespace {
 
 ImageInfo InesInfo() {
@@ -281,3 +283,5 @@ TEST(BankModeText, NamedMappersAndTheInvalidText) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 
 #include "platform/key_decoder.h"
 
+namespace cartola {
+
 namespace {
 
 std::string Ext(char scanCode) { return std::string(1, '\0') + scanCode; }
@@ -84,3 +86,5 @@ TEST(KeyDecoder, QuietInputDecidesLoneEscAndDropsIncompleteSequences) {
 }
 
 }  // namespace
+
+}  // namespace cartola

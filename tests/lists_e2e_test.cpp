@@ -17,6 +17,8 @@
 
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -232,3 +234,5 @@ TEST_F(ListsEndToEnd, SaveAndLoadAHeaderOnACopy) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -17,6 +17,8 @@
 #include "tools/list_format.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -439,3 +441,5 @@ TEST_F(ListsTest, AChunkOfALongListThatFailsIsReported) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -11,6 +11,8 @@
 #include "platform/command_line.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 // The fixture table leaves the trailing fields of a row at their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -260,3 +262,5 @@ TEST(TitleFromBlock, EndsAtCrLfOr1AhButTakesZeroBytes) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -7,6 +7,8 @@
 #include "support/in_process.h"
 #include "support/screen_cells.h"
 
+namespace cartola {
+
 namespace {
 
 struct MarkupCase {
@@ -95,3 +97,5 @@ TEST(SetCursorShape, GivesTheScanLinesOfEachShape) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -10,6 +10,8 @@
 #include "platform/name_lookup.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 TEST(NameLookup, FirstMatchInByteOrderAndNoneForMissing) {
   TempDir dir;
   WriteFileBytes("GAME.NES", {1});
@@ -55,3 +57,5 @@ TEST(NameLookup, AnOldDirectoryIsListedOnceForManyLookups) {
   WriteFileBytes("NEW.NES", {2});
   EXPECT_EQ(ResolveFileName("new.nes"), "NEW.NES");
 }
+
+}  // namespace cartola

@@ -7,6 +7,8 @@
 #include "platform/painter.h"
 #include "platform/terminal_backend.h"
 
+namespace cartola {
+
 namespace {
 
 struct Screen {
@@ -187,3 +189,5 @@ TEST(TerminalRegion, CursorReportIsTakenOutOfTypedKeys) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -6,6 +6,8 @@
 #include "image/paths.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 struct PathCase {
@@ -93,3 +95,5 @@ TEST(SameFile, ComparesTheFilesFoundOnDisk) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -7,6 +7,8 @@
 
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 const std::string Demo = std::string(CARTOLA_TEST_PROGRAMS_DIR) + "/msgbox_demo";
@@ -72,3 +74,5 @@ TEST(PlainBackend, WithoutAnyInputEveryKeyIsEsc) {
 }
 
 }  // namespace
+
+}  // namespace cartola

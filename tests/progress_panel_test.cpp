@@ -7,6 +7,8 @@
 #include "support/screen_cells.h"
 #include "tools/progress_panel.h"
 
+namespace cartola {
+
 namespace {
 
 const std::string EmptyBar = "  0% " + std::string(60, '\xB1') + " 100%";
@@ -71,3 +73,5 @@ TEST(ProgressPanel, ALongTargetWrapsAndTheBarMovesDown) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -18,6 +18,8 @@
 #include "support/terminal_session.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 const std::string Binary = CARTOLA_BINARY;
@@ -140,3 +142,5 @@ TEST(SignalsInTerminal, CrashSignalsInTheEditor) {
 }
 
 }  // namespace
+
+}  // namespace cartola

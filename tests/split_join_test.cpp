@@ -13,6 +13,8 @@
 #include "support/transform_checks.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -355,3 +357,5 @@ TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyWritesNoHeader) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -11,6 +11,8 @@
 #include "support/in_process.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 // The program looks for cartola.txt beside itself; the build puts a copy
@@ -72,3 +74,5 @@ TEST(StartUpWords, HelpAndVersionOnlyAsTheOnlyArgument) {
 }
 
 }  // namespace
+
+}  // namespace cartola

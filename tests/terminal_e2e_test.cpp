@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace cartola {
+
 namespace {
 
 const std::string Demo = std::string(CARTOLA_TEST_PROGRAMS_DIR) + "/msgbox_demo";
@@ -123,3 +125,5 @@ TEST(TerminalEndToEnd, MessageBoxIsPaintedAnsweredAndTheTerminalRestored) {
 }
 
 }  // namespace
+
+}  // namespace cartola

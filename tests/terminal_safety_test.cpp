@@ -15,6 +15,8 @@
 #include "support/terminal_session.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -208,3 +210,5 @@ TEST(TerminalSafety, NoBellFromATitleOrAName) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -9,6 +9,8 @@
 #include "shell/usage.h"
 #include "support/in_process.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr int WindowLeft = 3;
@@ -101,3 +103,5 @@ TEST_F(UsageScreen, PanelEndsOnRowTwentyTwoAndTheCursorWaitsBelow) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -12,6 +12,8 @@
 #include "support/terminal_session.h"
 #include "support/test_files.h"
 
+namespace cartola {
+
 namespace {
 
 const std::string Binary = CARTOLA_BINARY;
@@ -257,3 +259,5 @@ TEST(ViewPiped, VersionIsOneLine) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -10,6 +10,8 @@
 #include "support/test_files.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr int WindowLeft = 3;
@@ -220,3 +222,5 @@ TEST(ViewTool, LeavesCursorBelowThePanelInLightGreyOnBlack) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -8,6 +8,8 @@
 #include "support/in_process.h"
 #include "support/screen_cells.h"
 
+namespace cartola {
+
 namespace {
 
 struct WindowState {
@@ -425,3 +427,5 @@ TEST(RepeatChar, GivesCountCopies) {
 }
 
 }  // namespace
+
+}  // namespace cartola

@@ -6,6 +6,8 @@
 
 #include "platform/file_access.h"
 
+namespace cartola {
+
 namespace {
 
 int pendingCode = 0;
@@ -211,3 +213,5 @@ void CloseTextFile(TextFile& file) {
   Failed(CloseHandle(file.Handle));
   file = TextFile{};
 }
+
+}  // namespace cartola

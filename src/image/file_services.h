@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cartola {
+
 // A byte file: record size 1, every count and position in bytes.
 struct ByteFile {
   int Handle = -1;        // -1: not open
@@ -75,3 +77,5 @@ void WriteTextByte(TextFile& file, uint8_t byte);
 // are returned. At the end of the file returns "".
 std::string ReadTextLine(TextFile& file);
 void CloseTextFile(TextFile& file);
+
+}  // namespace cartola

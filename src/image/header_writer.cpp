@@ -10,6 +10,8 @@
 #include "image/layouts.h"
 #include "image/paths.h"
 
+namespace cartola {
+
 namespace {
 
 void FillInesHeader(const ImageInfo& info, uint8_t* header) {
@@ -87,3 +89,5 @@ bool WriteImageHeader(ImageInfo info) {
   }
   return false;
 }
+
+}  // namespace cartola

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cartola {
+
 enum ImageFormat : uint8_t {
   FormatInes = 0,      // iNES composite file
   FormatFfe = 1,       // FFE composite file
@@ -44,3 +46,5 @@ bool LoadImageInfo(ImageInfo& info);
 
 // The title text of a 128-byte block: bytes up to the first CR, LF or 1Ah.
 std::string TitleFromBlock(const uint8_t block[TitleBlockSize]);
+
+}  // namespace cartola

@@ -9,6 +9,8 @@
 #include "image/paths.h"
 #include "platform/command_line.h"
 
+namespace cartola {
+
 uint8_t TransferBuffer[TransferBufferSize];
 
 namespace {
@@ -201,3 +203,5 @@ bool LoadImageInfo(ImageInfo& info) {
     ReadPasofamiFields(info, size);
   return true;
 }
+
+}  // namespace cartola

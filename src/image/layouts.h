@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace cartola {
+
 // iNES composite file: 16-byte header, optional trainer, PRG, CHR, optional title.
 constexpr int InesHeaderSize = 16;
 constexpr uint8_t InesSignature[4] = {0x4E, 0x45, 0x53, 0x1A};  // "NES" 1Ah
@@ -24,3 +26,5 @@ constexpr uint8_t PrmEndByte = 0x1A;
 // Header file of the header tools: 16 header bytes, optionally the title block.
 constexpr int HeaderFileShortSize = 16;
 constexpr int HeaderFileLongSize = 144;
+
+}  // namespace cartola

@@ -6,6 +6,8 @@
 #include "image/file_services.h"
 #include "platform/file_access.h"
 
+namespace cartola {
+
 namespace {
 
 // Index just past the directory part: after the last "/", "\" or ":".
@@ -49,3 +51,5 @@ bool SameFile(const std::string& first, const std::string& second) {
   if (!FileIdentity(second, secondDevice, secondInode)) return false;
   return firstDevice == secondDevice && firstInode == secondInode;
 }
+
+}  // namespace cartola

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace cartola {
+
 std::string PathDir(const std::string& path);
 std::string PathName(const std::string& path);
 std::string PathExt(const std::string& path);
@@ -19,3 +21,5 @@ char LowerChar(char ch);
 // True when both names, found as every name is found (without regard to
 // case), are one and the same existing file on disk.
 bool SameFile(const std::string& first, const std::string& second);
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace cartola {
+
 // Outcome of waiting for keys.
 enum class KeyWait { Keys, Interrupted, EndOfInput };
 
@@ -19,3 +21,5 @@ void FinishTerminalBackend();
 void StartPlainBackend();
 KeyWait ReadPlainKeys(std::string& codes);
 void FinishPlainBackend();
+
+}  // namespace cartola

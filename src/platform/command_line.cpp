@@ -1,6 +1,8 @@
 // The command-line arguments, kept as the program was started with them.
 #include "platform/command_line.h"
 
+namespace cartola {
+
 namespace {
 std::vector<std::string> commandLine;  // element 0: the program as started
 }
@@ -18,3 +20,5 @@ std::string Argument(int index) {
   if (index < 0 || index >= static_cast<int>(commandLine.size())) return "";
   return commandLine[static_cast<size_t>(index)];
 }
+
+}  // namespace cartola

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace cartola {
+
 void SetCommandLine(int argc, const char* const* argv);
 // Tests: element 0 is the program as started, then the arguments.
 void SetArguments(const std::vector<std::string>& arguments);
@@ -12,3 +14,5 @@ void SetArguments(const std::vector<std::string>& arguments);
 int ArgumentCount();
 // Argument `index` (1-based); 0 is the program as started; "" beyond the end.
 std::string Argument(int index);
+
+}  // namespace cartola

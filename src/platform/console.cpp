@@ -12,6 +12,8 @@
 #include "platform/cp437.h"
 #include "platform/terminal_mode.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr uint8_t Blank = 0x20;
@@ -394,3 +396,5 @@ std::string ScreenAsPlainText() {
   for (int row = 1; row <= last; ++row) out += rows[row - 1] + "\n";
   return out;
 }
+
+}  // namespace cartola

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cartola {
+
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
 constexpr int ScreenBytes = ScreenColumns * ScreenRows * 2;  // 4000
@@ -128,3 +130,5 @@ void IgnoreBreak();
 std::string ScreenRowText(int row);
 // The whole screen as the plain-text backend writes it at the end.
 std::string ScreenAsPlainText();
+
+}  // namespace cartola

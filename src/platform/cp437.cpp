@@ -1,6 +1,8 @@
 // Code page 437 to Unicode and back.
 #include "platform/cp437.h"
 
+namespace cartola {
+
 namespace {
 
 // Pictures of the control bytes 00h-1Fh (00h as a blank).
@@ -67,3 +69,5 @@ int UnicodeToCp437(char32_t codePoint) {
   }
   return -1;
 }
+
+}  // namespace cartola

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cartola {
+
 // The Unicode character a CP437 byte shows as. 00h shows as a blank;
 // 01h-1Fh and 7Fh as their pictures (smiley ... house).
 char32_t Cp437ToUnicode(uint8_t ch);
@@ -19,3 +21,5 @@ void AppendCp437AsUtf8(std::string& out, uint8_t ch);
 // pictures of the control bytes are never returned, so typed text cannot
 // produce a control key.
 int UnicodeToCp437(char32_t codePoint);
+
+}  // namespace cartola

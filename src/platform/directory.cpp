@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace cartola {
+
 namespace {
 
 // A regular file, or a symbolic link that ends at one. Entries whose type the
@@ -51,3 +53,5 @@ bool FindNextFile(DirectorySearch& search, std::string& name) {
   name = search.Names.data() + search.Offsets[search.Next++];
   return true;
 }
+
+}  // namespace cartola

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace cartola {
+
 struct DirectorySearch {
   std::string Names;              // every name, each ended by a NUL byte
   std::vector<uint32_t> Offsets;  // where each name starts, in byte order
@@ -21,3 +23,5 @@ struct DirectorySearch {
 bool FindFirstFile(DirectorySearch& search, std::string& name);
 // The next name of the search; false after the last.
 bool FindNextFile(DirectorySearch& search, std::string& name);
+
+}  // namespace cartola

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace cartola {
+
 namespace {
 
 int writesLeft = -1;   // successful writes before the injected fault; -1 off
@@ -238,3 +240,5 @@ bool CanReadFile(const std::string& name) {
   if (st.st_uid == user) return (st.st_mode & S_IRUSR) != 0;
   return access(path.c_str(), R_OK) == 0;
 }
+
+}  // namespace cartola

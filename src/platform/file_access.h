@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cartola {
+
 // Opens an existing regular file. Read-write by default; a file without any
 // write permission bit ((mode & 0222) == 0) fails the read-write open, also
 // for root. Returns a handle or -errno; `size`, when given, gets the file's
@@ -57,3 +59,5 @@ void FailWritesAfter(int okWrites);
 // After `okCreates` further successful creates, every create fails with
 // ENOSPC and creates nothing. -1 turns the fault off (the default).
 void FailCreatesAfter(int okCreates);
+
+}  // namespace cartola

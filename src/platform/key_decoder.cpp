@@ -6,6 +6,8 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr char Esc = 0x1B;
@@ -196,3 +198,5 @@ std::string FlushKeyDecoder(KeyDecoder& decoder) {
 }
 
 bool KeyDecoderWaiting(const KeyDecoder& decoder) { return !decoder.Pending.empty(); }
+
+}  // namespace cartola

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace cartola {
+
 struct KeyDecoder {
   std::string Pending;    // bytes of a sequence or character not yet complete
   bool InPaste = false;   // inside a bracketed paste
@@ -20,3 +22,5 @@ std::string FlushKeyDecoder(KeyDecoder& decoder);
 
 // True when bytes are waiting for a sequence to complete.
 bool KeyDecoderWaiting(const KeyDecoder& decoder);
+
+}  // namespace cartola

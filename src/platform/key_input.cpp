@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace cartola {
+
 namespace {
 
 // Waits up to `milliseconds` (-1: no limit) for input; -1 on a signal.
@@ -45,3 +47,5 @@ void DrainKeyInput(KeyInput& input) {
     if (read(input.Fd, bytes, sizeof bytes) <= 0) break;
   }
 }
+
+}  // namespace cartola

@@ -6,6 +6,8 @@
 #include "platform/backends.h"
 #include "platform/key_decoder.h"
 
+namespace cartola {
+
 struct KeyInput {
   int Fd = 0;
   KeyDecoder Decoder;
@@ -22,3 +24,5 @@ KeyWait ReadKeyInput(KeyInput& input, std::string& codes);
 
 // Reads and drops whatever input is waiting right now.
 void DrainKeyInput(KeyInput& input);
+
+}  // namespace cartola

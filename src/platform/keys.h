@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace cartola {
+
 constexpr uint8_t KeyExtended = 0x00;
 constexpr uint8_t KeyBackspace = 0x08;
 constexpr uint8_t KeyTab = 0x09;
@@ -28,3 +30,5 @@ constexpr uint8_t ScanDelete = 0x53;
 // takes pasted text; everywhere else a paste is no key at all, so a pasted
 // space or letter can never choose a button or an action.
 constexpr uint8_t ScanPasted = 0xFE;
+
+}  // namespace cartola

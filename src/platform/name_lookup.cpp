@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace cartola {
+
 namespace {
 
 char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
@@ -134,3 +136,5 @@ void NoteDirectoryChanged(const std::string& path) {
   cached.Valid = false;
   ownChangeKnown = ReadState(directory, ownChange);
 }
+
+}  // namespace cartola

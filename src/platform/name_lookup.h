@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace cartola {
+
 // The entry of `directory` ("" for the current one) that matches `component`
 // without regard to case (A-Z against a-z), first in byte order; "" when none.
 std::string FindIgnoringCase(const std::string& directory, const std::string& component);
@@ -15,3 +17,5 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& co
 // Tells the lookup that the program itself has just added or removed an entry
 // of the directory holding `path`.
 void NoteDirectoryChanged(const std::string& path);
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 
 #include "platform/cp437.h"
 
+namespace cartola {
+
 namespace {
 
 // PC colour order to ANSI order: the blue and red bits swap.
@@ -106,3 +108,5 @@ std::string PaintDifference(PainterState& state, const PaintRequest& request) {
   if (request.Bell) out += '\x07';
   return out;
 }
+
+}  // namespace cartola

@@ -7,6 +7,8 @@
 
 #include "platform/console.h"
 
+namespace cartola {
+
 // How the text cursor looks on the terminal.
 enum class CursorLook { Unknown, Underline, Block, Hidden };
 
@@ -49,3 +51,5 @@ std::string PaintDifference(PainterState& state, const PaintRequest& request);
 
 // Cursor position sequence in terminal coordinates.
 std::string MoveSequence(int row, int column);
+
+}  // namespace cartola

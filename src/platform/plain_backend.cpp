@@ -13,6 +13,8 @@
 #include "platform/key_input.h"
 #include "platform/terminal_mode.h"
 
+namespace cartola {
+
 namespace {
 
 KeyInput PlainInput;
@@ -57,3 +59,5 @@ void FinishPlainBackend() {
   WriteScreenIfChanged();
   LeaveRawMode();
 }
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 
 #include "platform/console.h"
 
+namespace cartola {
+
 void StopProgram(int exitCode) {
   FinishConsole();
   throw ProgramStop{exitCode};
@@ -16,3 +18,5 @@ bool RunToStop(const std::function<void()>& routine) {
   }
   return false;
 }
+
+}  // namespace cartola

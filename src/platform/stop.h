@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace cartola {
+
 struct ProgramStop {
   int ExitCode = 0;
 };
@@ -14,3 +16,5 @@ struct ProgramStop {
 
 // Runs `routine`; returns true when it ended through StopProgram (tests).
 bool RunToStop(const std::function<void()>& routine);
+
+}  // namespace cartola

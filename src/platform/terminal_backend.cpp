@@ -15,6 +15,8 @@
 #include "platform/painter.h"
 #include "platform/terminal_mode.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr int PaintIntervalMilliseconds = 40;
@@ -236,3 +238,5 @@ void FinishTerminalBackend() {
   SetEmergencyRestore("");
   LeaveRawMode();
 }
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace cartola {
+
 // Finds a cursor position report (ESC [ row ; column R) in `bytes`. On
 // success removes it from `bytes` (the rest are typed keys) and gives the
 // row and column.
@@ -12,3 +14,5 @@ bool TakeCursorReport(std::string& bytes, int& row, int& column);
 // when the cursor is not at the start of its row, moved up as far as needed
 // for `rowsWanted` rows to fit on a terminal of `terminalRows`.
 int RegionOrigin(int cursorRow, int cursorColumn, int rowsWanted, int terminalRows);
+
+}  // namespace cartola

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace cartola {
+
 namespace {
 
 termios SavedSettings;
@@ -92,3 +94,5 @@ bool TakeResize() {
 }
 
 void IgnoreInterruptSignal() { signal(SIGINT, SIG_IGN); }
+
+}  // namespace cartola

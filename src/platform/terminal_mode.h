@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace cartola {
+
 // Raw mode (no echo, no line editing, no signal keys) when standard input is
 // a terminal; installs the handlers that restore it.
 void EnterRawMode();
@@ -21,3 +23,5 @@ bool TakeResize();
 
 // Ctrl-C sent as a signal (when input is not raw) does not end the process.
 void IgnoreInterruptSignal();
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 
 #include "platform/console.h"
 
+namespace cartola {
+
 void SetCursorShape(uint8_t shape) {
   switch (shape) {
     case 0: SetCursorScanLines(0x00, 0x0D); break;  // full block
@@ -11,3 +13,5 @@ void SetCursorShape(uint8_t shape) {
     default: break;  // no other shape is used; the cursor stays as it is
   }
 }
+
+}  // namespace cartola

@@ -3,4 +3,8 @@
 
 #include <cstdint>
 
+namespace cartola {
+
 void SetCursorShape(uint8_t shape);
+
+}  // namespace cartola

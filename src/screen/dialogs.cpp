@@ -14,6 +14,8 @@
 #include "screen/cursor.h"
 #include "screen/windows.h"
 
+namespace cartola {
+
 namespace {
 
 // The flags of the message box on the screen, read by DrawButtons.
@@ -145,3 +147,5 @@ void ErrorBox(const std::string& message) {
   SetCursorShape(1);
   StopProgram(0);
 }
+
+}  // namespace cartola

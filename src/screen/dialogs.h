@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cartola {
+
 // Message lines are separated by CR (0Dh). Flags: bits 0-1 button set
 // (0/1 " Ok", 2 " Ok"/" Cancel", 3 " Yes"/" No"), bit 2 button 1 focused,
 // bit 3 stop the program once closed, bit 4 Esc chooses button 2.
@@ -20,3 +22,5 @@ void DrawButtons(int focus);
 
 // Clears the screen, shows the message in a red box at the top, ends the program.
 [[noreturn]] void ErrorBox(const std::string& message);
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 
 #include "platform/console.h"
 
+namespace cartola {
+
 namespace {
 
 // The foreground of a pair of code letters, or -1 when the pair names none.
@@ -46,3 +48,5 @@ void WriteMarkupLn(const std::string& text) {
   WriteMarkup(text);
   WriteLine();
 }
+
+}  // namespace cartola

@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace cartola {
+
 void WriteMarkup(const std::string& text);
 void WriteMarkupLn(const std::string& text);
+
+}  // namespace cartola

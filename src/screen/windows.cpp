@@ -19,6 +19,8 @@
 #include "platform/console.h"
 #include "platform/stop.h"
 
+namespace cartola {
+
 WindowStackState WindowStack;
 
 namespace {
@@ -246,3 +248,5 @@ void ResetScreenWindow() {
   SetTextWindow(1, 1, ScreenColumns, ScreenRows);
   SetTextAttribute(WindowStack.BaseAttr);
 }
+
+}  // namespace cartola

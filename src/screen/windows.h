@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+namespace cartola {
+
 constexpr int MaxSavedWindows = 20;
 
 struct SavedWindow {
@@ -43,3 +45,5 @@ void CenterLine(const std::string& text);
 void ResetScreenWindow();
 
 std::string RepeatChar(int count, char ch);
+
+}  // namespace cartola

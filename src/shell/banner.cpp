@@ -4,6 +4,8 @@
 #include "platform/console.h"
 #include "screen/windows.h"
 
+namespace cartola {
+
 const char* const VersionText = "3.40";
 const char* const MakerAddress = "http://cartola.example.org/";
 
@@ -25,3 +27,5 @@ void ShowBanner(const std::string& caption, int height) {
   WriteLine();
   WriteLine();
 }
+
+}  // namespace cartola

@@ -4,8 +4,12 @@
 
 #include <string>
 
+namespace cartola {
+
 extern const char* const VersionText;     // "3.40"
 extern const char* const MakerAddress;    // the web address on the usage screen and lists
 std::string ProgramCaption();             // "Cartola v3.40 - Nintendo image editor for DOS"
 
 void ShowBanner(const std::string& caption, int height);
+
+}  // namespace cartola

@@ -1,6 +1,8 @@
 // The choice of the tool from the command line.
 #include "shell/choice.h"
 
+namespace cartola {
+
 std::string ToolArgument;
 
 namespace {
@@ -49,3 +51,5 @@ Tool ChooseTool(const std::vector<std::string>& arguments) {
   }
   return ToolOfLetter(letter);
 }
+
+}  // namespace cartola

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace cartola {
+
 enum class Tool {
   Usage,
   View,
@@ -22,3 +24,5 @@ extern std::string ToolArgument;
 
 // `arguments` are the arguments after the program name. Sets ToolArgument.
 Tool ChooseTool(const std::vector<std::string>& arguments);
+
+}  // namespace cartola

@@ -6,6 +6,8 @@
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr const char* DocumentationName = "cartola.txt";
@@ -54,3 +56,5 @@ void CheckDocumentation() {
   std::string problem = DocumentationProblem(DocumentationPath(), ShippedDocumentationSize);
   if (!problem.empty()) MessageBox("Cartola error!", problem, OkThenStop);
 }
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cartola {
+
 // Ends the program through a message box unless cartola.txt stands beside the
 // program with exactly the size it shipped with.
 void CheckDocumentation();
@@ -14,3 +16,5 @@ std::string DocumentationPath();
 // `expectedSize` bytes long (or cannot be opened for reading and writing);
 // empty when it is in order. Leaves no file error pending.
 std::string DocumentationProblem(const std::string& path, int64_t expectedSize);
+
+}  // namespace cartola

@@ -9,6 +9,8 @@
 #include "shell/usage.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 bool IsOnlyArgument(const std::vector<std::string>& arguments, const char* word) {
@@ -56,3 +58,5 @@ void RunCartola() {
   if (AsksForHelp(arguments)) ShowUsage();
   RunTool(ChooseTool(arguments));
 }
+
+}  // namespace cartola

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace cartola {
+
 // The whole run: screen kit, start attribute, the documentation check, the
 // choice of the tool, the tool. Ends through StopProgram.
 void RunCartola();
@@ -15,3 +17,5 @@ bool AsksForHelp(const std::vector<std::string>& arguments);
 // `--version` as the only argument: the program-name caption on standard
 // output, before the console starts.
 bool AsksForVersion(const std::vector<std::string>& arguments);
+
+}  // namespace cartola

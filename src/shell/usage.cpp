@@ -8,6 +8,8 @@
 #include "screen/windows.h"
 #include "shell/banner.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr int UsageBannerHeight = 22;
@@ -68,3 +70,5 @@ void ShowUsage() {
   MoveCursor(1, RowBelowPanel);
   StopProgram(0);
 }
+
+}  // namespace cartola

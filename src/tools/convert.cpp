@@ -13,6 +13,8 @@
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
+namespace cartola {
+
 namespace {
 
 // Trainer, PRG and CHR pages behind the iNES header go behind a 512-byte gap
@@ -91,3 +93,5 @@ void RunConvert() {
   if (fromInes) ConvertInesToFfe(info, target);
   ConvertFfeToInes(info, target);
 }
+
+}  // namespace cartola

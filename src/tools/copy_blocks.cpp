@@ -4,6 +4,8 @@
 
 #include "image/image_info.h"
 
+namespace cartola {
+
 void CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count) {
   for (int32_t block = 0; block < count; ++block) {
     int32_t delivered = 0;
@@ -27,3 +29,5 @@ void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize) {
     }
   }
 }
+
+}  // namespace cartola

@@ -5,6 +5,8 @@
 
 #include "image/file_services.h"
 
+namespace cartola {
+
 // `count` times: reads up to `blockSize` bytes and writes as many as the read
 // delivered. Runs its full count whatever happens; failures stay pending.
 void CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count);
@@ -13,3 +15,5 @@ void CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t c
 // delivers nothing or a write stores fewer bytes than it was given; such a
 // short write is left pending as a failure.
 void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize);
+
+}  // namespace cartola

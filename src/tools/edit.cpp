@@ -13,6 +13,8 @@
 #include "tools/edit_steps.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr int BelowFrameRow = 22;
@@ -81,3 +83,5 @@ void RunEdit(const std::string& fileName) {
       EndEditor(false);
   }
 }
+
+}  // namespace cartola

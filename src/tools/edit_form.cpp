@@ -4,6 +4,8 @@
 #include "tools/edit_steps.h"
 #include "tools/info_table.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr int ColourBlue = 1;
@@ -60,3 +62,5 @@ void DrawEditForm(const ImageInfo& image, int item) {
   ClearToEndOfRow();
   WriteText(HelpText(item));
 }
+
+}  // namespace cartola

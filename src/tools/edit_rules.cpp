@@ -4,6 +4,8 @@
 #include "image/layouts.h"
 #include "tools/edit_steps.h"
 
+namespace cartola {
+
 namespace {
 
 // The mapper numbers that have a bank-mode name, in stepping order.
@@ -114,3 +116,5 @@ void ToggleItem(ImageInfo& image, int item) {
       break;
   }
 }
+
+}  // namespace cartola

@@ -9,6 +9,8 @@
 #include "screen/dialogs.h"
 #include "tools/edit_steps.h"
 
+namespace cartola {
+
 namespace {
 
 const char* const SaveErrorText = "An error occured while writing the image Header.";
@@ -64,3 +66,5 @@ void SaveEditedImage(ImageInfo& image) {
   if (FileErrorPending()) FailSave();
   if (!WriteImageHeader(image)) FailSave();
 }
+
+}  // namespace cartola

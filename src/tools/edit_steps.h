@@ -5,6 +5,8 @@
 
 #include "image/image_info.h"
 
+namespace cartola {
+
 // Items of the form: 1 to 8 are rows of the information table (the number is
 // also the table's highlight number), 9 to 11 the three action rows.
 enum EditItem : int {
@@ -63,3 +65,5 @@ void AskRemoveTitle(ImageInfo& image);
 // Stores the title where the layout keeps it, then the header. Ends the
 // program through the error box when anything fails. Sets HasTitle.
 void SaveEditedImage(ImageInfo& image);
+
+}  // namespace cartola

@@ -8,6 +8,8 @@
 #include "shell/choice.h"
 #include "tools/edit_steps.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr int ColourLightGrey = 7;
@@ -56,3 +58,5 @@ void AskRemoveTitle(ImageInfo& image) {
   if (MessageBox("Confirm", "Are you sure you wish to delete the title on this image?", 3))
     image.Title.clear();
 }
+
+}  // namespace cartola

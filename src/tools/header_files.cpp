@@ -19,6 +19,8 @@
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
+namespace cartola {
+
 namespace {
 
 const char* const HeaderFileLabel = "iNES header file    ";
@@ -113,3 +115,5 @@ void RunLoadHeader() {
   ReportFailedWrites(info.FileName);
   EndHeaderTool();
 }
+
+}  // namespace cartola

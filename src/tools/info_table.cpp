@@ -6,6 +6,8 @@
 
 #include "platform/console.h"
 
+namespace cartola {
+
 namespace {
 
 struct InfoRow {
@@ -125,3 +127,5 @@ void ShowImageInfo(ImageInfo info, int highlight) {
   }
   SetTextBackground(1);
 }
+
+}  // namespace cartola

@@ -11,6 +11,8 @@
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
+namespace cartola {
+
 namespace {
 
 const char* const JoinWarning =
@@ -56,3 +58,5 @@ void RunJoin() {
   MessageBox("Warning!", JoinWarning, 0);
   EndTransformTool();
 }
+
+}  // namespace cartola

@@ -4,6 +4,8 @@
 
 #include "shell/banner.h"
 
+namespace cartola {
+
 namespace {
 
 struct ListCharset {
@@ -119,3 +121,5 @@ std::string ListCreditLine() {
 }
 
 std::string ListAddressLine() { return std::string(45, ' ') + MakerAddress; }
+
+}  // namespace cartola

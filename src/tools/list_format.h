@@ -11,6 +11,8 @@
 
 #include "image/image_info.h"
 
+namespace cartola {
+
 enum ListKind { ListDetailed, ListSimple };
 enum ListRule { RuleTop, RuleHeader, RuleBottom };
 
@@ -31,3 +33,5 @@ std::string ListAddressLine();
 // A ROM size of the detailed list: kilobytes right-aligned in 3 and "kb ",
 // or above 1024 KB whole megabytes (remainder dropped) and "mb ".
 std::string RomSizeField(int64_t kilobytes);
+
+}  // namespace cartola

@@ -13,6 +13,8 @@
 #include "tools/list_format.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr int LightGrey = 7;
@@ -135,3 +137,5 @@ void WriteList(ListRun& run) {
 void RunDetailedList() { RunList({ListDetailed, Argument(1) == "l"}); }
 
 void RunSimpleList() { RunList({ListSimple, !Argument(1).empty() && Argument(1)[0] == 'l'}); }
+
+}  // namespace cartola

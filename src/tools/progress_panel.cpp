@@ -5,6 +5,8 @@
 #include "platform/console.h"
 #include "screen/windows.h"
 
+namespace cartola {
+
 void ShowProgressPanel(const std::string& label, const std::string& target,
                        const std::string& action) {
   DrawBox(3, 15, 78, 19, 13, 3, 5, 0, 0);
@@ -24,3 +26,5 @@ void FillProgressBar() {
   SetTextColor(15);
   CenterLine(RepeatChar(60, '\xDB'));
 }
+
+}  // namespace cartola

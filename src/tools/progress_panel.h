@@ -3,6 +3,10 @@
 
 #include <string>
 
+namespace cartola {
+
 void ShowProgressPanel(const std::string& label, const std::string& target,
                        const std::string& action);
 void FillProgressBar();
+
+}  // namespace cartola

@@ -11,6 +11,8 @@
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
+namespace cartola {
+
 namespace {
 
 struct SetNames {
@@ -91,3 +93,5 @@ void RunSplit() {
   MessageBox("Warning!", SplitWarning, 0);
   EndTransformTool();
 }
+
+}  // namespace cartola

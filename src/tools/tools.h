@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace cartola {
+
 [[noreturn]] void RunView();
 [[noreturn]] void RunEdit(const std::string& fileName);
 [[noreturn]] void RunConvert();
@@ -12,3 +14,5 @@
 [[noreturn]] void RunLoadHeader();
 [[noreturn]] void RunDetailedList();
 [[noreturn]] void RunSimpleList();
+
+}  // namespace cartola

@@ -10,6 +10,8 @@
 #include "screen/windows.h"
 #include "tools/progress_panel.h"
 
+namespace cartola {
+
 ImageInfo LoadToolSource() {
   ImageInfo info;
   info.FileName = Argument(2);
@@ -49,3 +51,5 @@ void EndTransformTool() {
   MoveCursor(1, 21);
   StopProgram(0);
 }
+
+}  // namespace cartola

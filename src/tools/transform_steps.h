@@ -8,6 +8,8 @@
 
 #include "image/image_info.h"
 
+namespace cartola {
+
 // Loads the image named by argument 2; "Cannot open file: " when it fails.
 ImageInfo LoadToolSource();
 
@@ -32,3 +34,5 @@ void WriteTargetHeader(ImageInfo info, const std::string& target, ImageFormat fo
 
 // Whole screen back, light grey on black, cursor to column 1 of row 21, stop.
 [[noreturn]] void EndTransformTool();
+
+}  // namespace cartola

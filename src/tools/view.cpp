@@ -9,6 +9,8 @@
 #include "tools/info_table.h"
 #include "tools/tools.h"
 
+namespace cartola {
+
 namespace {
 
 constexpr int ViewBannerHeight = 15;
@@ -33,3 +35,5 @@ void RunView() {
   SetTextAttribute(0x07);
   StopProgram(0);
 }
+
+}  // namespace cartola

@@ -9,6 +9,8 @@
 #include "screen/dialogs.h"
 #include "screen/windows.h"
 
+using namespace cartola;
+
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   StartConsole();

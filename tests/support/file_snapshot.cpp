@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace cartola {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,3 +49,5 @@ std::vector<std::string> ChangedPaths(const FileSnapshot& before, const FileSnap
   }
   return changed;
 }
+
+}  // namespace cartola

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace cartola {
+
 // Path relative to the root -> a description: kind, permission bits and, for
 // regular files, the bytes; for symbolic links, where they point. Links are
 // not followed.
@@ -15,3 +17,5 @@ FileSnapshot SnapshotTree(const std::string& root);
 
 // The paths that differ between two snapshots (changed, new or gone).
 std::vector<std::string> ChangedPaths(const FileSnapshot& before, const FileSnapshot& after);
+
+}  // namespace cartola

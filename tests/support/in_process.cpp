@@ -6,6 +6,8 @@
 #include "platform/stop.h"
 #include "screen/windows.h"
 
+namespace cartola {
+
 const std::string KeyUp("\0\x48", 2);
 const std::string KeyDown("\0\x50", 2);
 const std::string KeyLeft("\0\x4b", 2);
@@ -34,3 +36,5 @@ std::string Row(int row) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
+
+}  // namespace cartola

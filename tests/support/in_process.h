@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace cartola {
+
 // Starts the in-memory console (mode, attribute) with `keys`, sets the command
 // line to `arguments` (after the program name), initialises the screen kit.
 void StartInProcess(const std::vector<std::string>& arguments, const std::string& keys = "",
@@ -22,3 +24,5 @@ std::string Row(int row);
 extern const std::string KeyUp, KeyDown, KeyLeft, KeyRight, KeyDel, KeyShiftTab;
 constexpr const char* KeyEnter = "\r";
 constexpr const char* KeyEsc = "\x1b";
+
+}  // namespace cartola

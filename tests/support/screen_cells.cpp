@@ -2,6 +2,8 @@
 
 #include "platform/console.h"
 
+namespace cartola {
+
 std::string CellText(int row, int from, int to) {
   std::string text;
   for (int column = from; column <= to; ++column) {
@@ -28,3 +30,5 @@ void FillScreen(char ch, uint8_t attr) {
 std::string ScreenCopy() {
   return std::string(reinterpret_cast<const char*>(ScreenMemory()), ScreenBytes);
 }
+
+}  // namespace cartola

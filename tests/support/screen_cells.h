@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace cartola {
+
 // The CP437 characters of columns `from` to `to` of `row`.
 std::string CellText(int row, int from, int to);
 
@@ -15,3 +17,5 @@ void FillScreen(char ch, uint8_t attr);
 
 // A copy of the 4000 bytes of screen memory.
 std::string ScreenCopy();
+
+}  // namespace cartola

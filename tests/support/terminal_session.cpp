@@ -11,6 +11,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace cartola {
+
 namespace {
 
 constexpr int WaitSteps = 200;  // of 50 ms: ten seconds at most
@@ -184,3 +186,5 @@ std::vector<std::vector<ColouredCell>> ParseColouredCapture(const std::string& c
   }
   return rows;
 }
+
+}  // namespace cartola

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace cartola {
+
 struct TerminalSession {
   std::string Socket;      // tmux -L name, unique per session
   std::string ResultDir;   // where the exit code and terminal state are written
@@ -51,3 +53,5 @@ std::vector<std::vector<ColouredCell>> ParseColouredCapture(const std::string& c
 std::string ShellQuote(const std::string& word);
 // Runs a shell command and returns its standard output.
 std::string CommandOutput(const std::string& command);
+
+}  // namespace cartola

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace cartola {
+
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
@@ -97,3 +99,5 @@ Bytes MakeFfe(size_t dataBytes, const std::string& title) {
   Append(out, PatternBytes(dataBytes, 0x44));
   return out;
 }
+
+}  // namespace cartola

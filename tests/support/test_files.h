@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace cartola {
+
 using Bytes = std::vector<uint8_t>;
 
 // Creates a fresh temporary directory and makes it the current directory;
@@ -49,3 +51,5 @@ Bytes MakeFfe(size_t dataBytes, const std::string& title = "");
 
 // A 128-byte title block: the text, then zeros.
 Bytes TitleBlockOf(const std::string& title);
+
+}  // namespace cartola

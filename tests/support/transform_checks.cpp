@@ -10,6 +10,8 @@
 #include "support/in_process.h"
 #include "support/screen_cells.h"
 
+namespace cartola {
+
 ToolEnd RunToolToEnd(const std::vector<std::string>& arguments, const std::string& keys,
                      const std::function<void()>& tool) {
   StartInProcess(arguments, keys);
@@ -65,3 +67,5 @@ void ExpectEndingOnRow21() {
   EXPECT_EQ(CursorY(), 21);
   EXPECT_EQ(TextAttribute(), 0x07);
 }
+
+}  // namespace cartola

@@ -8,6 +8,8 @@
 
 #include "support/test_files.h"
 
+namespace cartola {
+
 struct ToolEnd {
   bool Stopped = false;  // ended through a program stop
   int ExitCode = -1;
@@ -30,3 +32,5 @@ void ExpectFullPanel(const std::string& labelAndTarget, const std::string& actio
 
 // The ending of the tools: whole screen active, light grey, cursor at (1, 21).
 void ExpectEndingOnRow21();
+
+}  // namespace cartola
