@@ -5,12 +5,12 @@
 #include <cerrno>
 
 #include "platform/file_access.h"
+#include "platform/pending_error.h"
 
 namespace cartola {
 
 namespace {
 
-int pendingCode = 0;
 bool readOnlyAccess = false;
 
 // Codes of our own, beside the system's errno values.
@@ -96,18 +96,6 @@ bool NextTextByte(TextFile& file, char& ch) {
 }
 
 }  // namespace
-
-int TakeFileError() {
-  int code = pendingCode;
-  pendingCode = 0;
-  return code;
-}
-
-bool FileErrorPending() { return pendingCode != 0; }
-
-void RecordFileError(int code) {
-  if (code != 0) pendingCode = code;
-}
 
 void SetReadOnlyAccess(bool readOnly) { readOnlyAccess = readOnly; }
 

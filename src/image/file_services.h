@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/pending_error.h"
+
 namespace cartola {
 
 // A byte file: record size 1, every count and position in bytes.
@@ -28,13 +30,6 @@ struct TextFile {
   bool AtEnd = false;
   std::string Unwritten;   // written by the caller, not yet passed on
 };
-
-// --- The pending error code ---------------------------------------------------
-
-// Returns the pending code and clears it (0: nothing pending).
-int TakeFileError();
-bool FileErrorPending();
-void RecordFileError(int code);
 
 // --- Access mode for opening existing files -----------------------------------
 

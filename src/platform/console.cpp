@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "image/file_services.h"
+#include "platform/pending_error.h"
 #include "platform/backends.h"
 #include "platform/cp437.h"
 #include "platform/terminal_mode.h"

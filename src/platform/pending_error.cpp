@@ -1,0 +1,21 @@
+#include "platform/pending_error.h"
+
+namespace cartola {
+
+namespace {
+int pendingCode = 0;
+}  // namespace
+
+int TakeFileError() {
+  int code = pendingCode;
+  pendingCode = 0;
+  return code;
+}
+
+bool FileErrorPending() { return pendingCode != 0; }
+
+void RecordFileError(int code) {
+  if (code != 0) pendingCode = code;
+}
+
+}  // namespace cartola
