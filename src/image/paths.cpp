@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/ascii.h"
 #include "image/file_services.h"
 #include "platform/file_access.h"
 
@@ -43,7 +44,7 @@ bool FileExists(const std::string& name) {
   return CanReadFile(name);
 }
 
-char LowerChar(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+char LowerChar(char ch) { return LowerAscii(ch); }
 
 bool SameFile(const std::string& first, const std::string& second) {
   uint64_t firstDevice = 0, firstInode = 0, secondDevice = 0, secondInode = 0;

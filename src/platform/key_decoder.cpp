@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
@@ -64,12 +65,9 @@ std::string TildeKey(int number) {
 }
 
 int LeadingNumber(const std::string& params) {
+  size_t pos = 0;
   int number = 0;
-  for (char ch : params) {
-    if (ch < '0' || ch > '9') break;
-    number = number * 10 + (ch - '0');
-    if (number > 100000) break;
-  }
+  ReadDecimal(params, pos, number);
   return number;
 }
 

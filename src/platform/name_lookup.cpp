@@ -1,5 +1,7 @@
 #include "platform/name_lookup.h"
 
+#include "platform/ascii.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -14,7 +16,7 @@ namespace cartola {
 
 namespace {
 
-char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -51,8 +53,8 @@ struct Listing {
 
 int CompareFolded(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(FoldCase(*a));
-    unsigned char y = static_cast<unsigned char>(FoldCase(*b));
+    unsigned char x = static_cast<unsigned char>(LowerAscii(*a));
+    unsigned char y = static_cast<unsigned char>(LowerAscii(*b));
     if (x != y || x == 0) return x < y ? -1 : x > y ? 1 : 0;
   }
 }

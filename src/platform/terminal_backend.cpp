@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/ascii.h"
 #include "platform/backends.h"
 #include "platform/console.h"
 #include "platform/key_input.h"
@@ -138,16 +139,6 @@ void HandleResize() {
   UpdateEmergencyRestore();
 }
 
-// Reads decimal digits at `i` into `number`; false when there are none.
-bool ReadNumber(const std::string& bytes, size_t& i, int& number) {
-  const size_t first = i;
-  number = 0;
-  for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
-    if (number < 100000) number = number * 10 + (bytes[i] - '0');
-  }
-  return i > first;
-}
-
 }  // namespace
 
 bool TakeCursorReport(std::string& bytes, int& row, int& column) {
@@ -156,9 +147,9 @@ bool TakeCursorReport(std::string& bytes, int& row, int& column) {
     size_t i = start + 2;
     int rowNumber = 0;
     int columnNumber = 0;
-    if (!ReadNumber(bytes, i, rowNumber) || i >= bytes.size() || bytes[i] != ';') continue;
+    if (!ReadDecimal(bytes, i, rowNumber) || i >= bytes.size() || bytes[i] != ';') continue;
     ++i;
-    if (!ReadNumber(bytes, i, columnNumber) || i >= bytes.size() || bytes[i] != 'R') continue;
+    if (!ReadDecimal(bytes, i, columnNumber) || i >= bytes.size() || bytes[i] != 'R') continue;
     bytes.erase(start, i - start + 1);
     row = rowNumber;
     column = columnNumber;

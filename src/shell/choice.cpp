@@ -1,6 +1,8 @@
 // The choice of the tool from the command line.
 #include "shell/choice.h"
 
+#include "platform/ascii.h"
+
 namespace cartola {
 
 std::string ToolArgument;
@@ -9,7 +11,6 @@ namespace {
 
 constexpr size_t MaxToolArgument = 255;
 
-char UpperChar(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 bool BeginsSimpleList(const std::string& upperCased) {
   return upperCased.size() >= 3 && upperCased.compare(0, 3, "L:S") == 0;
@@ -34,8 +35,8 @@ Tool ChooseTool(const std::vector<std::string>& arguments) {
   const size_t count = arguments.size();
   const std::string typed = count >= 1 ? arguments[0].substr(0, MaxToolArgument) : "";
   ToolArgument = typed;
-  if (ToolArgument.size() >= 1) ToolArgument[0] = UpperChar(ToolArgument[0]);
-  if (ToolArgument.size() >= 3) ToolArgument[2] = UpperChar(ToolArgument[2]);
+  if (ToolArgument.size() >= 1) ToolArgument[0] = UpperAscii(ToolArgument[0]);
+  if (ToolArgument.size() >= 3) ToolArgument[2] = UpperAscii(ToolArgument[2]);
 
   // The short form: a file name of two or more characters is viewed.
   if (ToolArgument.size() >= 2 && !BeginsSimpleList(ToolArgument)) return Tool::View;
