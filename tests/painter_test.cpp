@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "platform/painter.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal_region.h"
 
 namespace cartola {
 

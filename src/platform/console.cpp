@@ -3,14 +3,12 @@
 #include "platform/console.h"
 #include "platform/keys.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
-#include "platform/pending_error.h"
-#include "platform/backends.h"
+#include "platform/console_backend.h"
 #include "platform/cp437.h"
-#include "platform/terminal_mode.h"
+#include "platform/memory_backend.h"
+#include "platform/pending_error.h"
 
 namespace cartola {
 
@@ -29,7 +27,7 @@ struct ConsoleState {
   uint8_t StartAttr = 0x07;
   uint8_t CursorStart = 0x06;
   uint8_t CursorEnd = 0x07;
-  ConsoleBackend Backend = ConsoleBackend::Memory;
+  std::unique_ptr<ConsoleBackend> Backend = OpenMemoryBackend();
   std::string Keys;  // PC key codes not yet read
   bool InputEnded = false;
   int Pauses = 0;
@@ -45,9 +43,8 @@ uint8_t* CellAt(int column, int row) {
   return State.Screen + (row - 1) * ScreenColumns * 2 + (column - 1) * 2;
 }
 
-void ResetState(ConsoleBackend backend, uint16_t startMode, uint8_t startAttr) {
+void ResetState(uint16_t startMode, uint8_t startAttr) {
   State = ConsoleState();
-  State.Backend = backend;
   State.StartMode = startMode;
   State.StartAttr = startAttr & 0x7F;
   State.Attr = State.StartAttr;
@@ -95,10 +92,6 @@ void PlaceCharacter(uint8_t ch) {
   }
 }
 
-void RingBell() {
-  if (State.Backend == ConsoleBackend::Terminal) RingTerminalBell();
-}
-
 void WriteByte(uint8_t ch) {
   switch (ch) {
     case '\r':
@@ -113,7 +106,7 @@ void WriteByte(uint8_t ch) {
       State.WrapPending = false;
       break;
     case 0x07:
-      RingBell();
+      State.Backend->RingBell();
       break;
     default:
       PlaceCharacter(ch);
@@ -125,20 +118,8 @@ bool FetchKeys() {
   if (State.InputEnded) return false;
   for (;;) {
     std::string codes;
-    KeyWait wait = KeyWait::EndOfInput;
-    switch (State.Backend) {
-      case ConsoleBackend::Memory:
-        wait = KeyWait::EndOfInput;
-        break;
-      case ConsoleBackend::Terminal:
-        PaintTerminal();
-        wait = ReadTerminalKeys(codes);
-        break;
-      case ConsoleBackend::Plain:
-        wait = ReadPlainKeys(codes);
-        break;
-    }
-    if (wait == KeyWait::EndOfInput) {
+    State.Backend->Paint();
+    if (State.Backend->ReadKeys(codes) == KeyWait::EndOfInput) {
       State.InputEnded = true;
       return false;
     }
@@ -174,18 +155,14 @@ void EraseTypedCharacter() {
 
 // --- Start and stop -----------------------------------------------------------
 
+// The backend starts after the reset: it reads the start cursor shape.
 void StartConsole() {
-  const bool terminal = isatty(STDOUT_FILENO) == 1;
-  ResetState(terminal ? ConsoleBackend::Terminal : ConsoleBackend::Plain, 3, 0x07);
-  if (terminal) {
-    StartTerminalBackend();
-  } else {
-    StartPlainBackend();
-  }
+  ResetState(3, 0x07);
+  State.Backend = ChooseConsoleBackend();
 }
 
 void StartMemoryConsole(const std::string& keys, uint16_t startMode, uint8_t startAttr) {
-  ResetState(ConsoleBackend::Memory, startMode, startAttr);
+  ResetState(startMode, startAttr);
   State.Keys = keys;
 }
 
@@ -194,21 +171,10 @@ void QueueKeys(const std::string& keys) {
   State.InputEnded = false;
 }
 
-ConsoleBackend ActiveBackend() { return State.Backend; }
-
 void FinishConsole() {
   if (State.Finished) return;
   State.Finished = true;
-  switch (State.Backend) {
-    case ConsoleBackend::Memory:
-      break;
-    case ConsoleBackend::Terminal:
-      FinishTerminalBackend();
-      break;
-    case ConsoleBackend::Plain:
-      FinishPlainBackend();
-      break;
-  }
+  State.Backend->Finish();
 }
 
 // --- Screen memory -------------------------------------------------------------
@@ -351,14 +317,12 @@ std::string ReadLine(int maxLength) {
 
 void Pause(int milliseconds) {
   ++State.Pauses;
-  if (State.Backend == ConsoleBackend::Terminal) PauseTerminal(milliseconds);
+  State.Backend->Pause(milliseconds);
 }
 
 int PauseCount() { return State.Pauses; }
 
-void PaintIfDue() {
-  if (State.Backend == ConsoleBackend::Terminal) PaintTerminalIfDue();
-}
+void PaintIfDue() { State.Backend->PaintIfDue(); }
 
 void SetCursorScanLines(uint8_t start, uint8_t end) {
   State.CursorStart = start;
@@ -368,9 +332,7 @@ void SetCursorScanLines(uint8_t start, uint8_t end) {
 uint8_t CursorStartLine() { return State.CursorStart; }
 uint8_t CursorEndLine() { return State.CursorEnd; }
 
-void IgnoreBreak() {
-  if (State.Backend != ConsoleBackend::Memory) IgnoreInterruptSignal();
-}
+void IgnoreBreak() { State.Backend->IgnoreBreak(); }
 
 // --- Tests ---------------------------------------------------------------------------
 

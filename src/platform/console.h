@@ -24,13 +24,11 @@ struct TextWindow {
   int Bottom = ScreenRows;
 };
 
-// Which backend shows the screen and supplies keys.
-enum class ConsoleBackend { Memory, Terminal, Plain };
-
 // --- Start and stop -------------------------------------------------------
 
-// Starts the console for the real program: the terminal backend when standard
-// output is a terminal, the plain-text backend otherwise. Mode 3, attribute 07h.
+// Starts the console for the real program with the backend chosen for what it
+// runs on (a terminal, or plain text when output goes elsewhere). Mode 3,
+// attribute 07h.
 void StartConsole();
 
 // Starts the in-memory backend for tests: blank screen in `startAttr`, the
@@ -41,8 +39,6 @@ void StartMemoryConsole(const std::string& keys = "", uint16_t startMode = 3,
 
 // Appends keys to the in-memory script (tests).
 void QueueKeys(const std::string& keys);
-
-ConsoleBackend ActiveBackend();
 
 // Paints the final screen, restores the terminal. Called once at every end.
 void FinishConsole();

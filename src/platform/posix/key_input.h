@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/backends.h"
+#include "platform/console_backend.h"
 #include "platform/key_decoder.h"
 
 namespace cartola {

@@ -1,5 +1,5 @@
 // termios raw mode and the signal handlers that undo it.
-#include "platform/terminal_mode.h"
+#include "platform/posix/terminal_mode.h"
 
 #include <signal.h>
 #include <termios.h>
@@ -61,6 +61,7 @@ void InstallHandlers() {
 }  // namespace
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void EnterRawMode() {
   InstallHandlers();

@@ -1,5 +1,5 @@
 // Reading key bytes with a short quiet time for the lone ESC.
-#include "platform/key_input.h"
+#include "platform/posix/key_input.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -10,6 +10,7 @@ namespace cartola {
 // a terminal; installs the handlers that restore it.
 void EnterRawMode();
 bool StdinIsTerminal();
+bool StdoutIsTerminal();
 
 // Bytes written to standard output when the program ends abnormally, to put
 // the terminal's own settings back (auto-wrap, cursor, colours, paste mode).

@@ -1,4 +1,5 @@
-// Terminal backend helpers that can be checked without a terminal.
+// Where the picture goes on a terminal: the cursor position report that says
+// where the cursor stands, and the row where screen row 1 goes.
 #pragma once
 
 #include <string>

@@ -1,0 +1,35 @@
+// What the console asks of whatever shows its screen and supplies its keys:
+// a terminal, plain text at the end of the run, or nothing at all in tests.
+// One backend serves the whole run; ChooseConsoleBackend picks it at start.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace cartola {
+
+// Outcome of waiting for keys.
+enum class KeyWait { Keys, Interrupted, EndOfInput };
+
+struct ConsoleBackend {
+  virtual ~ConsoleBackend() = default;
+
+  // Shows the screen as it is now; called before every wait for keys.
+  virtual void Paint() = 0;
+  // Shows the screen when it was last shown a few tens of ms ago.
+  virtual void PaintIfDue() = 0;
+  // Waits for keys and appends their PC codes to `codes` (possibly none yet).
+  virtual KeyWait ReadKeys(std::string& codes) = 0;
+  // A bell byte was written.
+  virtual void RingBell() = 0;
+  virtual void Pause(int milliseconds) = 0;
+  // Ctrl-C and Ctrl-Break are never taken as a request to stop.
+  virtual void IgnoreBreak() = 0;
+  // Shows the final screen and gives the terminal back. Called once.
+  virtual void Finish() = 0;
+};
+
+// The backend for the real program, chosen by what it runs on.
+std::unique_ptr<ConsoleBackend> ChooseConsoleBackend();
+
+}  // namespace cartola

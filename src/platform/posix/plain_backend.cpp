@@ -1,0 +1,64 @@
+// Plain-text backend: no escape sequence ever; screens are written as UTF-8
+// lines; keys come from standard input.
+//
+// Before each wait for keys the screen is written when it changed since it was
+// last written, and once more at the end: a transcript of what a user would
+// have seen, so that a question or an error box shown to a script (or to a
+// user typing into a program whose output is piped) is never lost. Screens
+// are separated by an empty line.
+#include "platform/posix/plain_backend.h"
+
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/posix/key_input.h"
+#include "platform/posix/terminal_mode.h"
+
+namespace cartola {
+
+namespace {
+
+void WriteOut(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (written <= 0) return;
+    done += static_cast<size_t>(written);
+  }
+}
+
+struct PlainBackend final : ConsoleBackend {
+  KeyInput Input;
+  std::string LastWritten;
+  bool AnyWritten = false;
+
+  PlainBackend() { EnterRawMode(); }
+
+  // Writes the screen when it changed since it was last written.
+  void Paint() override {
+    const std::string screen = ScreenAsPlainText();
+    // A screen left empty after one was written adds nothing to read.
+    if (AnyWritten && (screen == LastWritten || screen.empty())) return;
+    if (AnyWritten) WriteOut("\n");
+    WriteOut(screen);
+    LastWritten = screen;
+    AnyWritten = true;
+  }
+
+  void PaintIfDue() override {}
+  KeyWait ReadKeys(std::string& codes) override { return ReadKeyInput(Input, codes); }
+  void RingBell() override {}
+  void Pause(int) override {}
+  void IgnoreBreak() override { IgnoreInterruptSignal(); }
+
+  void Finish() override {
+    Paint();
+    LeaveRawMode();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleBackend> OpenPlainBackend() { return std::make_unique<PlainBackend>(); }
+
+}  // namespace cartola

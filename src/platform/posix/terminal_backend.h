@@ -1,0 +1,10 @@
+// Terminal backend: standard output is a terminal.
+#pragma once
+
+#include "platform/console_backend.h"
+
+namespace cartola {
+
+std::unique_ptr<ConsoleBackend> OpenTerminalBackend();
+
+}  // namespace cartola
