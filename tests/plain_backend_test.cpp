@@ -1,9 +1,16 @@
 // The plain-text backend, seen from outside: a small program run with its
 // output piped and its keys from a file or from nothing at all.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "support/test_files.h"
 
@@ -12,6 +19,7 @@ namespace cartola {
 namespace {
 
 const std::string Demo = std::string(CARTOLA_TEST_PROGRAMS_DIR) + "/msgbox_demo";
+const std::string FullScreenDemo = std::string(CARTOLA_TEST_PROGRAMS_DIR) + "/full_screen_demo";
 
 // Runs the demo with `stdinRedirect` (a shell redirection) and returns its output.
 std::string RunDemo(const std::string& flags, const std::string& stdinRedirect) {
@@ -71,6 +79,70 @@ TEST(PlainBackend, KeysFromStandardInputAnswerTheBox) {
 TEST(PlainBackend, WithoutAnyInputEveryKeyIsEsc) {
   ExpectPlainScreen(RunDemo("3", "< /dev/null"), "1");
   ExpectPlainScreen(RunDemo("3", "<&-"), "1");
+}
+
+// Starts `program` with standard output into the write end of `pipeFds` and
+// no input; the write end is closed here.
+pid_t StartWritingInto(const std::string& program, int pipeFds[2]) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, STDIN_FILENO);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  return pid;
+}
+
+bool WaitUntilHolding(int readFd, int bytes) {
+  for (int tries = 0; tries < 500; ++tries) {
+    int waiting = 0;
+    if (ioctl(readFd, FIONREAD, &waiting) == 0 && waiting >= bytes) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::string ReadToEnd(int fd) {
+  std::string out;
+  char chunk[4096];
+  ssize_t count = 0;
+  while ((count = read(fd, chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<size_t>(count));
+  return out;
+}
+
+// A window resize (SIGWINCH, whose handler does not restart calls) breaks a
+// write blocked on a full pipe, first after part of the screen went out,
+// then before any of the rest did. The screen still arrives whole.
+TEST(PlainBackend, ResizeWhileThePipeIsFullLosesNoOutput) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int capacity = 4096;
+  if (fcntl(fds[0], F_SETPIPE_SZ, capacity) != capacity) GTEST_SKIP() << "no small pipe here";
+  const pid_t pid = StartWritingInto(FullScreenDemo, fds);
+  // The screen is larger than the pipe: once the pipe is full the program
+  // is blocked in its write.
+  const bool full = WaitUntilHolding(fds[0], capacity);
+  for (int i = 0; full && i < 3; ++i) {
+    kill(pid, SIGWINCH);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::string out = ReadToEnd(fds[0]);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(full);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string row;
+  for (int column = 1; column <= 80; ++column) row += "\u2550";
+  std::string screen;
+  for (int r = 1; r <= 25; ++r) screen += row + "\n";
+  ASSERT_EQ(out.size(), screen.size());
+  EXPECT_EQ(out, screen);
 }
 
 }  // namespace

@@ -13,19 +13,13 @@
 #include "platform/console.h"
 #include "platform/posix/key_input.h"
 #include "platform/posix/terminal_mode.h"
+#include "platform/posix/write_all.h"
 
 namespace cartola {
 
 namespace {
 
-void WriteOut(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written <= 0) return;
-    done += static_cast<size_t>(written);
-  }
-}
+void WriteOut(const std::string& bytes) { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
 struct PlainBackend final : ConsoleBackend {
   KeyInput Input;

@@ -13,6 +13,7 @@
 #include "platform/painter.h"
 #include "platform/posix/key_input.h"
 #include "platform/posix/terminal_mode.h"
+#include "platform/posix/write_all.h"
 #include "platform/terminal_region.h"
 
 namespace cartola {
@@ -28,15 +29,7 @@ long long NowMilliseconds() {
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void WriteOut(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    done += static_cast<size_t>(written);
-  }
-}
+void WriteOut(const std::string& bytes) { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
 void ReadTerminalSize(PainterState& painter) {
   winsize size{};
