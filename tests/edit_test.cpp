@@ -69,16 +69,17 @@ class Editor : public ::testing::Test {
 
 TEST(EditRules, DownAndUpVisitOnlyTheItemsOfEachFormat) {
   struct Case {
+    const char* name;
     ImageFormat format;
     std::vector<int> down;  // the items Down visits from the title, back to it
   };
   const Case cases[] = {
-      {FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}},
-      {FormatFfe, {1, 9, 10, 11, 1}},
-      {FormatPasofami, {1, 4, 6, 9, 10, 11, 1}},
+      {"iNES", FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}},
+      {"FFE", FormatFfe, {1, 9, 10, 11, 1}},
+      {"Pasofami", FormatPasofami, {1, 4, 6, 9, 10, 11, 1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.format));
+    SCOPED_TRACE(c.name);
     for (size_t i = 0; i + 1 < c.down.size(); ++i) {
       EXPECT_EQ(ItemBelow(c.down[i], c.format), c.down[i + 1]) << "Down from " << c.down[i];
       EXPECT_EQ(ItemAbove(c.down[i + 1], c.format), c.down[i]) << "Up from " << c.down[i + 1];
@@ -90,6 +91,7 @@ TEST(EditRules, DownAndUpVisitOnlyTheItemsOfEachFormat) {
 
 TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
   struct Case {
+    const char* name;
     ImageFormat format;
     int item;
     int redRow;   // screen row
@@ -97,19 +99,24 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     const char* help;
   };
   const Case cases[] = {
-      {FormatInes, 1, 5, 19, "Press `Enter' to edit the image title or `Del' to remove it."},
-      {FormatInes, 3, 8, 19, "Press `Right' to increase; `Left' to decrease."},
-      {FormatInes, 5, 10, 19, "Press `Right' to increase; `Left' to decrease."},
-      {FormatInes, 8, 13, 19, "Press `Enter' or the `Space Bar' to toggle."},
-      {FormatInes, 9, 15, 19, "Press `Enter' to save the current image, but remain in the editor."},
-      {FormatInes, 10, 16, 19, "Press `Enter' to save the current image and exit the editor."},
-      {FormatInes, 11, 17, 19, "Press `Enter' to exit the editor without saving the current image."},
-      {FormatFfe, 9, 13, 17, "Press `Enter' to save the current image, but remain in the editor."},
-      {FormatPasofami, 6, 10, 17, "Press `Enter' or the `Space Bar' to toggle."},
-      {FormatPasofami, 11, 15, 17, "Press `Enter' to exit the editor without saving the current image."},
+      {"iNES title", FormatInes, 1, 5, 19, "Press `Enter' to edit the image title or `Del' to remove it."},
+      {"iNES character size", FormatInes, 3, 8, 19, "Press `Right' to increase; `Left' to decrease."},
+      {"iNES bank mode", FormatInes, 5, 10, 19, "Press `Right' to increase; `Left' to decrease."},
+      {"iNES four-screen", FormatInes, 8, 13, 19, "Press `Enter' or the `Space Bar' to toggle."},
+      {"iNES save and stay", FormatInes, 9, 15, 19,
+       "Press `Enter' to save the current image, but remain in the editor."},
+      {"iNES save and exit", FormatInes, 10, 16, 19,
+       "Press `Enter' to save the current image and exit the editor."},
+      {"iNES exit without save", FormatInes, 11, 17, 19,
+       "Press `Enter' to exit the editor without saving the current image."},
+      {"FFE save and stay", FormatFfe, 9, 13, 17,
+       "Press `Enter' to save the current image, but remain in the editor."},
+      {"Pasofami battery", FormatPasofami, 6, 10, 17, "Press `Enter' or the `Space Bar' to toggle."},
+      {"Pasofami exit without save", FormatPasofami, 11, 15, 17,
+       "Press `Enter' to exit the editor without saving the current image."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
+    SCOPED_TRACE(c.name);
     StartInProcess({"e", "game.nes"});
     ShowBanner("Edit a Cartola", 21);
     ImageInfo image;
@@ -242,17 +249,27 @@ TEST_F(Editor, ProgramSizeStopsAt255Pages) {
 
 TEST_F(Editor, BankModeStepsThroughKnownMappers) {
   struct Case {
+    const char* name;
     int from;
     std::string key;
     int to;
   };
   const Case cases[] = {
-      {12, Right, 15}, {15, Left, 12}, {24, Right, 32}, {32, Left, 24},
-      {34, Right, 34}, {0, Left, 0},   {50, Right, 50}, {50, Left, 50},
-      {0, Right, 1},   {33, Right, 34}, {34, Left, 33}, {11, Right + Right, 15},
+      {"up over a gap", 12, Right, 15},
+      {"down over a gap", 15, Left, 12},
+      {"up over a wide gap", 24, Right, 32},
+      {"down over a wide gap", 32, Left, 24},
+      {"up at the highest known", 34, Right, 34},
+      {"down at 0", 0, Left, 0},
+      {"up from an unknown mapper", 50, Right, 50},
+      {"down from an unknown mapper", 50, Left, 50},
+      {"up from 0", 0, Right, 1},
+      {"up to the highest known", 33, Right, 34},
+      {"down from the highest known", 34, Left, 33},
+      {"two steps up, the second over a gap", 11, Right + Right, 15},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.from);
+    SCOPED_TRACE(c.name);
     InesFixture fixture;
     fixture.Flags6 = static_cast<uint8_t>((c.from & 0x0F) << 4);
     fixture.Flags7 = static_cast<uint8_t>(c.from & 0xF0);
@@ -428,10 +445,17 @@ TEST_F(Editor, EscAndExitWithoutSaveLeaveEveryFileAsItWas) {
   fixture.Title = "Same";
   const Bytes original = MakeInes(fixture);
   const std::string changes = Del + Esc + Times(Down, 3) + Enter + Down + Right;
-  const std::string endings[] = {Esc, Times(Down, 6) + Enter, Times(Down, 6) + Space};
-  for (const std::string& ending : endings) {
+  struct Ending {
+    const char* name;
+    std::string keys;
+  };
+  const Ending endings[] = {
+      {"Esc", Esc}, {"exit without save by Enter", Times(Down, 6) + Enter},
+      {"exit without save by Space", Times(Down, 6) + Space}};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
     WriteFileBytes("game.nes", original);
-    Edit("game.nes", changes + ending + SaveExitFromTitle());
+    Edit("game.nes", changes + ending.keys + SaveExitFromTitle());
     EXPECT_EQ(ReadFileBytes("game.nes"), original);
     EXPECT_NE(Row(19).find("Image NOT saved."), std::string::npos);
   }
