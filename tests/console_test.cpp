@@ -6,6 +6,7 @@
 #include "image/file_services.h"
 #include "platform/console.h"
 #include "support/in_process.h"
+#include "support/key_scripts.h"
 
 namespace cartola {
 
@@ -185,19 +186,19 @@ TEST_F(ConsoleTest, DataIsWrittenAsCharactersControlBytesIncluded) {
 // Pasted text (each character behind its 00h FEh mark) is no key: it never
 // chooses a button or an action, yet line input takes it.
 TEST_F(ConsoleTest, PastedTextIsForLineInputOnly) {
-  const std::string pasted = std::string("\0\xfe \0\xfex", 6);
-  QueueKeys(pasted + "\r");
-  EXPECT_EQ(ReadKey(), 0x0D);
-  QueueKeys(pasted + KeyDown);
-  EXPECT_EQ(ReadKey(), 0x00);
-  EXPECT_EQ(ReadKey(), 0x50);
-  QueueKeys("a" + pasted + "\r");
+  const std::string pasted = ExtendedKey(ScanPasted) + " " + ExtendedKey(ScanPasted) + "x";
+  QueueKeys(pasted + keys::Enter);
+  EXPECT_EQ(ReadKey(), KeyEnter);
+  QueueKeys(pasted + keys::Down);
+  EXPECT_EQ(ReadKey(), KeyExtended);
+  EXPECT_EQ(ReadKey(), ScanDown);
+  QueueKeys("a" + pasted + keys::Enter);
   EXPECT_EQ(ReadLine(10), "a x");
 }
 
 TEST_F(ConsoleTest, KeysComeFromTheScriptThenEsc) {
-  QueueKeys("a" + KeyDown + "\r");
-  const uint8_t expected[] = {'a', 0x00, 0x50, 0x0d, 0x1b, 0x1b};
+  QueueKeys("a" + keys::Down + keys::Enter);
+  const uint8_t expected[] = {'a', KeyExtended, ScanDown, KeyEnter, KeyEsc, KeyEsc};
   for (uint8_t key : expected) EXPECT_EQ(ReadKey(), key);
   QueueKeys("z");
   EXPECT_EQ(ReadKey(), 'z');
@@ -229,7 +230,7 @@ TEST_F(ConsoleTest, ReadLineEditsOverTheShownText) {
       {"\b\bab\r", 126, "ab", "abZZZZZZZZ"},
       {"abc\x1b" "de\r", 126, "de", "de ZZZZZZZ"},
       {"abcdef\r", 3, "abc", "abcZZZZZZZ"},
-      {"a" + KeyLeft + "b\t\r", 126, "ab", "abZZZZZZZZ"},
+      {"a" + keys::Left + "b\t\r", 126, "ab", "abZZZZZZZZ"},
       {"\r", 126, "", "ZZZZZZZZZZ"},
       {"abc", 126, "", "   ZZZZZZZ"},  // input ends: Esc clears, nothing is entered
   };

@@ -15,20 +15,6 @@ namespace cartola {
 
 namespace {
 
-// One run of the program in its own 80 x 25 terminal.
-struct ProgramRun {
-  TerminalSession Session;
-  ProgramRun(const std::string& directory, const std::string& arguments)
-      : Session(StartSession(directory, ShellQuote(CARTOLA_BINARY) + " " + arguments)) {}
-  ~ProgramRun() { EndSession(Session); }
-
-  bool Shows(const std::string& text) const {
-    for (const std::string& row : CaptureRows(Session))
-      if (row.find(text) != std::string::npos) return true;
-    return false;
-  }
-};
-
 std::string Repeat(const std::string& piece, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += piece;
@@ -37,19 +23,19 @@ std::string Repeat(const std::string& piece, int count) {
 
 // The panel's rows as the terminal shows them: label and target on row 15,
 // the action on row 17, the bar filled over its 60 light-shade blocks on 18.
-void ExpectFullPanel(const ProgramRun& run, const std::string& labelAndTarget, const std::string& action) {
-  const std::vector<std::string> rows = CaptureRows(run.Session);
+void ExpectFullPanel(const TerminalSession& run, const std::string& labelAndTarget, const std::string& action) {
+  const std::vector<std::string> rows = run.Rows();
   const std::string edge = "\u2551 ";  // the banner's frame, then column 2
   EXPECT_EQ(rows[14].find(edge + labelAndTarget + "   "), 0u) << rows[14];
   EXPECT_EQ(rows[16].find(edge + action + "   "), 0u) << rows[16];
   EXPECT_EQ(rows[17].find(edge + "    0% " + Repeat("\u2588", 60) + " 100%    "), 0u) << rows[17];
 }
 
-void ExpectBoxLines(const ProgramRun& run, const std::vector<std::string>& lines) {
+void ExpectBoxLines(const TerminalSession& run, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) EXPECT_TRUE(run.Shows(line)) << line;
 }
 
-class ConvertEndToEnd : public ::testing::Test {
+class ConvertEndToEnd : public TerminalTest {
  protected:
   TempDir Dir;
   // Trainer, vertical mirroring, 2 PRG and 1 CHR pages, a title behind them.
@@ -60,25 +46,27 @@ TEST_F(ConvertEndToEnd, InesToFfeAndBackAnsweringNo) {
   WriteFileBytes("game.nes", Original);
 
   {
-    ProgramRun toFfe(Dir.Path, "c game.nes");
-    EXPECT_EQ(WaitForExit(toFfe.Session), 0);
+    TerminalSession toFfe(Dir.Path, CartolaCommand({"c", "game.nes"}));
+    EXPECT_EQ(toFfe.WaitForExit(), 0);
     EXPECT_TRUE(toFfe.Shows("Convert iCartola to FFE Format"));
     ExpectFullPanel(toFfe, "FFE target file     game.ffe", "Converting...");
+    ExpectTerminalHandedBack(toFfe);
   }
   const Bytes ffe = ReadFileBytes("game.ffe");
   ASSERT_EQ(ffe.size(), 512u + 512u + 32768u + 8192u);
   EXPECT_EQ(Slice(ffe, 384, 128), TitleBlockOf("End To End"));
   EXPECT_EQ(Slice(ffe, 512, ffe.size() - 512), Slice(Original, 16, ffe.size() - 512));
 
-  ProgramRun toInes(Dir.Path, "c game.ffe");
-  ASSERT_TRUE(WaitForText(toInes.Session, "Do you wish to edit it now?"));
+  TerminalSession toInes(Dir.Path, CartolaCommand({"c", "game.ffe"}));
+  ASSERT_TRUE(toInes.WaitForText("Do you wish to edit it now?"));
   ExpectBoxLines(toInes, {"Warning!", " The converted iNES image needs to be edited before it will work",
                           " with an emulator. To edit, use `Cartola e game.nes' in DOS.", " Yes", " No"});
-  SendKeys(toInes.Session, "Right");
-  SendKeys(toInes.Session, "Enter");
-  EXPECT_EQ(WaitForExit(toInes.Session), 0);
+  toInes.SendKey("Right");
+  toInes.SendKey("Enter");
+  EXPECT_EQ(toInes.WaitForExit(), 0);
   EXPECT_FALSE(toInes.Shows("Do you wish to edit it now?"));
   ExpectFullPanel(toInes, "iNES target file    game.nes", "Converting...");
+  ExpectTerminalHandedBack(toInes);
 
   // Back as iNES: the FFE file's size makes 2 PRG pages and a trainer; CHR
   // pages and mirroring are not carried by FFE. Every data byte and the title
@@ -93,28 +81,30 @@ TEST_F(ConvertEndToEnd, InesToFfeAndBackAnsweringNo) {
 TEST_F(ConvertEndToEnd, SplitAndJoinBack) {
   WriteFileBytes("game.nes", Original);
 
-  ProgramRun split(Dir.Path, "s game.nes");
-  ASSERT_TRUE(WaitForText(split.Session, "an emulator."));
+  TerminalSession split(Dir.Path, CartolaCommand({"s", "game.nes"}));
+  ASSERT_TRUE(split.WaitForText("an emulator."));
   ExpectBoxLines(split, {"Warning!", " You may need to edit the image's PRM file (use a normal text",
                           " editor) or use a pre-made PRM file for it to work correctly with",
                           " See the `Cartola' documentation for more information.", " Ok"});
-  SendKeys(split.Session, "Enter");
-  EXPECT_EQ(WaitForExit(split.Session), 0);
+  split.SendKey("Enter");
+  EXPECT_EQ(split.WaitForExit(), 0);
   EXPECT_TRUE(split.Shows("Split iCartola to Pasofami Format"));
   ExpectFullPanel(split, "Pasofami target     game.prm", "Splitting...");
+  ExpectTerminalHandedBack(split);
   EXPECT_EQ(ReadFileBytes("game.prg"), Slice(Original, 16, 512 + 32768));
   EXPECT_EQ(ReadFileBytes("game.chr"), Slice(Original, 16 + 512 + 32768, 8192));
   EXPECT_EQ(ReadFileBytes("game.nam"), TitleBlockOf("End To End"));
   EXPECT_EQ(ReadFileBytes("game.prm").size(), 72u);
 
   std::rename("game.nes", "original.nes");
-  ProgramRun join(Dir.Path, "j game");
-  ASSERT_TRUE(WaitForText(join.Session, "header for it to work correctly with an emulator."));
+  TerminalSession join(Dir.Path, CartolaCommand({"j", "game"}));
+  ASSERT_TRUE(join.WaitForText("header for it to work correctly with an emulator."));
   ExpectBoxLines(join, {"Warning!", " You may need to edit the iNES image's header or use a pre-made", " Ok"});
-  SendKeys(join.Session, "Enter");
-  EXPECT_EQ(WaitForExit(join.Session), 0);
+  join.SendKey("Enter");
+  EXPECT_EQ(join.WaitForExit(), 0);
   EXPECT_TRUE(join.Shows("Join Pasofami Image to iNES Format"));
   ExpectFullPanel(join, "iNES target file    game.nes", "Joining...");
+  ExpectTerminalHandedBack(join);
   // Mapper 0 and no four-screen: the rebuilt header is the original's.
   EXPECT_EQ(ReadFileBytes("game.nes"), Original);
 }

@@ -13,6 +13,7 @@
 #include "platform/file_access.h"
 #include "platform/stop.h"
 #include "support/in_process.h"
+#include "support/key_scripts.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
 #include "tools/tools.h"
@@ -41,7 +42,7 @@ Bytes FfeHeaderWithTitle(const std::string& title) {
 }
 
 // The answer " No" to the question after FFE to iNES: focus to " No", Enter.
-std::string AnswerNo() { return KeyRight + "\r"; }
+std::string AnswerNo() { return keys::Right + keys::Enter; }
 
 class ConvertTest : public ::testing::Test {
  protected:
@@ -260,8 +261,8 @@ TEST_F(ConvertTest, QuestionAfterFfeToInesOffersTheEditor) {
     bool Edits;
   };
   const AnswerCase cases[] = {
-      {"Yes", "\r", true},
-      {"Esc", KeyEsc, true},
+      {"Yes", keys::Enter, true},
+      {"Esc", keys::Esc, true},
       {"No", AnswerNo(), false},
   };
   for (const AnswerCase& c : cases) {

@@ -6,16 +6,14 @@
 #include "screen/dialogs.h"
 #include "screen/windows.h"
 #include "support/in_process.h"
+#include "support/key_scripts.h"
 #include "support/screen_cells.h"
 
 namespace cartola {
 
 namespace {
 
-const std::string Tab = "\t";
-const std::string Space = " ";
-const std::string Enter = KeyEnter;
-const std::string Esc = KeyEsc;
+using namespace keys;
 
 struct AnswerCase {
   uint8_t Flags;
@@ -29,44 +27,44 @@ TEST(MessageBox, KeyPathsGiveTheChosenButton) {
       {3, Enter, false},
       {3, Space, false},
       {3, Esc, true},
-      {3, KeyLeft + Enter, true},
-      {3, KeyRight + Enter, false},
+      {3, Left + Enter, true},
+      {3, Right + Enter, false},
       {3, Tab + Enter, true},
       {3, Tab + Tab + Space, false},
-      {3, KeyShiftTab + Enter, true},
-      {3, KeyLeft + KeyLeft + Enter, true},
-      {3, "xq" + KeyUp + KeyDel + Enter, false},
+      {3, ShiftTab + Enter, true},
+      {3, Left + Left + Enter, true},
+      {3, "xq" + Up + Del + Enter, false},
       // Scan codes equal to Enter, Space or Esc do not end the loop.
-      {3, std::string("\0\x0d", 2) + std::string("\0\x20", 2) + std::string("\0\x1b", 2) +
-              KeyLeft + Enter,
+      {3, ExtendedKey(KeyEnter) + ExtendedKey(KeySpace) + ExtendedKey(KeyEsc) +
+              Left + Enter,
        true},
       // Focus on " Yes" at the start, Esc chooses " Yes".
       {7, Enter, true},
       {7, Esc, true},
       {7, Tab + Enter, false},
-      {7, KeyShiftTab + Space, false},
-      {7, KeyRight + Enter, false},
-      {7, KeyRight + KeyLeft + Enter, true},
+      {7, ShiftTab + Space, false},
+      {7, Right + Enter, false},
+      {7, Right + Left + Enter, true},
       {7, Tab + Esc, true},
       // Esc chooses button 2.
       {0x13, Esc, false},
       {0x13, Enter, false},
-      {0x13, KeyLeft + Esc, false},
-      {0x13, KeyLeft + Enter, true},
+      {0x13, Left + Esc, false},
+      {0x13, Left + Enter, true},
       // One " Ok": the focus keys do nothing with set 1, they still move with set 0.
       {1, Enter, false},
       {1, Tab + Enter, false},
-      {1, KeyShiftTab + KeyLeft + Enter, false},
+      {1, ShiftTab + Left + Enter, false},
       {1, Esc, true},
       {5, Enter, true},
-      {5, Tab + KeyRight + Enter, true},
+      {5, Tab + Right + Enter, true},
       {0, Enter, false},
       {0, Tab + Enter, true},
-      {0, KeyLeft + Space, true},
+      {0, Left + Space, true},
       {0, Esc, true},
       // " Ok"/" Cancel".
       {2, Enter, false},
-      {2, KeyLeft + Enter, true},
+      {2, Left + Enter, true},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "flags " << int(c.Flags) << " case "
@@ -211,7 +209,7 @@ TEST(MessageBox, MonochromeButtonsAreLightGreyAndKeysStillWork) {
   EXPECT_EQ(CellText(15, 28, 31), " Yes");
   EXPECT_EQ(CellText(15, 45, 47), " No");
 
-  StartInProcess({}, KeyLeft + Enter, 7);
+  StartInProcess({}, Left + Enter, 7);
   EXPECT_TRUE(MessageBox("Mono", "Text", 3));
   StartInProcess({}, Enter, 7);
   EXPECT_FALSE(MessageBox("Mono", "Text", 3));

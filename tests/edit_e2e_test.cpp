@@ -12,25 +12,18 @@ namespace cartola {
 
 namespace {
 
-std::string EditCommand(const std::string& image) {
-  return ShellQuote(CARTOLA_BINARY) + " e " + ShellQuote(image);
-}
+class EditEndToEnd : public TerminalTest {};
 
 void Press(const TerminalSession& session, const std::string& key, int times = 1) {
-  for (int i = 0; i < times; ++i) SendKeys(session, key);
+  for (int i = 0; i < times; ++i) session.SendKey(key);
 }
 
 // Down to "Save and exit       ", Enter; the program ends with code 0.
 void SaveAndExit(const TerminalSession& session, int downs) {
   Press(session, "Down", downs);
-  ASSERT_TRUE(WaitForText(session, "Press `Enter' to save the current image and exit the editor."));
+  ASSERT_TRUE(session.WaitForText("Press `Enter' to save the current image and exit the editor."));
   Press(session, "Enter");
-  EXPECT_EQ(WaitForExit(session), 0);
-}
-
-bool TerminalIsSane(const std::string& stty) {
-  return stty.find(" icanon") != std::string::npos && stty.find("-icanon") == std::string::npos &&
-         stty.find(" echo ") != std::string::npos && stty.find("-echo ") == std::string::npos;
+  EXPECT_EQ(session.WaitForExit(), 0);
 }
 
 // Reserved header bits set, so that clearing them shows.
@@ -47,25 +40,25 @@ Bytes SampleImage(bool withTitle, const std::string& title = "") {
   return image;
 }
 
-TEST(EditEndToEnd, MirroringToggledAndSavedInARealTerminal) {
+TEST_F(EditEndToEnd, MirroringToggledAndSavedInARealTerminal) {
   TempDir images;
   const Bytes original = SampleImage(false);
   WriteFileBytes(images.Path + "/game.nes", original);
-  TerminalSession session = StartSession(images.Path, EditCommand("game.nes"));
-  ASSERT_TRUE(WaitForText(session, "Press `Enter' to edit the image title or `Del' to remove it."))
-      << ::testing::PrintToString(CaptureRows(session));
+  TerminalSession session(images.Path, CartolaCommand({"e", "game.nes"}));
+  ASSERT_TRUE(session.WaitForText("Press `Enter' to edit the image title or `Del' to remove it."))
+      << ::testing::PrintToString(session.Rows());
 
   Press(session, "Down", 3);
-  ASSERT_TRUE(WaitForText(session, "Press `Enter' or the `Space Bar' to toggle."));
+  ASSERT_TRUE(session.WaitForText("Press `Enter' or the `Space Bar' to toggle."));
   Press(session, "Enter");
-  ASSERT_TRUE(WaitForText(session, "Mirroring           Vertical"));
+  ASSERT_TRUE(session.WaitForText("Mirroring           Vertical"));
   SaveAndExit(session, 6);
 
-  std::vector<std::string> rows = CaptureRows(session);
+  std::vector<std::string> rows = session.Rows();
   EXPECT_EQ(rows[18].substr(0, 16), "\xE2\x95\x91 Image saved.") << ::testing::PrintToString(rows);
   EXPECT_NE(rows[1].find("Edit a Cartola"), std::string::npos);
-  EXPECT_EQ(PaneValue(session, "#{cursor_y}"), "21");
-  EXPECT_EQ(PaneValue(session, "#{cursor_x}"), "0");
+  EXPECT_EQ(session.PaneValue("#{cursor_y}"), "21");
+  EXPECT_EQ(session.PaneValue("#{cursor_x}"), "0");
 
   Bytes expected = original;
   expected[6] ^= 0x01;
@@ -73,40 +66,37 @@ TEST(EditEndToEnd, MirroringToggledAndSavedInARealTerminal) {
   for (int i = 8; i < 16; ++i) expected[i] = 0;
   EXPECT_EQ(ReadFileBytes(images.Path + "/game.nes"), expected);
 
-  EXPECT_TRUE(TerminalIsSane(TerminalStateAfter(session))) << TerminalStateAfter(session);
-  EXPECT_TRUE(TerminalWrapsAfter(session));
-  EndSession(session);
+  ExpectTerminalHandedBack(session);
 }
 
-TEST(EditEndToEnd, TypedTitleOverwritesTheShownOneAndReachesTheTitleBlock) {
+TEST_F(EditEndToEnd, TypedTitleOverwritesTheShownOneAndReachesTheTitleBlock) {
   TempDir images;
   const Bytes original = SampleImage(true, "Old title here");
   WriteFileBytes(images.Path + "/game.nes", original);
-  TerminalSession session = StartSession(images.Path, EditCommand("game.nes"));
-  ASSERT_TRUE(WaitForText(session, "Image title         Old title here"));
+  TerminalSession session(images.Path, CartolaCommand({"e", "game.nes"}));
+  ASSERT_TRUE(session.WaitForText("Image title         Old title here"));
 
   Press(session, "Enter");
-  ASSERT_TRUE(WaitForText(session, "Edit Image Title"));
-  ASSERT_TRUE(WaitForText(session, "Please enter the new Image title:"));
-  ASSERT_TRUE(WaitForText(session, "To cancel, press Enter"));
+  ASSERT_TRUE(session.WaitForText("Edit Image Title"));
+  ASSERT_TRUE(session.WaitForText("Please enter the new Image title:"));
+  ASSERT_TRUE(session.WaitForText("To cancel, press Enter"));
   // Typing starts over the shown title; its rest stays visible to the right.
-  SendKeys(session, "New", true);
-  ASSERT_TRUE(WaitForText(session, "New title here")) << ::testing::PrintToString(CaptureRows(session));
-  EXPECT_NE(CaptureRows(session)[13].find("\xE2\x94\x82 New title here"), std::string::npos);
+  session.Type("New");
+  ASSERT_TRUE(session.WaitForText("New title here")) << ::testing::PrintToString(session.Rows());
+  EXPECT_NE(session.Rows()[13].find("\xE2\x94\x82 New title here"), std::string::npos);
   // A letter code page 437 has is kept; one it lacks is not accepted.
-  SendKeys(session, "BSpace");
-  SendKeys(session, "w Caf\xC3\xA9\xE2\x82\xAC!", true);
-  ASSERT_TRUE(WaitForText(session, "New Caf\xC3\xA9!"));
+  session.SendKey("BSpace");
+  session.Type("w Caf\xC3\xA9\xE2\x82\xAC!");
+  ASSERT_TRUE(session.WaitForText("New Caf\xC3\xA9!"));
   Press(session, "Enter");
-  ASSERT_TRUE(WaitForText(session, "Image title         New Caf\xC3\xA9!"));
+  ASSERT_TRUE(session.WaitForText("Image title         New Caf\xC3\xA9!"));
   SaveAndExit(session, 9);
 
   Bytes file = ReadFileBytes(images.Path + "/game.nes");
   ASSERT_EQ(file.size(), original.size());
   EXPECT_EQ(Bytes(file.end() - 128, file.end()), TitleBlockOf("New Caf\x82!"));
   EXPECT_EQ(Bytes(file.begin() + 16, file.end() - 128), Bytes(original.begin() + 16, original.end() - 128));
-  EXPECT_TRUE(TerminalIsSane(TerminalStateAfter(session)));
-  EndSession(session);
+  ExpectTerminalHandedBack(session);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "screen/windows.h"
 #include "shell/banner.h"
 #include "support/in_process.h"
+#include "support/key_scripts.h"
 #include "support/test_files.h"
 #include "tools/edit_steps.h"
 #include "tools/tools.h"
@@ -26,8 +27,7 @@ std::string Times(const std::string& key, int count) {
   return keys;
 }
 
-const std::string Enter = KeyEnter;
-const std::string Esc = KeyEsc;
+using namespace keys;
 
 // Runs the editor on `name` with `keys`; the script's end answers Esc.
 void Edit(const std::string& name, const std::string& keys) {
@@ -35,8 +35,7 @@ void Edit(const std::string& name, const std::string& keys) {
 }
 
 // From the title row of an iNES image: down to "Save and exit       ", Enter.
-// (A function: KeyDown belongs to another file's static initialisation.)
-std::string SaveExitFromTitle() { return Times(KeyDown, 9) + Enter; }
+std::string SaveExitFromTitle() { return Times(Down, 9) + Enter; }
 
 int MapperOf(const Bytes& file) { return (file[6] >> 4) | (file[7] & 0xF0); }
 
@@ -70,16 +69,17 @@ class Editor : public ::testing::Test {
 
 TEST(EditRules, DownAndUpVisitOnlyTheItemsOfEachFormat) {
   struct Case {
+    const char* name;
     ImageFormat format;
     std::vector<int> down;  // the items Down visits from the title, back to it
   };
   const Case cases[] = {
-      {FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}},
-      {FormatFfe, {1, 9, 10, 11, 1}},
-      {FormatPasofami, {1, 4, 6, 9, 10, 11, 1}},
+      {"iNES", FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}},
+      {"FFE", FormatFfe, {1, 9, 10, 11, 1}},
+      {"Pasofami", FormatPasofami, {1, 4, 6, 9, 10, 11, 1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.format));
+    SCOPED_TRACE(c.name);
     for (size_t i = 0; i + 1 < c.down.size(); ++i) {
       EXPECT_EQ(ItemBelow(c.down[i], c.format), c.down[i + 1]) << "Down from " << c.down[i];
       EXPECT_EQ(ItemAbove(c.down[i + 1], c.format), c.down[i]) << "Up from " << c.down[i + 1];
@@ -91,6 +91,7 @@ TEST(EditRules, DownAndUpVisitOnlyTheItemsOfEachFormat) {
 
 TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
   struct Case {
+    const char* name;
     ImageFormat format;
     int item;
     int redRow;   // screen row
@@ -98,19 +99,24 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     const char* help;
   };
   const Case cases[] = {
-      {FormatInes, 1, 5, 19, "Press `Enter' to edit the image title or `Del' to remove it."},
-      {FormatInes, 3, 8, 19, "Press `Right' to increase; `Left' to decrease."},
-      {FormatInes, 5, 10, 19, "Press `Right' to increase; `Left' to decrease."},
-      {FormatInes, 8, 13, 19, "Press `Enter' or the `Space Bar' to toggle."},
-      {FormatInes, 9, 15, 19, "Press `Enter' to save the current image, but remain in the editor."},
-      {FormatInes, 10, 16, 19, "Press `Enter' to save the current image and exit the editor."},
-      {FormatInes, 11, 17, 19, "Press `Enter' to exit the editor without saving the current image."},
-      {FormatFfe, 9, 13, 17, "Press `Enter' to save the current image, but remain in the editor."},
-      {FormatPasofami, 6, 10, 17, "Press `Enter' or the `Space Bar' to toggle."},
-      {FormatPasofami, 11, 15, 17, "Press `Enter' to exit the editor without saving the current image."},
+      {"iNES title", FormatInes, 1, 5, 19, "Press `Enter' to edit the image title or `Del' to remove it."},
+      {"iNES character size", FormatInes, 3, 8, 19, "Press `Right' to increase; `Left' to decrease."},
+      {"iNES bank mode", FormatInes, 5, 10, 19, "Press `Right' to increase; `Left' to decrease."},
+      {"iNES four-screen", FormatInes, 8, 13, 19, "Press `Enter' or the `Space Bar' to toggle."},
+      {"iNES save and stay", FormatInes, 9, 15, 19,
+       "Press `Enter' to save the current image, but remain in the editor."},
+      {"iNES save and exit", FormatInes, 10, 16, 19,
+       "Press `Enter' to save the current image and exit the editor."},
+      {"iNES exit without save", FormatInes, 11, 17, 19,
+       "Press `Enter' to exit the editor without saving the current image."},
+      {"FFE save and stay", FormatFfe, 9, 13, 17,
+       "Press `Enter' to save the current image, but remain in the editor."},
+      {"Pasofami battery", FormatPasofami, 6, 10, 17, "Press `Enter' or the `Space Bar' to toggle."},
+      {"Pasofami exit without save", FormatPasofami, 11, 15, 17,
+       "Press `Enter' to exit the editor without saving the current image."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
+    SCOPED_TRACE(c.name);
     StartInProcess({"e", "game.nes"});
     ShowBanner("Edit a Cartola", 21);
     ImageInfo image;
@@ -132,7 +138,7 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
 
 TEST_F(Editor, EndingLeavesFormMessageAndCursorBelowFrame) {
   WriteFileBytes("game.nes", MakeInes(InesFixture{}));
-  Edit("game.nes", KeyDown);  // then Esc
+  Edit("game.nes", Down);  // then Esc
   EXPECT_NE(Row(1).find("Cartola v3.40"), std::string::npos);
   EXPECT_NE(Row(2).find("Edit a Cartola"), std::string::npos);
   EXPECT_TRUE(RowIsRed(7));  // Esc does not redraw the form
@@ -180,7 +186,7 @@ TEST_F(Editor, ALongPathIsEditedWhole) {
   }
   path += "game.nes";
   WriteFileBytes(path, MakeInes(InesFixture{}));
-  Edit(path, Times(KeyDown, 3) + Enter + Times(KeyDown, 6) + Enter);
+  Edit(path, Times(Down, 3) + Enter + Times(Down, 6) + Enter);
   EXPECT_EQ(ReadFileBytes(path)[6], 0x01);
   EXPECT_NE(ScreenText().find("Image saved."), std::string::npos);
 }
@@ -208,19 +214,19 @@ TEST_F(Editor, PageCountsRiseOnlyAsFarAsTheFileHoldsData) {
   three.Prg = 3;
   three.Chr = 2;
   const Case cases[] = {
-      {"exact fit: program", exact, ItemProgramSize, KeyRight, 1, 0},
-      {"exact fit: character", exact, ItemCharacterSize, KeyRight, 1, 0},
-      {"16 KB spare: one program step", spare, ItemProgramSize, Times(KeyRight, 3), 2, 0},
-      {"16 KB spare: two character steps", spare, ItemCharacterSize, Times(KeyRight, 3), 1, 2},
-      {"trainer and title counted", trainerTitle, ItemCharacterSize, Times(KeyRight, 3), 1, 1},
-      {"program floors at 1", three, ItemProgramSize, Times(KeyLeft, 5), 1, 2},
-      {"character floors at 0", three, ItemCharacterSize, Times(KeyLeft, 5), 3, 0},
-      {"lowering needs no room", three, ItemProgramSize, KeyLeft + KeyRight + KeyLeft, 2, 2},
+      {"exact fit: program", exact, ItemProgramSize, Right, 1, 0},
+      {"exact fit: character", exact, ItemCharacterSize, Right, 1, 0},
+      {"16 KB spare: one program step", spare, ItemProgramSize, Times(Right, 3), 2, 0},
+      {"16 KB spare: two character steps", spare, ItemCharacterSize, Times(Right, 3), 1, 2},
+      {"trainer and title counted", trainerTitle, ItemCharacterSize, Times(Right, 3), 1, 1},
+      {"program floors at 1", three, ItemProgramSize, Times(Left, 5), 1, 2},
+      {"character floors at 0", three, ItemCharacterSize, Times(Left, 5), 3, 0},
+      {"lowering needs no room", three, ItemProgramSize, Left + Right + Left, 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFileBytes("game.nes", MakeInes(c.fixture));
-    std::string keys = Times(KeyDown, c.item - 1) + c.keys + Times(KeyDown, ItemSaveAndExit - c.item) + Enter;
+    std::string keys = Times(Down, c.item - 1) + c.keys + Times(Down, ItemSaveAndExit - c.item) + Enter;
     Edit("game.nes", keys);
     Bytes file = ReadFileBytes("game.nes");
     ASSERT_GE(file.size(), 16u);
@@ -234,7 +240,7 @@ TEST_F(Editor, ProgramSizeStopsAt255Pages) {
   big.Prg = 255;
   big.Extra = 2 * 16384;
   WriteFileBytes("big.nes", MakeInes(big));
-  Edit("big.nes", KeyDown + KeyRight + Times(KeyDown, 8) + Enter);
+  Edit("big.nes", Down + Right + Times(Down, 8) + Enter);
   EXPECT_EQ(ReadFileBytes("big.nes")[4], 255);
   EXPECT_NE(Row(7).find("4177920 bytes (255 x 16kb pages)"), std::string::npos);
 }
@@ -243,22 +249,32 @@ TEST_F(Editor, ProgramSizeStopsAt255Pages) {
 
 TEST_F(Editor, BankModeStepsThroughKnownMappers) {
   struct Case {
+    const char* name;
     int from;
     std::string key;
     int to;
   };
   const Case cases[] = {
-      {12, KeyRight, 15}, {15, KeyLeft, 12}, {24, KeyRight, 32}, {32, KeyLeft, 24},
-      {34, KeyRight, 34}, {0, KeyLeft, 0},   {50, KeyRight, 50}, {50, KeyLeft, 50},
-      {0, KeyRight, 1},   {33, KeyRight, 34}, {34, KeyLeft, 33}, {11, KeyRight + KeyRight, 15},
+      {"up over a gap", 12, Right, 15},
+      {"down over a gap", 15, Left, 12},
+      {"up over a wide gap", 24, Right, 32},
+      {"down over a wide gap", 32, Left, 24},
+      {"up at the highest known", 34, Right, 34},
+      {"down at 0", 0, Left, 0},
+      {"up from an unknown mapper", 50, Right, 50},
+      {"down from an unknown mapper", 50, Left, 50},
+      {"up from 0", 0, Right, 1},
+      {"up to the highest known", 33, Right, 34},
+      {"down from the highest known", 34, Left, 33},
+      {"two steps up, the second over a gap", 11, Right + Right, 15},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.from);
+    SCOPED_TRACE(c.name);
     InesFixture fixture;
     fixture.Flags6 = static_cast<uint8_t>((c.from & 0x0F) << 4);
     fixture.Flags7 = static_cast<uint8_t>(c.from & 0xF0);
     WriteFileBytes("game.nes", MakeInes(fixture));
-    Edit("game.nes", Times(KeyDown, 4) + c.key + Times(KeyDown, 5) + Enter);
+    Edit("game.nes", Times(Down, 4) + c.key + Times(Down, 5) + Enter);
     EXPECT_EQ(MapperOf(ReadFileBytes("game.nes")), c.to);
   }
 }
@@ -269,8 +285,8 @@ TEST_F(Editor, TogglesFlipEachFlagAndSpaceWorksAsEnter) {
   InesFixture fixture;
   fixture.Flags6 = 0x35;  // mapper 3, vertical, trainer
   WriteFileBytes("game.nes", MakeInes(fixture));
-  std::string keys = Times(KeyDown, 3) + Enter + Times(KeyDown, 2) + " " + KeyDown + Enter + KeyDown + " " +
-                     Times(KeyDown, 2) + Enter;
+  std::string keys = Times(Down, 3) + Enter + Times(Down, 2) + Space + Down + Enter + Down + Space +
+                     Times(Down, 2) + Enter;
   Edit("game.nes", keys);
   Bytes file = ReadFileBytes("game.nes");
   EXPECT_EQ(file[6], 0x3A);  // horizontal, battery, no trainer, four-screen
@@ -284,7 +300,7 @@ TEST_F(Editor, TogglesFlipEachFlagAndSpaceWorksAsEnter) {
 
 TEST_F(Editor, PasofamiTogglesReachTheParameterFile) {
   MakePasofamiSet("", false);
-  Edit("game.prm", KeyDown + Enter + KeyDown + Enter + Times(KeyDown, 2) + Enter);
+  Edit("game.prm", Down + Enter + Down + Enter + Times(Down, 2) + Enter);
   std::string prm = "V" + std::string(13, ' ') + "E" + std::string(3, ' ') + "C" + std::string(9, ' ') +
                     "X022A\r\n1234567890123456789012345678901234\r\n\x1a";
   EXPECT_EQ(ReadFileBytes("game.prm"), Bytes(prm.begin(), prm.end()));
@@ -346,7 +362,7 @@ TEST_F(Editor, DelAnsweredWithEscRemovesTitleAndCutsInesFile) {
     fixture.Title = "Gone";
     const Bytes original = MakeInes(fixture);
     WriteFileBytes("game.nes", original);
-    Edit("game.nes", KeyDel + Esc + SaveExitFromTitle());
+    Edit("game.nes", Del + Esc + SaveExitFromTitle());
     const size_t romEnd = 16 + (c.flags6 ? 512 : 0) + 16384 + 8192;
     EXPECT_EQ(ReadFileBytes("game.nes"), Bytes(original.begin(), original.begin() + romEnd));
     EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
@@ -360,7 +376,7 @@ TEST_F(Editor, DelAnsweredNoOrOnOtherItemsKeepsTitle) {
   const Bytes original = MakeInes(fixture);
   WriteFileBytes("game.nes", original);
   // No is focused at first; Del on the program size row asks nothing.
-  Edit("game.nes", KeyDel + Enter + KeyDown + KeyDel + Times(KeyDown, 8) + Enter);
+  Edit("game.nes", Del + Enter + Down + Del + Times(Down, 8) + Enter);
   EXPECT_EQ(ReadFileBytes("game.nes"), original);
   EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
 }
@@ -369,7 +385,7 @@ TEST_F(Editor, TitlePositionBeyondTheEndFillsWithZeros) {
   const Bytes original = MakeInes(InesFixture{});
   WriteFileBytes("game.nes", original);
   // Trainer switched on for an image without trainer data, then a title.
-  Edit("game.nes", Times(KeyDown, 6) + Enter + Times(KeyDown, 5) + Enter + "T" + Enter + SaveExitFromTitle());
+  Edit("game.nes", Times(Down, 6) + Enter + Times(Down, 5) + Enter + "T" + Enter + SaveExitFromTitle());
   Bytes file = ReadFileBytes("game.nes");
   ASSERT_EQ(file.size(), 16u + 512 + 16384 + 128);
   EXPECT_EQ(file[6], 0x04);
@@ -382,29 +398,29 @@ TEST_F(Editor, FfeTitleLivesInTheHeader) {
   const Bytes original = MakeFfe(2 * 16384);
   WriteFileBytes("game.ffe", original);
   // Down from the title goes straight to the first action row.
-  Edit("game.ffe", Enter + "Header title" + Enter + KeyDown + KeyDown + Enter);
+  Edit("game.ffe", Enter + "Header title" + Enter + Down + Down + Enter);
   Bytes file = ReadFileBytes("game.ffe");
   ASSERT_EQ(file.size(), original.size());
   EXPECT_EQ(Bytes(file.begin() + 384, file.begin() + 512), TitleBlockOf("Header title"));
   EXPECT_EQ(Bytes(file.begin() + 512, file.end()), Bytes(original.begin() + 512, original.end()));
 
   // Up from the first action row comes back to the title.
-  Edit("game.ffe", KeyDown + KeyUp + KeyDel + Esc + Times(KeyDown, 2) + Enter);
+  Edit("game.ffe", Down + Up + Del + Esc + Times(Down, 2) + Enter);
   EXPECT_EQ(ReadFileBytes("game.ffe"), original);
   EXPECT_NE(Row(17).find("Image saved."), std::string::npos);
 }
 
 TEST_F(Editor, PasofamiTitleFileWrittenAndErased) {
   MakePasofamiSet("Old", true);
-  Edit("game.prm", Enter + "Set title" + Enter + Times(KeyDown, 4) + Enter);
+  Edit("game.prm", Enter + "Set title" + Enter + Times(Down, 4) + Enter);
   EXPECT_EQ(ReadFileBytes("game.nam"), TitleBlockOf("Set title"));
 
-  Edit("game.prm", KeyDel + Esc + Times(KeyDown, 4) + Enter);
+  Edit("game.prm", Del + Esc + Times(Down, 4) + Enter);
   EXPECT_FALSE(PathExists("game.nam"));
   EXPECT_NE(Row(17).find("Image saved."), std::string::npos);
 
   // Without a .nam file nothing is erased and no error appears.
-  Edit("game.prm", KeyDel + Esc + Times(KeyDown, 4) + Enter);
+  Edit("game.prm", Del + Esc + Times(Down, 4) + Enter);
   EXPECT_FALSE(PathExists("game.nam"));
   EXPECT_NE(Row(17).find("Image saved."), std::string::npos);
   EXPECT_EQ(ReadFileBytes("game.prg"), PatternBytes(16384, 1));
@@ -413,7 +429,7 @@ TEST_F(Editor, PasofamiTitleFileWrittenAndErased) {
 TEST_F(Editor, ReadOnlyTitleFileStopsTheSaveBeforeTheHeader) {
   MakePasofamiSet("Old", true);
   MakeReadOnly("game.nam");
-  Edit("game.prm", KeyDown + Enter + KeyUp + Enter + "New" + Enter + Times(KeyDown, 4) + Enter);
+  Edit("game.prm", Down + Enter + Up + Enter + "New" + Enter + Times(Down, 4) + Enter);
   EXPECT_NE(Row(2).find("An error occured while writing the image Header."), std::string::npos)
       << ScreenText();
   EXPECT_EQ(ReadFileBytes("game.prm"), PasofamiPrm());
@@ -428,17 +444,24 @@ TEST_F(Editor, EscAndExitWithoutSaveLeaveEveryFileAsItWas) {
   fixture.WithTitle = true;
   fixture.Title = "Same";
   const Bytes original = MakeInes(fixture);
-  const std::string changes = KeyDel + Esc + Times(KeyDown, 3) + Enter + KeyDown + KeyRight;
-  const std::string endings[] = {Esc, Times(KeyDown, 6) + Enter, Times(KeyDown, 6) + " "};
-  for (const std::string& ending : endings) {
+  const std::string changes = Del + Esc + Times(Down, 3) + Enter + Down + Right;
+  struct Ending {
+    const char* name;
+    std::string keys;
+  };
+  const Ending endings[] = {
+      {"Esc", Esc}, {"exit without save by Enter", Times(Down, 6) + Enter},
+      {"exit without save by Space", Times(Down, 6) + Space}};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
     WriteFileBytes("game.nes", original);
-    Edit("game.nes", changes + ending + SaveExitFromTitle());
+    Edit("game.nes", changes + ending.keys + SaveExitFromTitle());
     EXPECT_EQ(ReadFileBytes("game.nes"), original);
     EXPECT_NE(Row(19).find("Image NOT saved."), std::string::npos);
   }
 
   MakePasofamiSet("Old", true);
-  Edit("game.prm", Enter + "New" + Enter + KeyDown + Enter + Esc);
+  Edit("game.prm", Enter + "New" + Enter + Down + Enter + Esc);
   EXPECT_EQ(ReadFileBytes("game.prm"), PasofamiPrm());
   EXPECT_EQ(ReadFileBytes("game.nam"), TitleBlockOf("Old"));
 }
@@ -446,7 +469,7 @@ TEST_F(Editor, EscAndExitWithoutSaveLeaveEveryFileAsItWas) {
 TEST_F(Editor, SaveAndStayKeepsTheChangeYetEndsNotSaved) {
   const Bytes original = MakeInes(InesFixture{});
   WriteFileBytes("game.nes", original);
-  Edit("game.nes", Times(KeyDown, 3) + Enter + Times(KeyDown, 5) + Enter + Esc);
+  Edit("game.nes", Times(Down, 3) + Enter + Times(Down, 5) + Enter + Esc);
   Bytes file = ReadFileBytes("game.nes");
   ASSERT_EQ(file.size(), original.size());
   EXPECT_EQ(file[6], 0x01);

@@ -14,6 +14,7 @@
 #include "platform/file_access.h"
 #include "support/file_snapshot.h"
 #include "support/in_process.h"
+#include "support/key_scripts.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
 #include "tools/tools.h"
@@ -41,11 +42,12 @@ Bytes TitledInes() { return MakeInes({2, 1, 0x05, 0x10, true, "Old title", 0}); 
 
 std::vector<FaultScenario> Scenarios() {
   // Editor keys: the title dialog with a new title, then up twice to "Save and exit".
-  const std::string newTitleAndSave = std::string("\r") + "New title\r" + KeyUp + KeyUp + "\r";
+  const std::string newTitleAndSave = keys::Enter + "New title" + keys::Enter + keys::Up + keys::Up + keys::Enter;
   // A set: mirroring and battery toggled, "Save and don't exit ", then "Save and exit       ".
-  const std::string toggleAndSave = KeyDown + "\r" + KeyDown + " " + KeyDown + "\r" + KeyDown + "\r";
-  const std::string answerNo = KeyRight + "\r";
-  const std::string removeTitleAndSave = KeyDel + "\x1b" + KeyUp + KeyUp + "\r";
+  const std::string toggleAndSave =
+      keys::Down + keys::Enter + keys::Down + keys::Space + keys::Down + keys::Enter + keys::Down + keys::Enter;
+  const std::string answerNo = keys::Right + keys::Enter;
+  const std::string removeTitleAndSave = keys::Del + keys::Esc + keys::Up + keys::Up + keys::Enter;
   return {
       {"convert iNES to FFE", [] { WriteFileBytes("game.nes", TitledInes()); }, {"c", "game.nes"}, answerNo,
        [] { RunConvert(); }, {"game.ffe"}, "", 0, 0, "Cannot write target file: game.ffe"},
@@ -86,7 +88,7 @@ std::vector<FaultScenario> Scenarios() {
          WriteFileBytes("game.prg", PatternBytes(16384, 1));
          WriteFileBytes("game.nam", TitleBlockOf("Set title"));
        },
-       {"e", "game.prm"}, std::string("\r") + "Renamed\r" + toggleAndSave, [] { RunEdit("game.prm"); },
+       {"e", "game.prm"}, keys::Enter + "Renamed" + keys::Enter + toggleAndSave, [] { RunEdit("game.prm"); },
        {"game.prm", "game.nam"}, "", 0, 0, "An error occured while writing the image Header."},
       {"detailed list", [] {
          WriteFileBytes("a.nes", TitledInes());
@@ -193,7 +195,7 @@ TEST(Faults, PendingCodeIsTakenBeforeTheErrorBox) {
   TempDir dir;
   WriteFileBytes("game.nes", TitledInes());
   FailWritesAfter(0);
-  ToolEnd end = RunToolToEnd({"c", "game.nes"}, KeyRight + "\r", [] { RunConvert(); });
+  ToolEnd end = RunToolToEnd({"c", "game.nes"}, keys::Right + keys::Enter, [] { RunConvert(); });
   FailWritesAfter(-1);
   EXPECT_TRUE(end.Stopped);
   EXPECT_NE(ScreenAsPlainText().find("Cannot write target file: game.ffe"), std::string::npos);

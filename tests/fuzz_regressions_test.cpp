@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/key_decoder.h"
+#include "support/key_scripts.h"
 
 namespace cartola {
 
@@ -38,7 +39,7 @@ TEST(FuzzRegressions, OverlongSequencesAreNoKeyWhicheverWayTheyArrive) {
     std::string byteByByte;
     for (char ch : stream) byteByByte += DecodeKeyBytes(pieces, std::string(1, ch));
     EXPECT_EQ(atOnce, byteByByte);
-    EXPECT_EQ(atOnce, stream == up + "z" ? std::string("\0\x48z", 3) : std::string("z"));
+    EXPECT_EQ(atOnce, stream == up + "z" ? keys::Up + "z" : std::string("z"));
   }
 }
 

@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/key_decoder.h"
+#include "support/key_scripts.h"
 
 namespace cartola {
 
 namespace {
-
-std::string Ext(char scanCode) { return std::string(1, '\0') + scanCode; }
 
 // Decodes the bytes in one go and then as if the input went quiet.
 std::string DecodeAll(const std::string& bytes) {
@@ -32,15 +31,17 @@ TEST(KeyDecoder, TableOfSequences) {
       {"delete byte is backspace", "\x7f", "\b"},
       {"backspace", "\b", "\b"},
       {"nul dropped", std::string("a\0b", 3), "ab"},
-      {"csi arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", Ext(0x48) + Ext(0x50) + Ext(0x4d) + Ext(0x4b)},
-      {"ss3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", Ext(0x48) + Ext(0x50) + Ext(0x4d) + Ext(0x4b)},
-      {"modified arrow", "\x1b[1;5C", Ext(0x4d)},
+      {"csi arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", keys::Up + keys::Down + keys::Right + keys::Left},
+      {"ss3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", keys::Up + keys::Down + keys::Right + keys::Left},
+      {"modified arrow", "\x1b[1;5C", keys::Right},
       {"home end", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
-       Ext(0x47) + Ext(0x4f) + Ext(0x47) + Ext(0x4f) + Ext(0x47) + Ext(0x4f) + Ext(0x47) + Ext(0x4f)},
-      {"ins del pgup pgdn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", Ext(0x52) + Ext(0x53) + Ext(0x49) + Ext(0x51)},
-      {"shift tab", "\x1b[Z", Ext(0x0f)},
+       keys::Home + keys::End + keys::Home + keys::End + keys::Home + keys::End + keys::Home +
+           keys::End},
+      {"ins del pgup pgdn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", keys::Insert + keys::Del + keys::PageUp + keys::PageDown},
+      {"shift tab", "\x1b[Z", keys::ShiftTab},
       {"function keys", "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[24~",
-       Ext(0x3b) + Ext(0x3e) + Ext(0x3f) + Ext(0x44) + Ext(static_cast<char>(0x86))},
+       // F1, F4, F5, F10, F12
+       ExtendedKey(0x3b) + ExtendedKey(0x3e) + ExtendedKey(0x3f) + ExtendedKey(0x44) + ExtendedKey(0x86)},
       {"lone esc", "\x1b", "\x1b"},
       {"two escs", "\x1b\x1b", "\x1b\x1b"},
       {"esc then letter", "\x1bx", "\x1bx"},
@@ -65,7 +66,7 @@ TEST(KeyDecoder, TableOfSequences) {
 
 TEST(KeyDecoder, SequencesSplitAcrossReadsWaitForTheirRest) {
   const std::string whole = "x\x1b[3~\xc3\xa9\x1bOB\x1b[200~p\x1b[201~y";
-  const std::string expected = "x" + Ext(0x53) + "\x82" + Ext(0x50) + Ext(0xFE) + "py";
+  const std::string expected = "x" + keys::Del + "\x82" + keys::Down + ExtendedKey(ScanPasted) + "py";
   KeyDecoder decoder;
   std::string keys;
   for (char byte : whole) keys += DecodeKeyBytes(decoder, std::string(1, byte));

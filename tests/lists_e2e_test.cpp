@@ -3,18 +3,13 @@
 // and the header tools on a copy of an image. Captures, raw terminal output
 // and the files are checked.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/terminal_session.h"
 #include "support/test_files.h"
 
 namespace cartola {
@@ -23,91 +18,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-std::string OutputOf(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-    pclose(pipe);
-  }
-  return output;
-}
-
-// Waits up to ten seconds; a hung program fails the test instead of hanging it.
-bool WaitFor(const std::function<bool()>& ready) {
-  for (int attempt = 0; attempt < 400; ++attempt) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return ready();
-}
-
-// A tmux server of our own with one 80 x 25 pane and no status line. The
-// program runs in Root/samples; what it writes to the terminal is recorded
-// raw in Root/raw, its exit code in Root/rc.
+// The program in a directory of samples, each run in a terminal of its own
+// that records every byte it writes.
 struct ListTerminal {
-  std::string Root;
-  std::string Socket;
-  int Runs = 0;
+  std::string Directory;
+  std::optional<TerminalSession> Session;
 
-  explicit ListTerminal(const std::string& root) : Root(root) {
-    std::ofstream(Root + "/tmux.conf") << "set -g status off\n";
-  }
-  ~ListTerminal() { EndServer(); }
-
-  void EndServer() const {
-    if (!Socket.empty()) Tmux("kill-server 2>/dev/null");
+  // Runs the program with `arguments` and waits for it to end; its exit code.
+  int Run(const std::vector<std::string>& arguments) {
+    Session.reset();
+    Session.emplace(Directory, CartolaCommand(arguments), RecordedSession);
+    return Session->WaitForExit();
   }
 
-  std::string Tmux(const std::string& arguments) const {
-    return OutputOf("tmux -L " + Socket + " -f " + Quoted(Root + "/tmux.conf") + " " + arguments);
-  }
-
-  // Runs the program with `arguments` on a fresh server (a server being shut
-  // down could refuse the next session) and waits for it to end; its exit code.
-  int Run(const std::string& arguments) {
-    EndServer();
-    Socket = "cartola-lists-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++Runs);
-    for (const char* file : {"/rc", "/raw", "/go"}) std::remove((Root + file).c_str());
-    const std::string script = "while [ ! -e ../go ]; do sleep 0.02; done; " + Quoted(CARTOLA_BINARY) + " " +
-                               arguments + "; echo $? > ../rc.part; mv ../rc.part ../rc; sleep 600";
-    Tmux("new-session -d -x 80 -y 25 -c " + Quoted(Root + "/samples") + " " + Quoted("sh -c " + Quoted(script)));
-    Tmux("pipe-pane -o " + Quoted("cat > " + Quoted(Root + "/raw")));
-    std::ofstream(Root + "/go") << "\n";
-    if (!WaitFor([&] { return PathExists(Root + "/rc"); })) return -1;
-    Settle();
-    std::ifstream in(Root + "/rc");
-    int code = -1;
-    in >> code;
-    return code;
-  }
-
-  // The program has ended, but tmux may not have read its last output yet:
-  // waits until the pane and the raw record stop changing.
-  void Settle() const {
-    std::string last;
-    WaitFor([&] {
-      std::string now = Tmux("capture-pane -p") + std::to_string(ReadFileBytes(Root + "/raw").size());
-      bool same = now == last;
-      last = now;
-      return same;
-    });
-  }
-
-  std::vector<std::string> Capture() const {
-    std::vector<std::string> rows;
-    std::istringstream lines(Tmux("capture-pane -p"));
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    rows.resize(25);
-    return rows;
-  }
+  std::vector<std::string> Capture() const { return Session->Rows(); }
 
   // The banner window's text on screen row `row` (columns 3 on), trailing
   // blanks and the frame removed.
@@ -121,34 +45,42 @@ struct ListTerminal {
     return text;
   }
 
-  int CursorRow() const { return std::stoi(Tmux("display -p '#{cursor_y}'")) + 1; }
+  int CursorRow() const { return std::stoi(Session->PaneValue("#{cursor_y}")) + 1; }
 
-  std::string RawOutput() const {
-    Bytes raw = ReadFileBytes(Root + "/raw");
-    return std::string(raw.begin(), raw.end());
-  }
+  std::string RawOutput() const { return Session->RecordedOutput(); }
 };
 
+// A directory "samples" of three images and a text file.
+void MakeSamples() {
+  fs::create_directory("samples");
+  fs::current_path("samples");
+  WriteFileBytes("Hero.nes", MakeInes({8, 16, 0x43, 0, true, "Hero Quest\r", 0}));
+  WriteFileBytes("plain.nes", MakeInes({1, 0, 0x04, 0, false, "", 0}));
+  WriteFileBytes("disk.ffe", MakeFfe(3 * 16384, "Disk\r"));
+  WriteFileBytes("notes.txt", Bytes(300, 'n'));
+  fs::current_path("..");
+}
 
-class ListsEndToEnd : public ::testing::Test {
+class ListsEndToEnd : public TerminalTest {
  protected:
   void SetUp() override {
-    fs::create_directory("samples");
-    fs::current_path("samples");
-    WriteFileBytes("Hero.nes", MakeInes({8, 16, 0x43, 0, true, "Hero Quest\r", 0}));
-    WriteFileBytes("plain.nes", MakeInes({1, 0, 0x04, 0, false, "", 0}));
-    WriteFileBytes("disk.ffe", MakeFfe(3 * 16384, "Disk\r"));
-    WriteFileBytes("notes.txt", Bytes(300, 'n'));
-    fs::current_path(Dir.Path);
+    TerminalTest::SetUp();
+    if (!IsSkipped()) MakeSamples();
   }
   std::string Sample(const std::string& name) const { return Dir.Path + "/samples/" + name; }
 
   TempDir Dir;
-  ListTerminal Terminal{Dir.Path};
+  ListTerminal Terminal{Dir.Path + "/samples", {}};
+};
+
+class ListsPiped : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeSamples(); }
+  TempDir Dir;
 };
 
 TEST_F(ListsEndToEnd, DetailedListWithBoxCharacters) {
-  ASSERT_EQ(Terminal.Run("l list.txt"), 0);
+  ASSERT_EQ(Terminal.Run({"l", "list.txt"}), 0);
 
   EXPECT_EQ(Terminal.Capture()[0].find("\u2554\u2550\u2550 Cartola v3.40 - Nintendo image editor for DOS "), 0u);
   EXPECT_EQ(Terminal.WindowRow(2), std::string(28, ' ') + "Make a Cartola List");
@@ -169,7 +101,7 @@ TEST_F(ListsEndToEnd, DetailedListWithBoxCharacters) {
 }
 
 TEST_F(ListsEndToEnd, SimpleListInSevenBitAscii) {
-  ASSERT_EQ(Terminal.Run("L:S list.txt"), 0);
+  ASSERT_EQ(Terminal.Run({"L:S", "list.txt"}), 0);
 
   EXPECT_EQ(Terminal.WindowRow(5), "Lift type           Simple");
   EXPECT_EQ(Terminal.WindowRow(6), "8bit ASCII          Off");
@@ -189,27 +121,27 @@ TEST_F(ListsEndToEnd, SimpleListInSevenBitAscii) {
 TEST_F(ListsEndToEnd, NoImageBeepsAndLeavesNoListFile) {
   for (const char* name : {"Hero.nes", "plain.nes", "disk.ffe"}) fs::remove(Sample(name));
 
-  ASSERT_EQ(Terminal.Run("l list.txt"), 0);
+  ASSERT_EQ(Terminal.Run({"l", "list.txt"}), 0);
 
   EXPECT_EQ(Terminal.WindowRow(9), "No Nintendo images found!");
   EXPECT_NE(Terminal.RawOutput().find('\a'), std::string::npos);
   EXPECT_FALSE(PathExists(Sample("list.txt")));
 }
 
-TEST_F(ListsEndToEnd, PipedOutputIsTheFinalScreenAsText) {
+TEST_F(ListsPiped, OutputIsTheFinalScreenAsText) {
   const std::string output =
-      OutputOf("cd " + Quoted(Dir.Path + "/samples") + " && " + Quoted(CARTOLA_BINARY) + " l list.txt < /dev/null");
+      CommandOutput("cd " + ShellQuote(Dir.Path + "/samples") + " && " + CartolaCommand({"l", "list.txt"}) + " < /dev/null");
 
   EXPECT_EQ(output.find('\x1b'), std::string::npos);
   EXPECT_NE(output.find("\u2551 List complete. Added 3 images to list."), std::string::npos);
-  EXPECT_EQ(CrLfLines(Sample("list.txt")).size(), 10u);
+  EXPECT_EQ(CrLfLines(Dir.Path + "/samples/list.txt").size(), 10u);
 }
 
 TEST_F(ListsEndToEnd, SaveAndLoadAHeaderOnACopy) {
   fs::copy_file(Sample("Hero.nes"), Sample("copy.nes"));
   const Bytes original = ReadFileBytes(Sample("copy.nes"));
 
-  ASSERT_EQ(Terminal.Run("v copy.nes"), 0);
+  ASSERT_EQ(Terminal.Run({"v", "copy.nes"}), 0);
   EXPECT_EQ(Terminal.WindowRow(2), std::string(27, ' ') + "Save iCartola Header");
   EXPECT_EQ(Terminal.WindowRow(4).substr(0, 28), "Filename            copy.nes");
   EXPECT_EQ(Terminal.WindowRow(15), "iNES header file    copy.hdr");
@@ -222,14 +154,14 @@ TEST_F(ListsEndToEnd, SaveAndLoadAHeaderOnACopy) {
 
   // Another header into the copy, then the saved one back.
   WriteFileBytes(Sample("other.hdr"), {0x4E, 0x45, 0x53, 0x1A, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  ASSERT_EQ(Terminal.Run("o copy.nes other.hdr"), 0);
+  ASSERT_EQ(Terminal.Run({"o", "copy.nes", "other.hdr"}), 0);
   EXPECT_EQ(Terminal.WindowRow(2), std::string(27, ' ') + "Load iCartola Header");
   EXPECT_EQ(Terminal.WindowRow(15), "iNES header file    other.hdr");
   EXPECT_EQ(Terminal.WindowRow(17), "Writing new iNES header to image...");
   EXPECT_EQ(Terminal.CursorRow(), 21);
   EXPECT_EQ(ReadFileBytes(Sample("copy.nes"))[4], 1);
 
-  ASSERT_EQ(Terminal.Run("o copy.nes copy.hdr"), 0);
+  ASSERT_EQ(Terminal.Run({"o", "copy.nes", "copy.hdr"}), 0);
   EXPECT_EQ(ReadFileBytes(Sample("copy.nes")), original);
 }
 

@@ -21,31 +21,32 @@ class StartUp : public ::testing::Test {};
 
 TEST_F(StartUp, CommandLines) {
   struct Case {
+    const char* Name;
     std::vector<std::string> Arguments;
     std::string Caption;
   };
   const std::string usage = "Cartola Usage Screen";
   const std::string view = "View Cartola Information";
   const std::vector<Case> cases = {
-      {{}, usage},
-      {{"x"}, usage},
-      {{"--help"}, usage},
-      {{"-h"}, usage},
-      {{"w"}, usage},
-      {{"q", "game.nes"}, usage},
-      {{"", "game.nes"}, usage},
-      {{"game.nes"}, view},
-      {{"GAME"}, view},
-      {{"w", "game.nes"}, view},
-      {{"W", "game.nes"}, view},
-      {{"--help", "game.nes"}, view},
+      {"no argument", {}, usage},
+      {"unknown tool alone", {"x"}, usage},
+      {"--help alone", {"--help"}, usage},
+      {"-h alone", {"-h"}, usage},
+      {"tool w without a file", {"w"}, usage},
+      {"unknown tool with a file", {"q", "game.nes"}, usage},
+      {"empty tool with a file", {"", "game.nes"}, usage},
+      {"short form", {"game.nes"}, view},
+      {"short form without extension", {"GAME"}, view},
+      {"tool w", {"w", "game.nes"}, view},
+      {"tool W", {"W", "game.nes"}, view},
+      {"--help followed by a file", {"--help", "game.nes"}, view},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
     TempDir dir;
     WriteFileBytes("game.nes", MakeInes({1, 0, 0, 0, false, "", 0}));
-    std::string described = c.Arguments.empty() ? "(none)" : c.Arguments[0];
-    ASSERT_TRUE(RunInProcess(c.Arguments, "", [] { RunCartola(); })) << described;
-    EXPECT_NE(Row(2).find(c.Caption), std::string::npos) << described << ": " << Row(2);
+    ASSERT_TRUE(RunInProcess(c.Arguments, "", [] { RunCartola(); }));
+    EXPECT_NE(Row(2).find(c.Caption), std::string::npos) << Row(2);
     if (c.Caption == view) {
       EXPECT_NE(Row(4).find("game.nes (16400 bytes)"), std::string::npos) << Row(4);
     }
@@ -54,22 +55,24 @@ TEST_F(StartUp, CommandLines) {
 
 TEST(StartUpWords, HelpAndVersionOnlyAsTheOnlyArgument) {
   struct Case {
+    const char* Name;
     std::vector<std::string> Arguments;
     bool Help, Version;
   };
   const Case cases[] = {
-      {{"--help"}, true, false},
-      {{"-h"}, true, false},
-      {{"--version"}, false, true},
-      {{"--HELP"}, false, false},
-      {{"-v"}, false, false},
-      {{"--version", "x"}, false, false},
-      {{"-h", "x"}, false, false},
-      {{}, false, false},
+      {"--help", {"--help"}, true, false},
+      {"-h", {"-h"}, true, false},
+      {"--version", {"--version"}, false, true},
+      {"upper case --HELP", {"--HELP"}, false, false},
+      {"-v", {"-v"}, false, false},
+      {"--version and more", {"--version", "x"}, false, false},
+      {"-h and more", {"-h", "x"}, false, false},
+      {"no argument", {}, false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AsksForHelp(c.Arguments), c.Help) << c.Arguments.size();
-    EXPECT_EQ(AsksForVersion(c.Arguments), c.Version) << c.Arguments.size();
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(AsksForHelp(c.Arguments), c.Help);
+    EXPECT_EQ(AsksForVersion(c.Arguments), c.Version);
   }
 }
 

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -17,11 +15,7 @@
 
 namespace cartola {
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const std::string Binary = CARTOLA_BINARY;
 
 // Every kind of byte that must never reach a terminal from data.
 const std::string HostileText =
@@ -86,57 +80,22 @@ std::string FirstOffence(const std::string& output, bool bell = true) {
   return "";
 }
 
-TEST(TerminalSafety, TheCheckKnowsThePaintersSequencesFromForeignOnes) {
+TEST(TerminalSafetyCheck, KnowsThePaintersSequencesFromForeignOnes) {
   EXPECT_EQ(FirstOffence("ab\x1b[0;37;44m\x1b[12;5H\xe2\x96\x88\x1b[3C\r\n\x07\x1b[?25h\x1b[1 q\x1b[0m"), "");
   EXPECT_NE(FirstOffence("\x07", false), "");
   for (const std::string bad : {"\x1b]0;x\x07", "\x1b[2J", "\x1b[31m", "\x1b" "c", "\xc2\x9b", "\x05", "\x7f", "\xff"})
     EXPECT_NE(FirstOffence(bad), "") << bad;
 }
 
-struct Capture {
-  TerminalSession Session;
-  std::string OutputFile;
-  std::string GoFile;  // its presence lets the program start
-};
-
-// Starts the program once pipe-pane records the pane, so that not one byte
-// it writes is missed.
-Capture StartCaptured(const std::string& dir, const std::vector<std::string>& arguments) {
-  Capture capture;
-  capture.OutputFile = dir + ".out";
-  capture.GoFile = dir + ".go";
-  const std::string& go = capture.GoFile;
-  std::string program = ShellQuote(Binary);
-  for (const std::string& argument : arguments) program += " " + ShellQuote(argument);
-  capture.Session = StartSession(dir, "while [ ! -e " + ShellQuote(go) + " ]; do sleep 0.02; done; " + program);
-  std::system(("tmux -f /dev/null -L " + ShellQuote(capture.Session.Socket) + " pipe-pane -o " +
-               ShellQuote("cat > " + ShellQuote(capture.OutputFile)))
-                  .c_str());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  WriteFileBytes(go, {});
-  return capture;
-}
-
-std::string EndCaptured(Capture& capture) {
-  EXPECT_EQ(WaitForExit(capture.Session), 0);
-  const std::string title = PaneValue(capture.Session, "#{pane_title}");
+// Waits for the program's end; what it wrote.
+std::string OutputAtTheEnd(const TerminalSession& session) {
+  EXPECT_EQ(session.WaitForExit(), 0);
+  const std::string title = session.PaneValue("#{pane_title}");
   EXPECT_EQ(title.find("owned"), std::string::npos) << "a title sequence reached the terminal";
-  EndSession(capture.Session);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const Bytes bytes = ReadFileBytes(capture.OutputFile);
-  fs::remove(capture.OutputFile);
-  fs::remove(capture.GoFile);
-  return std::string(bytes.begin(), bytes.end());
+  return session.RecordedOutput();
 }
 
-// Pastes `text` into the pane as a terminal paste (bracketed when the
-// program asked for it).
-void Paste(const TerminalSession& session, const std::string& text) {
-  const std::string tmux = "tmux -f /dev/null -L " + ShellQuote(session.Socket);
-  std::system((tmux + " set-buffer -- " + ShellQuote(text) + " \\; paste-buffer -p -d").c_str());
-}
-
-bool TmuxMissing() { return CommandOutput("command -v tmux").empty(); }
+class TerminalSafety : public TerminalTest {};
 
 const std::string HostileName = "\x1b]0;owned\x07\x1b[2J\x9b.nes";
 
@@ -160,8 +119,7 @@ struct SafetyCase {
   const char* Shows;              // a text on the screen once the keys can go
 };
 
-TEST(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
-  if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+TEST_F(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
   const std::vector<SafetyCase> cases = {
       {"view of a hostile title and name", {HostileName}, {}, ""},
       {"view of an FFE title", {"w", "game.ffe"}, {}, ""},
@@ -177,19 +135,19 @@ TEST(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
     MakeHostileFiles();
-    Capture capture = StartCaptured(dir.Path, c.Arguments);
+    TerminalSession session(dir.Path, CartolaCommand(c.Arguments), RecordedSession);
     if (!c.Keys.empty()) {
-      ASSERT_TRUE(WaitForText(capture.Session, c.Shows));
+      ASSERT_TRUE(session.WaitForText(c.Shows));
     }
     for (const std::string& key : c.Keys) {
       if (key == "paste") {
-        Paste(capture.Session, HostileText + "Pasted");
+        session.Paste(HostileText + "Pasted");
       } else {
-        SendKeys(capture.Session, key);
+        session.SendKey(key);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }
-    const std::string output = EndCaptured(capture);
+    const std::string output = OutputAtTheEnd(session);
     EXPECT_FALSE(output.empty());
     EXPECT_EQ(FirstOffence(output), "");
     // The hostile bytes are on the screen, as pictures: ESC as the left arrow.
@@ -201,12 +159,11 @@ TEST(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
 
 // A bell byte in a file name or title is shown as its character, so it
 // never rings the terminal's bell.
-TEST(TerminalSafety, NoBellFromATitleOrAName) {
-  if (TmuxMissing()) GTEST_SKIP() << "tmux is not installed";
+TEST_F(TerminalSafety, NoBellFromATitleOrAName) {
   TempDir dir;
   MakeHostileFiles();
-  Capture capture = StartCaptured(dir.Path, {HostileName});
-  EXPECT_EQ(FirstOffence(EndCaptured(capture), false), "");
+  TerminalSession session(dir.Path, CartolaCommand({HostileName}), RecordedSession);
+  EXPECT_EQ(FirstOffence(OutputAtTheEnd(session), false), "");
 }
 
 }  // namespace

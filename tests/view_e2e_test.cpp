@@ -1,11 +1,8 @@
 // The built program end to end: in a real terminal (tmux, 80 x 25) and with
 // its output piped.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,34 +26,14 @@ void CopySample(const std::string& name, const std::string& directory) {
   std::filesystem::copy_file(Samples + "/" + name, directory + "/" + name);
 }
 
-// Raw mode, echo and signal keys are back, the cursor shows, the normal
-// screen is in use, and long lines wrap again.
-void ExpectTerminalSane(const TerminalSession& session) {
-  std::set<std::string> words;
-  std::stringstream state(TerminalStateAfter(session));
-  for (std::string word; state >> word;) words.insert(word);
-  for (std::string flag : {"icanon", "echo", "isig", "icrnl", "opost"}) {
-    EXPECT_EQ(words.count(flag), 1u) << flag;
-    EXPECT_EQ(words.count("-" + flag), 0u) << flag;
-  }
-  EXPECT_EQ(PaneValue(session, "#{cursor_flag}"), "1");
-  EXPECT_EQ(PaneValue(session, "#{alternate_on}"), "0");
-  EXPECT_TRUE(TerminalWrapsAfter(session));
-}
+class ViewInTerminal : public TerminalTest {};
 
-struct Session {
-  TerminalSession Terminal;
-  explicit Session(const std::string& directory, const std::string& command)
-      : Terminal(StartSession(directory, command)) {}
-  ~Session() { EndSession(Terminal); }
-};
-
-TEST(ViewInTerminal, SampleImage) {
+TEST_F(ViewInTerminal, SampleImage) {
   TempDir dir;
   CopySample("demo.nes", dir.Path);
-  Session session(dir.Path, ShellQuote(Binary) + " demo.nes");
-  ASSERT_EQ(WaitForExit(session.Terminal), 0);
-  std::vector<std::string> rows = CaptureRows(session.Terminal);
+  TerminalSession session(dir.Path, CartolaCommand({"demo.nes"}));
+  ASSERT_EQ(session.WaitForExit(), 0);
+  std::vector<std::string> rows = session.Rows();
   const std::vector<std::string> table = {
       "Filename            demo.nes (24720 bytes)",
       "Image title         Cartola Demo Cartridge",
@@ -76,9 +53,9 @@ TEST(ViewInTerminal, SampleImage) {
   EXPECT_EQ(rows[13], PanelRow(""));
   EXPECT_EQ(rows[14].substr(0, 3), "\xe2\x95\x9a");  // bottom-left corner
   EXPECT_EQ(rows[15], "");
-  EXPECT_EQ(PaneValue(session.Terminal, "#{cursor_x},#{cursor_y}"), "0,15");
+  EXPECT_EQ(session.PaneValue("#{cursor_x},#{cursor_y}"), "0,15");
 
-  auto cells = ParseColouredCapture(CaptureWithEscapes(session.Terminal));
+  auto cells = ParseColouredCapture(session.CaptureWithEscapes());
   ASSERT_GE(cells.size(), 4u);
   ASSERT_GE(cells[3].size(), 80u);
   auto expectColours = [&](int column, int row, int foreground, int background) {
@@ -92,14 +69,14 @@ TEST(ViewInTerminal, SampleImage) {
   expectColours(3, 4, 96, 44);   // label: light cyan on blue
   expectColours(23, 4, 37, 44);  // value: light grey on blue
   expectColours(3, 13, 96, 44);
-  ExpectTerminalSane(session.Terminal);
+  ExpectTerminalHandedBack(session);
 }
 
-TEST(ViewInTerminal, UsageScreen) {
+TEST_F(ViewInTerminal, UsageScreen) {
   TempDir dir;
-  Session session(dir.Path, ShellQuote(Binary));
-  ASSERT_EQ(WaitForExit(session.Terminal), 0);
-  std::vector<std::string> rows = CaptureRows(session.Terminal);
+  TerminalSession session(dir.Path, CartolaCommand({}));
+  ASSERT_EQ(session.WaitForExit(), 0);
+  std::vector<std::string> rows = session.Rows();
   EXPECT_EQ(rows[1], PanelRow(std::string(27, ' ') + "Cartola Usage Screen"));
   EXPECT_EQ(rows[3], PanelRow("Cartola [tool] [filename] [header filename]"));
   EXPECT_EQ(rows[11], PanelRow("o       Load a header (from a file) to an iNES image (req [header filename])"));
@@ -107,25 +84,25 @@ TEST(ViewInTerminal, UsageScreen) {
   EXPECT_EQ(rows[15], PanelRow("        [Note: lower case `l' for 8bit ASCII; upper case for 7bit ASCII]"));
   EXPECT_NE(rows[20].find("example.org"), std::string::npos);
   EXPECT_EQ(rows[21].substr(0, 3), "\xe2\x95\x9a");
-  EXPECT_EQ(PaneValue(session.Terminal, "#{cursor_x},#{cursor_y}"), "0,22");
-  auto cells = ParseColouredCapture(CaptureWithEscapes(session.Terminal));
+  EXPECT_EQ(session.PaneValue("#{cursor_x},#{cursor_y}"), "0,22");
+  auto cells = ParseColouredCapture(session.CaptureWithEscapes());
   ASSERT_GE(cells.size(), 16u);
   ASSERT_GE(cells[15].size(), 11u);
   EXPECT_EQ(cells[6][2].Foreground, 93);   // the tool letter w
   EXPECT_EQ(cells[15][10].Foreground, 37); // the note in light grey
-  ExpectTerminalSane(session.Terminal);
+  ExpectTerminalHandedBack(session);
 }
 
-TEST(ViewInTerminal, MissingFile) {
+TEST_F(ViewInTerminal, MissingFile) {
   TempDir dir;
-  Session session(dir.Path, ShellQuote(Binary) + " GAME");
-  ASSERT_EQ(WaitForExit(session.Terminal), 0);
-  std::vector<std::string> rows = CaptureRows(session.Terminal);
+  TerminalSession session(dir.Path, CartolaCommand({"GAME"}));
+  ASSERT_EQ(session.WaitForExit(), 0);
+  std::vector<std::string> rows = session.Rows();
   EXPECT_NE(rows[0].find(" Error! "), std::string::npos) << rows[0];
   EXPECT_NE(rows[1].find("File not found: GAME.nes"), std::string::npos) << rows[1];
   EXPECT_EQ(rows[3], "");
-  EXPECT_EQ(PaneValue(session.Terminal, "#{cursor_x},#{cursor_y}"), "0,3");
-  ExpectTerminalSane(session.Terminal);
+  EXPECT_EQ(session.PaneValue("#{cursor_x},#{cursor_y}"), "0,3");
+  ExpectTerminalHandedBack(session);
 }
 
 // A copy of the program in a directory of its own, with or without its manual.
@@ -142,37 +119,39 @@ struct ProgramCopy {
   }
 };
 
-TEST(ViewInTerminal, DocumentationBoxes) {
+TEST_F(ViewInTerminal, DocumentationBoxes) {
   struct Case {
+    const char* Name;
     long ExtraBytes;  // -1: no manual beside the program
     std::vector<std::string> Lines;
   };
   const Case cases[] = {
-      {-1, {"Cartola cannot find the documentation. Make sure it is in the",
+      {"no manual", -1, {"Cartola cannot find the documentation. Make sure it is in the",
             "same directory as CARTOLA.EXE at all times."}},
-      {1, {"The Cartola documentation is corrupt. Please unpack the original",
+      {"manual of the wrong size", 1, {"The Cartola documentation is corrupt. Please unpack the original",
            "documentation from the Cartola distribution ZIP file."}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
     ProgramCopy copy(c.ExtraBytes);
-    Session session(copy.Dir.Path, ShellQuote(copy.Program));
-    ASSERT_TRUE(WaitForText(session.Terminal, "Cartola error!"));
-    std::vector<std::string> rows = CaptureRows(session.Terminal);
+    TerminalSession session(copy.Dir.Path, ShellQuote(copy.Program));
+    ASSERT_TRUE(session.WaitForText("Cartola error!"));
+    std::vector<std::string> rows = session.Rows();
     // One-line caption on row 9, the two lines on rows 11 and 12 from column 6.
     EXPECT_NE(rows[8].find(" Cartola error! "), std::string::npos) << rows[8];
     EXPECT_NE(rows[10].find(" " + c.Lines[0]), std::string::npos) << rows[10];
     EXPECT_NE(rows[11].find(" " + c.Lines[1]), std::string::npos) << rows[11];
     EXPECT_NE(rows[14].find("Ok"), std::string::npos) << rows[14];
-    SendKeys(session.Terminal, "Enter");
-    ASSERT_EQ(WaitForExit(session.Terminal), 0);
-    for (const std::string& row : CaptureRows(session.Terminal)) {
+    session.SendKey("Enter");
+    ASSERT_EQ(session.WaitForExit(), 0);
+    for (const std::string& row : session.Rows()) {
       EXPECT_EQ(row.find("Cartola"), std::string::npos) << "left on the screen: " << row;
     }
-    ExpectTerminalSane(session.Terminal);
+    ExpectTerminalHandedBack(session);
   }
 }
 
-TEST(ViewInTerminal, ManualFoundBesideTheRealProgram) {
+TEST_F(ViewInTerminal, ManualFoundBesideTheRealProgram) {
   TempDir dir;
   std::filesystem::create_directory(dir.Path + "/bin");
   std::filesystem::create_symlink(Binary, dir.Path + "/bin/cartola");
@@ -181,9 +160,9 @@ TEST(ViewInTerminal, ManualFoundBesideTheRealProgram) {
       "PATH=" + ShellQuote(dir.Path + "/bin") + ":\"$PATH\" cartola",
   };
   for (const std::string& command : commands) {
-    Session session(dir.Path, command);
-    ASSERT_EQ(WaitForExit(session.Terminal), 0) << command;
-    std::vector<std::string> rows = CaptureRows(session.Terminal);
+    TerminalSession session(dir.Path, command);
+    ASSERT_EQ(session.WaitForExit(), 0) << command;
+    std::vector<std::string> rows = session.Rows();
     EXPECT_NE(rows[1].find("Cartola Usage Screen"), std::string::npos) << command;
   }
 }
@@ -195,19 +174,15 @@ std::string Piped(const std::string& directory, const std::string& arguments) {
 
 // A terminal shorter than the screen: what stood above the cursor scrolls
 // into the history instead of being painted over.
-TEST(ViewInTerminal, EarlierOutputSurvivesOnAShortTerminal) {
-  if (CommandOutput("command -v tmux").empty()) GTEST_SKIP() << "tmux is missing";
+TEST_F(ViewInTerminal, EarlierOutputSurvivesOnAShortTerminal) {
   TempDir dir;
   CopySample("demo.nes", dir.Path);
-  const std::string tmux = "tmux -L cartola-short-" + std::to_string(getpid()) + " ";
-  CommandOutput(tmux + "new-session -d -x 80 -y 24 " +
-                ShellQuote("echo before-the-view; " + ShellQuote(Binary) + " demo.nes; echo done; sleep 30"));
-  std::string history;
-  for (int attempt = 0; attempt < 100 && history.find("done") == std::string::npos; ++attempt) {
-    usleep(50000);
-    history = CommandOutput(tmux + "capture-pane -p -S -100");
-  }
-  CommandOutput(tmux + "kill-server");
+  SessionOptions shortTerminal;
+  shortTerminal.Rows = 24;
+  TerminalSession session(dir.Path, "echo before-the-view; " + CartolaCommand({"demo.nes"}) + "; echo done",
+                          shortTerminal);
+  ASSERT_EQ(session.WaitForExit(), 0);
+  const std::string history = session.History();
   const size_t before = history.find("before-the-view");
   const size_t banner = history.find("Cartola v3.40");
   ASSERT_NE(before, std::string::npos) << history;

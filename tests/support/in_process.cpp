@@ -8,13 +8,6 @@
 
 namespace cartola {
 
-const std::string KeyUp("\0\x48", 2);
-const std::string KeyDown("\0\x50", 2);
-const std::string KeyLeft("\0\x4b", 2);
-const std::string KeyRight("\0\x4d", 2);
-const std::string KeyDel("\0\x53", 2);
-const std::string KeyShiftTab("\0\x0f", 2);
-
 void StartInProcess(const std::vector<std::string>& arguments, const std::string& keys,
                     int startMode, int startAttr) {
   std::vector<std::string> all = {"cartola"};

@@ -20,9 +20,4 @@ bool RunInProcess(const std::vector<std::string>& arguments, const std::string& 
 // Screen row `row` (1-based) as UTF-8 text with trailing blanks removed.
 std::string Row(int row);
 
-// Key scripts: the PC codes of special keys.
-extern const std::string KeyUp, KeyDown, KeyLeft, KeyRight, KeyDel, KeyShiftTab;
-constexpr const char* KeyEnter = "\r";
-constexpr const char* KeyEsc = "\x1b";
-
 }  // namespace cartola
