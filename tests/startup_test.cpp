@@ -1,11 +1,14 @@
 // The whole start-up in-process: the documentation check passes, the command
-// line picks the usage screen or the view, and the additions --help and -h.
+// line picks the usage screen or the view, and the additions --help and -h;
+// the exit code of each.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/stop.h"
 #include "shell/documentation.h"
 #include "shell/startup.h"
 #include "support/in_process.h"
@@ -19,33 +22,46 @@ namespace {
 // beside the suites.
 class StartUp : public ::testing::Test {};
 
-TEST_F(StartUp, CommandLines) {
+TEST_F(StartUp, CommandLinesAndTheirExitCodes) {
   struct Case {
     std::vector<std::string> Arguments;
     std::string Caption;
+    int Exit;
   };
   const std::string usage = "Cartola Usage Screen";
   const std::string view = "View Cartola Information";
   const std::vector<Case> cases = {
-      {{}, usage},
-      {{"x"}, usage},
-      {{"--help"}, usage},
-      {{"-h"}, usage},
-      {{"w"}, usage},
-      {{"q", "game.nes"}, usage},
-      {{"", "game.nes"}, usage},
-      {{"game.nes"}, view},
-      {{"GAME"}, view},
-      {{"w", "game.nes"}, view},
-      {{"W", "game.nes"}, view},
-      {{"--help", "game.nes"}, view},
+      {{}, usage, ExitDone},
+      {{"--help"}, usage, ExitDone},
+      {{"-h"}, usage, ExitDone},
+      {{"x"}, usage, ExitWrongCommandLine},
+      {{"w"}, usage, ExitWrongCommandLine},
+      {{"q", "game.nes"}, usage, ExitWrongCommandLine},
+      {{"", "game.nes"}, usage, ExitWrongCommandLine},
+      {{"-V"}, usage, ExitWrongCommandLine},
+      {{"-"}, usage, ExitWrongCommandLine},
+      {{"--help=x"}, usage, ExitWrongCommandLine},
+      {{"-w", "game.nes"}, usage, ExitWrongCommandLine},
+      {{"game.nes"}, view, ExitDone},
+      {{"GAME"}, view, ExitDone},
+      {{"w", "game.nes"}, view, ExitDone},
+      {{"W", "game.nes"}, view, ExitDone},
+      {{"--help", "game.nes"}, view, ExitDone},
+      {{"w", "-game.nes"}, "Error!", ExitFailed},
   };
   for (const Case& c : cases) {
     TempDir dir;
     WriteFileBytes("game.nes", MakeInes({1, 0, 0, 0, false, "", 0}));
     std::string described = c.Arguments.empty() ? "(none)" : c.Arguments[0];
-    ASSERT_TRUE(RunInProcess(c.Arguments, "", [] { RunCartola(); })) << described;
-    EXPECT_NE(Row(2).find(c.Caption), std::string::npos) << described << ": " << Row(2);
+    StartInProcess(c.Arguments);
+    int exitCode = -1;
+    try {
+      RunCartola();
+    } catch (const ProgramStop& stop) {
+      exitCode = stop.ExitCode;
+    }
+    EXPECT_EQ(exitCode, c.Exit) << described;
+    EXPECT_NE(ScreenAsPlainText().find(c.Caption), std::string::npos) << described << ": " << Row(2);
     if (c.Caption == view) {
       EXPECT_NE(Row(4).find("game.nes (16400 bytes)"), std::string::npos) << Row(4);
     }

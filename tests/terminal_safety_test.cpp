@@ -117,8 +117,8 @@ Capture StartCaptured(const std::string& dir, const std::vector<std::string>& ar
   return capture;
 }
 
-std::string EndCaptured(Capture& capture) {
-  EXPECT_EQ(WaitForExit(capture.Session), 0);
+std::string EndCaptured(Capture& capture, int exitCode = 0) {
+  EXPECT_EQ(WaitForExit(capture.Session), exitCode);
   const std::string title = PaneValue(capture.Session, "#{pane_title}");
   EXPECT_EQ(title.find("owned"), std::string::npos) << "a title sequence reached the terminal";
   EndSession(capture.Session);
@@ -158,6 +158,7 @@ struct SafetyCase {
   std::vector<std::string> Arguments;
   std::vector<std::string> Keys;  // tmux key names; "paste" pastes the hostile text
   const char* Shows;              // a text on the screen once the keys can go
+  int Exit = 0;
 };
 
 TEST(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
@@ -166,7 +167,7 @@ TEST(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
       {"view of a hostile title and name", {HostileName}, {}, ""},
       {"view of an FFE title", {"w", "game.ffe"}, {}, ""},
       {"view of a set", {"set.prm"}, {}, ""},
-      {"error box with the name", {"w", HostileName + "x"}, {}, ""},
+      {"error box with the name", {"w", HostileName + "x"}, {}, "", 1},
       {"split", {"s", HostileName}, {"Enter"}, "Warning!"},
       {"list", {"l", "list.txt"}, {}, ""},
       {"editor with a pasted title", {"e", HostileName},
@@ -189,12 +190,16 @@ TEST(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }
-    const std::string output = EndCaptured(capture);
+    const std::string output = EndCaptured(capture, c.Exit);
     EXPECT_FALSE(output.empty());
     EXPECT_EQ(FirstOffence(output), "");
-    // The hostile bytes are on the screen, as pictures: ESC as the left arrow.
-    if (std::string(c.Name).rfind("view", 0) == 0 || std::string(c.Name) == "error box with the name") {
+    // The hostile bytes of a title are on the screen as pictures (ESC as the
+    // left arrow); the control characters of a name as "?".
+    if (std::string(c.Name).rfind("view", 0) == 0) {
       EXPECT_NE(output.find("\xe2\x86\x90]0;owned"), std::string::npos);
+    }
+    if (std::string(c.Name) == "error box with the name") {
+      EXPECT_NE(output.find("?]0;owned"), std::string::npos);
     }
   }
 }

@@ -119,7 +119,7 @@ TEST(ViewInTerminal, UsageScreen) {
 TEST(ViewInTerminal, MissingFile) {
   TempDir dir;
   Session session(dir.Path, ShellQuote(Binary) + " GAME");
-  ASSERT_EQ(WaitForExit(session.Terminal), 0);
+  ASSERT_EQ(WaitForExit(session.Terminal), 1);
   std::vector<std::string> rows = CaptureRows(session.Terminal);
   EXPECT_NE(rows[0].find(" Error! "), std::string::npos) << rows[0];
   EXPECT_NE(rows[1].find("File not found: GAME.nes"), std::string::npos) << rows[1];
@@ -164,7 +164,7 @@ TEST(ViewInTerminal, DocumentationBoxes) {
     EXPECT_NE(rows[11].find(" " + c.Lines[1]), std::string::npos) << rows[11];
     EXPECT_NE(rows[14].find("Ok"), std::string::npos) << rows[14];
     SendKeys(session.Terminal, "Enter");
-    ASSERT_EQ(WaitForExit(session.Terminal), 0);
+    ASSERT_EQ(WaitForExit(session.Terminal), 1);
     for (const std::string& row : CaptureRows(session.Terminal)) {
       EXPECT_EQ(row.find("Cartola"), std::string::npos) << "left on the screen: " << row;
     }
@@ -220,6 +220,7 @@ TEST(ViewPiped, PlainTextWithoutEscapes) {
   struct Case {
     std::string Arguments;
     std::vector<std::string> Texts;
+    std::string Exit = "exit=0\n";
   };
   const std::vector<Case> cases = {
       {"demo.nes",
@@ -232,7 +233,7 @@ TEST(ViewPiped, PlainTextWithoutEscapes) {
        {"Filename            pasodemo.prm (24776 bytes)", "Image title         Pasofami Demo Set",
         "Image format        Pasofami split", "Battery backup      In use"}},
       {"--help", {"Cartola Usage Screen", "[tool]  [description]"}},
-      {"missing.nes", {"File not found: missing.nes"}},
+      {"missing.nes", {"File not found: missing.nes"}, "exit=1\n"},
   };
   for (const Case& c : cases) {
     std::string output = Piped(Samples, c.Arguments);
@@ -240,7 +241,7 @@ TEST(ViewPiped, PlainTextWithoutEscapes) {
     for (const std::string& text : c.Texts)
       EXPECT_NE(output.find(text), std::string::npos) << c.Arguments << ": " << text;
     ASSERT_GE(output.size(), 7u);
-    EXPECT_EQ(output.substr(output.size() - 7), "exit=0\n") << c.Arguments;
+    EXPECT_EQ(output.substr(output.size() - 7), c.Exit) << c.Arguments;
   }
 }
 
