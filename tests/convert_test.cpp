@@ -168,7 +168,7 @@ TEST_F(ConvertTest, RefusalsCreateNoFileAndChangeNothing) {
     ToolEnd end = RunConvertWith(c.Argument);
 
     EXPECT_TRUE(end.Stopped);
-    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_TRUE(Row(1).find("Error!") != std::string::npos);
     EXPECT_TRUE(Row(2).find(c.Message) != std::string::npos) << Row(2);
     EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{c.OnDisk});
@@ -209,7 +209,7 @@ TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheHeaderUnwrittenAndTheSourc
     FailWritesAfter(-1);
 
     EXPECT_TRUE(end.Stopped);
-    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_NE(Row(2).find(std::string("Cannot write target file: ") + c.Target), std::string::npos) << Row(2);
     const Bytes target = ReadFileBytes(c.Target);
     ASSERT_EQ(target.size(), c.TargetSize);
@@ -236,7 +236,7 @@ TEST_F(ConvertTest, FfeToInesCopyCutShortByAFullDiskWritesNoHeader) {
   std::signal(SIGXFSZ, previousHandler);
 
   EXPECT_TRUE(end.Stopped);
-  EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.ExitCode, ExitFailed);
   EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
   const Bytes target = ReadFileBytes("game.nes");
   ASSERT_EQ(target.size(), room);

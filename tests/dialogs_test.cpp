@@ -1,6 +1,8 @@
 // The message box through its key paths and its layout, and the error box.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/console.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
@@ -91,12 +93,23 @@ TEST(MessageBox, KeyPathsGiveTheChosenButton) {
   }
 }
 
+// The exit code a routine ends the program with; -1 when it returns.
+int ExitCodeOf(const std::function<void()>& routine) {
+  try {
+    routine();
+  } catch (const ProgramStop& stop) {
+    return stop.ExitCode;
+  }
+  return -1;
+}
+
+// The one box that stops the program reports a missing or corrupt manual: the
+// run failed.
 TEST(MessageBox, StopFlagClosesTheBoxThenStops) {
   StartInProcess({}, Enter);
   FillScreen('M', 0x2E);
   std::string before = ScreenCopy();
-  bool stopped = RunToStop([] { MessageBox("Error", "Documentation missing", 8); });
-  EXPECT_TRUE(stopped);
+  EXPECT_EQ(ExitCodeOf([] { MessageBox("Error", "Documentation missing", 8); }), ExitFailed);
   EXPECT_EQ(ScreenCopy(), before);
   EXPECT_EQ(WindowStack.Count, 0);
 }
@@ -274,6 +287,23 @@ TEST(ErrorBox, EachLineIsCentredAndLongLinesStartAtColumnTwo) {
   EXPECT_EQ(CellText(4, 2, 79), wide);
   EXPECT_EQ(CellText(5, 2, 79), std::string(77, 'v') + " ");
   EXPECT_EQ(CellChar(1, 6), 0xC0);
+}
+
+// A message quotes a name in UTF-8: one cell per character, centred by its
+// characters; the run ends as a failure.
+TEST(ErrorBox, AUtf8NameOneCellPerCharacterAndTheRunFails) {
+  StartInProcess({});
+  EXPECT_EQ(ExitCodeOf([] { ErrorBox("Cannot open file: pok\xC3\xA9mon \xE3\x83\x9D\xE3\x82\xB1.nes"); }),
+            ExitFailed);
+  const std::string shown = "Cannot open file: pok\x82mon ??.nes";
+  EXPECT_EQ(CellText(2, 24, 24 + static_cast<int>(shown.size()) - 1), shown);
+  EXPECT_EQ(CellChar(23, 2), ' ');
+}
+
+TEST(ErrorBox, TheLineForStandardErrorIsOneLineOfPrintableText) {
+  EXPECT_EQ(StandardErrorLine("File not found: GAME.nes"), "cartola: File not found: GAME.nes");
+  EXPECT_EQ(StandardErrorLine("first line\rs\xC3\xA9" "cond \x1b[31m\n\xE9"),
+            "cartola: first line s\xC3\xA9" "cond ?[31m??");
 }
 
 // A message longer than the inside (a long path) gets the rows it wraps onto,

@@ -1,6 +1,6 @@
 // Failing writes and creates at every point of every tool that writes files:
-// the run always ends through the stop with exit code 0, the source and
-// every other file stay as they were, the ROM data of an image edited in
+// the run always ends through the stop, with exit code 1 after an error box
+// and 0 otherwise, the source and every other file stay as they were, the ROM data of an image edited in
 // place stays whole, and a run whose files came out otherwise than without
 // the fault says so on the screen.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "platform/console.h"
 #include "platform/file_access.h"
+#include "platform/stop.h"
 #include "support/file_snapshot.h"
 #include "support/in_process.h"
 #include "support/key_scripts.h"
@@ -136,7 +137,8 @@ std::string ContentOf(const FileSnapshot& files, const std::string& path) {
 void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& clean,
                   const FaultOutcome& faulty) {
   EXPECT_TRUE(faulty.End.Stopped);
-  EXPECT_EQ(faulty.End.ExitCode, 0);
+  const bool errorBox = faulty.Screen.find("Error!") != std::string::npos;
+  EXPECT_EQ(faulty.End.ExitCode, errorBox ? ExitFailed : ExitDone);
   for (const std::string& path : ChangedPaths(before, faulty.Files))
     EXPECT_TRUE(IsTarget(scenario, path)) << "changed: " << path;
   if (!scenario.EditedImage.empty()) {
@@ -151,6 +153,7 @@ void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, con
     EXPECT_NE(faulty.Screen.find(scenario.FailureText), std::string::npos)
         << "files differ from a run without the fault, and the screen does not say so:\n"
         << faulty.Screen;
+    EXPECT_EQ(faulty.End.ExitCode, ExitFailed) << "a failure reported as success";
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/file_access.h"
+#include "platform/stop.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
@@ -111,7 +112,7 @@ TEST_F(HeaderFilesTest, SaveRefusesAnImageThatIsItsOwnHeaderFile) {
 
     ToolEnd end = SaveHeader(name);
 
-    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_TRUE(ScreenShows("Cannot write over the source file: x.hdr"));
     EXPECT_EQ(ReadFileBytes(name), image);
   }
@@ -190,7 +191,7 @@ TEST_F(HeaderFilesTest, LoadRefusesAnInvalidHeaderFileBeforeTouchingTheImage) {
 
     ToolEnd end = LoadHeader("game.nes", "bad.hdr");
 
-    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_TRUE(ScreenShows("Invalid iNES header file!"));
     EXPECT_EQ(ReadFileBytes("game.nes"), image);
   }
@@ -207,7 +208,7 @@ TEST_F(HeaderFilesTest, LoadRefusesAHeaderFileThatCannotBeOpened) {
 
     ToolEnd end = LoadHeader("game.nes", header);
 
-    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_TRUE(ScreenShows(std::string("Cannot open file: ") + header));
     EXPECT_EQ(ReadFileBytes("game.nes"), image);
   }
@@ -254,7 +255,7 @@ TEST_F(HeaderFilesTest, LoadWithTwoOrFourArgumentsShowsTheUsageScreen) {
 
     ToolEnd end = RunTool(arguments, RunLoadHeader);
 
-    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_EQ(end.ExitCode, ExitWrongCommandLine);
     EXPECT_TRUE(ScreenShows("Cartola Usage Screen"));
     EXPECT_EQ(ReadFileBytes("game.nes"), image);
   }
@@ -269,7 +270,7 @@ TEST_F(HeaderFilesTest, AFailedWriteIsReportedAndEndsNormally) {
   FailWritesAfter(-1);
 
   EXPECT_TRUE(end.Stopped);
-  EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.ExitCode, ExitFailed);
   EXPECT_NE(Row(2).find("Cannot write target file: game.hdr"), std::string::npos) << Row(2);
   EXPECT_EQ(ReadFileBytes("game.nes"), image);
 }

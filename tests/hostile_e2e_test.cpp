@@ -1,6 +1,6 @@
 // The built program on hostile input, every tool on every case, output piped:
-// each run ends by itself with exit code 0, shows its screen or a clear error
-// box, sends no control byte, and changes no file but the tool's own targets.
+// each run ends by itself, shows its screen or a clear error box (exit code
+// 1, 0 otherwise), sends no control byte, and changes no file but the tool's own targets.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,9 +152,11 @@ std::vector<HostileCase> Cases() {
        [](const std::string& d) { return MakeFile(d, "--help.nes", Image()); }, false, false,
        "Filename            --help.nes (24592 bytes)"},
       {"name_non_ascii",
-       [](const std::string& d) { return MakeFile(d, "\xc3\x89T\xc3\x89 \xe6\x97\xa5\xe6\x9c\xac.NES", Image()); }, false},
+       [](const std::string& d) { return MakeFile(d, "\xc3\x89T\xc3\x89 \xe6\x97\xa5\xe6\x9c\xac.NES", Image()); }, false,
+       false, "Filename            \xc3\x89t\xc3\x89 ??.nes (24592 bytes)"},
       {"name_with_escape_bytes",
-       [](const std::string& d) { return MakeFile(d, "\x1b[2Jx\x07\x9b.nes", Image()); }, false},
+       [](const std::string& d) { return MakeFile(d, "\x1b[2Jx\x07\x9b.nes", Image()); }, false, false,
+       "Filename            ?[2jx??.nes (24592 bytes)"},
       {"path_of_300_characters",
        [](const std::string& d) { return MakeFile(d, LongDirectory(d, 300) + "game.nes", Image()); }, false},
       {"path_of_3000_characters",
@@ -287,11 +289,16 @@ TEST(HostileInput, EveryToolOnEveryCase) {
       const RunResult result = RunTool(dir, tool.Arguments(x), hostile.AsNobody ? nobodyBinary : Binary,
                                        hostile.AsNobody, output);
       ++runs;
-      EXPECT_EQ(result.ExitCode, 0) << result.Output;
       EXPECT_FALSE(HasControlBytes(result.Output)) << result.Output;
       const bool errorBox = result.Output.find("Error!") != std::string::npos;
+      // A name that begins with "-" as the only argument reads as an option.
+      const bool option = std::string(tool.Name) == "short_form_view" && x[0] == '-';
+      EXPECT_EQ(result.ExitCode, option ? 2 : errorBox ? 1 : 0) << result.Output;
       EXPECT_TRUE(errorBox || result.Output.find("Cartola v3.40") != std::string::npos) << result.Output;
-      const bool view = std::string(tool.Name) == "w" || std::string(tool.Name) == "short_form_view";
+      if (option) {
+        EXPECT_NE(result.Output.find("Cartola Usage Screen"), std::string::npos) << result.Output;
+      }
+      const bool view = std::string(tool.Name) == "w" || (std::string(tool.Name) == "short_form_view" && !option);
       if (view && *hostile.ViewShows) {
         EXPECT_NE(result.Output.find(hostile.ViewShows), std::string::npos) << result.Output;
       }

@@ -239,6 +239,23 @@ TEST(ShowImageInfo, ALongFileNameShowsItsEndOnOneRow) {
   EXPECT_EQ(CursorY(), 13);
 }
 
+// A UTF-8 name: one cell per character, also where a long name is cut.
+TEST(ShowImageInfo, AUtf8NameShowsOneCellPerCharacter) {
+  ImageInfo info = InesInfo();
+  std::string accents;
+  for (int i = 0; i < 80; ++i) accents += "\xC3\xA9";
+  const std::string cases[][2] = {
+      {"Pok\xC3\xA9mon \xCE\xA3 \xE3\x83\x9D.nes", Padded("Filename            Pok\x82mon \xE4 ?.nes (41104 bytes)")},
+      {accents + "/caf\xE9.nes", "Filename            ..." + std::string(30, '\x82') + "/caf?.nes (41104 bytes)"},
+  };
+  for (const auto& c : cases) {
+    info.FileName = c[0];
+    ShowUnderBanner(info, 0);
+    EXPECT_EQ(CellText(4, 3, 78), c[1]);
+    EXPECT_EQ(CursorY(), 13);
+  }
+}
+
 TEST(ShowImageInfo, NoImageWritesNothing) {
   ImageInfo info = InesInfo();
   info.Format = FormatNone;

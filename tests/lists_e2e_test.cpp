@@ -93,9 +93,9 @@ TEST_F(ListsEndToEnd, DetailedListWithBoxCharacters) {
 
   const std::vector<std::string> lines = CrLfLines(Sample("list.txt"));
   ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(lines[3], " Hero.nes     \xB3             Hero Quest \xB3 128kb \xB3 128kb \xB3  #4 \xB3 Vrt \xB3 Yes \xB3  No ");
-  EXPECT_EQ(lines[4], " disk.ffe     \xB3                   Disk \xB3  48kb \xB3   0kb \xB3 n/a \xB3 n/a \xB3 n/a \xB3  No ");
-  EXPECT_EQ(lines[5], " plain.nes    \xB3                        \xB3  16kb \xB3   0kb \xB3  #0 \xB3 Hor \xB3  No \xB3 Yes ");
+  EXPECT_EQ(lines[3], " Hero.nes     │             Hero Quest │ 128kb │ 128kb │  #4 │ Vrt │ Yes │  No ");
+  EXPECT_EQ(lines[4], " disk.ffe     │                   Disk │  48kb │   0kb │ n/a │ n/a │ n/a │  No ");
+  EXPECT_EQ(lines[5], " plain.nes    │                        │  16kb │   0kb │  #0 │ Hor │  No │ Yes ");
   EXPECT_EQ(lines[8], "This list was created using `Cartola v3.40'");
   EXPECT_EQ(Terminal.RawOutput().find('\a'), std::string::npos);
 }

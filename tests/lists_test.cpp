@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/file_access.h"
+#include "platform/stop.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
@@ -23,46 +24,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The box-drawing characters of the expected lines, as code page 437 bytes.
-std::string Cp437(const std::string& utf8) {
-  const std::pair<const char*, char> boxes[] = {
-      {"─", '\xC4'}, {"┬", '\xC2'}, {"┼", '\xC5'}, {"┴", '\xC1'}, {"│", '\xB3'}};
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    bool replaced = false;
-    for (const auto& [text, byte] : boxes) {
-      std::string box(text);
-      if (utf8.compare(i, box.size(), box) == 0) {
-        out += byte;
-        i += box.size();
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) out += utf8[i++];
-  }
-  return out;
-}
-
-const std::string DetailedTop8 = Cp437(
+const std::string DetailedTop8 = std::string(
     "──────────────┬────────────────────────┬───────┬───────┬─────┬─────┬─────┬─────");
-const std::string DetailedHeaderRule8 = Cp437(
+const std::string DetailedHeaderRule8 = std::string(
     "──────────────┼────────────────────────┼───────┼───────┼─────┼─────┼─────┼─────");
-const std::string DetailedBottom8 = Cp437(
+const std::string DetailedBottom8 = std::string(
     "──────────────┴────────────────────────┴───────┴───────┴─────┴─────┴─────┴─────");
-const std::string DetailedHeader8 = Cp437(
+const std::string DetailedHeader8 = std::string(
     " Filename     │ Title                  │ PRG   │ CHR   │ Bnk │ Mir │ Bat │ Trn ");
 const std::string DetailedRule7 =
     "--------------+------------------------+-------+-------+-----+-----+-----+-----";
 const std::string DetailedHeader7 =
     " Filename     | Title                  | PRG   | CHR   | Bnk | Mir | Bat | Trn ";
-const std::string SimpleTop8 = Cp437(
+const std::string SimpleTop8 = std::string(
     "──────────────┬────────────────────────────────────────────────────────┬───────");
-const std::string SimpleHeaderRule8 = Cp437(
+const std::string SimpleHeaderRule8 = std::string(
     "──────────────┼────────────────────────────────────────────────────────┼───────");
-const std::string SimpleBottom8 = Cp437(
+const std::string SimpleBottom8 = std::string(
     "──────────────┴────────────────────────────────────────────────────────┴───────");
-const std::string SimpleHeader8 = Cp437(
+const std::string SimpleHeader8 = std::string(
     " Filename     │ Title                                                  │ Size  ");
 const std::string SimpleRule7 =
     "--------------+--------------------------------------------------------+-------";
@@ -93,6 +73,10 @@ TEST(ListLines, RulesAndHeadersOfBothListsInBothModes) {
   EXPECT_EQ(ListRuleLine(Simple8, RuleBottom), SimpleBottom8);
   EXPECT_EQ(ListHeaderLine(Simple8), SimpleHeader8);
   EXPECT_EQ(ListHeaderLine(Simple7), SimpleHeader7);
+  const ListStyle wide8 = {ListDetailed, true, 20};
+  EXPECT_EQ(ListRuleLine(wide8, RuleTop), "────────" + DetailedTop8);
+  EXPECT_EQ(ListHeaderLine(wide8), " Filename" + std::string(13, ' ') + DetailedHeader8.substr(14));
+  EXPECT_EQ(ListRuleLine({ListSimple, false, 13}, RuleBottom), "-" + SimpleRule7);
   EXPECT_EQ(ListCreditLine(), CreditLine);
   EXPECT_EQ(ListAddressLine(), AddressLine);
 }
@@ -136,19 +120,19 @@ TEST(ListLines, RowsColumnByColumn) {
   const std::string zeroPadded = std::string("Zed") + std::string(125, '\0');
   const RowCase cases[] = {
       {"GAME.NES, mapper 4", Detailed8, "GAME.NES", Ines(8, 16, 4, true, true, false, "Game"),
-       Cp437(" GAME.NES     │                   Game │ 128kb │ 128kb │  #4 │ Vrt │ Yes │  No ")},
+       std::string(" GAME.NES     │                   Game │ 128kb │ 128kb │  #4 │ Vrt │ Yes │  No ")},
       {"7-bit, mapper 15, trainer", Detailed7, "a.nes", Ines(1, 0, 15, false, false, true, ""),
        " a.nes        |                        |  16kb |   0kb | #15 | Hor |  No | Yes "},
       {"FFE", Detailed8, "f.ffe", WithFormat(Ines(3, 0, 0, false, false, true, "F"), FormatFfe),
-       Cp437(" f.ffe        │                      F │  48kb │   0kb │ n/a │ n/a │ n/a │ Yes ")},
+       std::string(" f.ffe        │                      F │  48kb │   0kb │ n/a │ n/a │ n/a │ Yes ")},
       {"Pasofami", Detailed8, "set.prm",
        WithFormat(Ines(2, 1, 0, true, true, false, "Paso"), FormatPasofami),
-       Cp437(" set.prm      │                   Paso │  32kb │   8kb │ n/a │ Vrt │ Yes │  No ")},
+       std::string(" set.prm      │                   Paso │  32kb │   8kb │ n/a │ Vrt │ Yes │  No ")},
       {"title cut at 22", Detailed7, "t.nes", Ines(2, 1, 1, false, false, false, title30),
        " t.nes        | ABCDEFGHIJKLMNOPQRSTUV |  32kb |   8kb |  #1 | Hor |  No |  No "},
-      {"zero bytes of a padded title written as stored", Detailed7, "z.nes",
+      {"zero bytes of a padded title written as spaces", Detailed7, "z.nes",
        Ines(2, 1, 0, false, false, false, zeroPadded),
-       " z.nes        | Zed" + std::string(19, '\0') + " |  32kb |   8kb |  #0 | Hor |  No |  No "},
+       " z.nes        | Zed" + std::string(19, ' ') + " |  32kb |   8kb |  #0 | Hor |  No |  No "},
       {"three-digit mapper and 1008 KB push the row right", Detailed7, "wide.nes",
        Ines(63, 2, 100, true, false, false, "W"),
        " wide.nes     |                      W | 1008kb |  16kb | #100 | Vrt |  No |  No "},
@@ -160,12 +144,26 @@ TEST(ListLines, RowsColumnByColumn) {
        Ines(1, 1, 0, false, false, false, ""),
        " A long file name.nes|                        |  16kb |   8kb |  #0 | Hor |  No |  No "},
       {"simple, 40,976 bytes", Simple8, "GAME.NES", WithSize(Ines(2, 1, 0, false, false, false, "Game"), 40976),
-       Cp437(" GAME.NES     │ Game                                                   │   40kb")},
+       std::string(" GAME.NES     │ Game                                                   │   40kb")},
       {"simple, title cut at 54", Simple7, "t.nes", WithSize(Ines(2, 1, 0, false, false, false, title60), 1023),
        " t.nes        | " + title60.substr(0, 54) + " |    0kb"},
       {"simple, FFE and a size wider than 4", Simple7, "f.ffe",
        WithSize(WithFormat(Ines(1, 0, 0, false, false, false, ""), FormatFfe), 20 * 1024 * 1024),
        " f.ffe        |                                                        | 20480kb"},
+      {"a UTF-8 name padded by its columns", Simple8, "pok\xC3\xA9mon.nes", Ines(1, 0, 0, false, false, false, ""),
+       " pok\xC3\xA9mon.nes  │" + std::string(56, ' ') + "│    0kb"},
+      {"a UTF-8 name in 7 bits", Simple7, "pok\xC3\xA9mon.nes", Ines(1, 0, 0, false, false, false, ""),
+       " pok?mon.nes  |" + std::string(56, ' ') + "|    0kb"},
+      {"a name's control characters and invalid bytes", Simple8, "a\x1b[31m\n\xE9.nes",
+       Ines(1, 0, 0, false, false, false, ""), " a?[31m??.nes │" + std::string(56, ' ') + "│    0kb"},
+      {"title bytes as CP437 characters", Simple8, "t.nes",
+       Ines(1, 0, 0, false, false, false, std::string("A\x01\x1b\x7f\xB3\x82\0Z", 8)),
+       " t.nes        │ A☺←⌂│é Z" + std::string(46, ' ') + " │    0kb"},
+      {"title bytes in 7 bits", Simple7, "t.nes",
+       Ines(1, 0, 0, false, false, false, std::string("A\x01\x1b\x7f\xB3\x82\0Z", 8)),
+       " t.nes        | A????? Z" + std::string(46, ' ') + " |    0kb"},
+      {"a Filename column widened to 20", {ListSimple, false, 20}, "a.nes", Ines(1, 0, 0, false, false, false, ""),
+       " a.nes" + std::string(16, ' ') + "|" + std::string(56, ' ') + "|    0kb"},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -265,8 +263,8 @@ TEST_F(ListsTest, DetailedListOfTwoImagesAndATextFileInBothModes) {
   const ModeCase cases[] = {
       {"l",
        {DetailedTop8, DetailedHeader8, DetailedHeaderRule8,
-        Cp437(" GAME.NES     │                   Game │ 128kb │ 128kb │  #4 │ Vrt │ Yes │  No "),
-        Cp437(" other.nes    │                        │  16kb │   0kb │  #0 │ Hor │  No │ Yes "),
+        std::string(" GAME.NES     │                   Game │ 128kb │ 128kb │  #4 │ Vrt │ Yes │  No "),
+        std::string(" other.nes    │                        │  16kb │   0kb │  #0 │ Hor │  No │ Yes "),
         DetailedBottom8, "", CreditLine, AddressLine}},
       {"L",
        {DetailedRule7, DetailedHeader7, DetailedRule7,
@@ -376,7 +374,7 @@ TEST_F(ListsTest, TheScreenShowsSettingsProgressAndEndsBelowTheFrame) {
     EXPECT_EQ(TextAttribute(), 0x07);
     const std::vector<std::string> lines = ListLines("Out.Lst");
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0][0], std::string(c.EightBit) == "On" ? '\xC4' : '-');
+    EXPECT_EQ(lines[0].substr(0, 3), std::string(c.EightBit) == "On" ? "─" : "---");
   }
 }
 
@@ -416,7 +414,7 @@ TEST_F(ListsTest, AListFileThatCannotBeWrittenIsReported) {
     FailCreatesAfter(-1);
     FailWritesAfter(-1);
     EXPECT_TRUE(end.Stopped);
-    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_NE(ScreenAsPlainText().find(std::string("Cannot write list file: ") + c.ListFile),
               std::string::npos);
     EXPECT_EQ(ScreenAsPlainText().find("List complete."), std::string::npos);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_access.h"
+#include "platform/stop.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
@@ -148,7 +149,7 @@ void ExpectRefused(const RefusalCase& c, const std::function<ToolEnd(const std::
   ToolEnd end = run(c.Argument);
 
   EXPECT_TRUE(end.Stopped);
-  EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.ExitCode, ExitFailed);
   EXPECT_NE(Row(1).find("Error!"), std::string::npos);
   EXPECT_NE(Row(2).find(c.Message), std::string::npos) << Row(2);
   EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{c.OnDisk});
@@ -193,7 +194,7 @@ TEST_F(SplitJoinTest, SplitWithAWriteFailingDuringTheCopy) {
     FailWritesAfter(-1);
 
     EXPECT_TRUE(end.Stopped);
-    EXPECT_EQ(end.ExitCode, 0);
+    EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_NE(Row(2).find("Cannot write target file: game.prm"), std::string::npos) << Row(2);
     EXPECT_EQ(ReadFileBytes("game.prg"), Slice(source, 16, 512));
     EXPECT_TRUE(PathExists("game.chr"));
@@ -347,7 +348,7 @@ TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyWritesNoHeader) {
   FailWritesAfter(-1);
 
   EXPECT_TRUE(end.Stopped);
-  EXPECT_EQ(end.ExitCode, 0);
+  EXPECT_EQ(end.ExitCode, ExitFailed);
   EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
   const Bytes joined = ReadFileBytes("game.nes");
   ASSERT_EQ(joined.size(), 16u + 16384u);

@@ -1,11 +1,14 @@
 // The whole start-up in-process: the documentation check passes, the command
-// line picks the usage screen or the view, and the additions --help and -h.
+// line picks the usage screen or the view, and the additions --help and -h;
+// the exit code of each.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/stop.h"
 #include "shell/documentation.h"
 #include "shell/startup.h"
 #include "support/in_process.h"
@@ -19,34 +22,47 @@ namespace {
 // beside the suites.
 class StartUp : public ::testing::Test {};
 
-TEST_F(StartUp, CommandLines) {
+TEST_F(StartUp, CommandLinesAndTheirExitCodes) {
   struct Case {
     const char* Name;
     std::vector<std::string> Arguments;
     std::string Caption;
+    int Exit;
   };
   const std::string usage = "Cartola Usage Screen";
   const std::string view = "View Cartola Information";
   const std::vector<Case> cases = {
-      {"no argument", {}, usage},
-      {"unknown tool alone", {"x"}, usage},
-      {"--help alone", {"--help"}, usage},
-      {"-h alone", {"-h"}, usage},
-      {"tool w without a file", {"w"}, usage},
-      {"unknown tool with a file", {"q", "game.nes"}, usage},
-      {"empty tool with a file", {"", "game.nes"}, usage},
-      {"short form", {"game.nes"}, view},
-      {"short form without extension", {"GAME"}, view},
-      {"tool w", {"w", "game.nes"}, view},
-      {"tool W", {"W", "game.nes"}, view},
-      {"--help followed by a file", {"--help", "game.nes"}, view},
+      {"no argument", {}, usage, ExitDone},
+      {"--help alone", {"--help"}, usage, ExitDone},
+      {"-h alone", {"-h"}, usage, ExitDone},
+      {"unknown tool alone", {"x"}, usage, ExitWrongCommandLine},
+      {"tool w without a file", {"w"}, usage, ExitWrongCommandLine},
+      {"unknown tool with a file", {"q", "game.nes"}, usage, ExitWrongCommandLine},
+      {"empty tool with a file", {"", "game.nes"}, usage, ExitWrongCommandLine},
+      {"unknown option", {"-V"}, usage, ExitWrongCommandLine},
+      {"lone dash", {"-"}, usage, ExitWrongCommandLine},
+      {"--help with a value", {"--help=x"}, usage, ExitWrongCommandLine},
+      {"option-like tool with a file", {"-w", "game.nes"}, usage, ExitWrongCommandLine},
+      {"short form", {"game.nes"}, view, ExitDone},
+      {"short form without extension", {"GAME"}, view, ExitDone},
+      {"tool w", {"w", "game.nes"}, view, ExitDone},
+      {"tool W", {"W", "game.nes"}, view, ExitDone},
+      {"--help followed by a file", {"--help", "game.nes"}, view, ExitDone},
+      {"tool w with a missing dash-named file", {"w", "-game.nes"}, "Error!", ExitFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
     WriteFileBytes("game.nes", MakeInes({1, 0, 0, 0, false, "", 0}));
-    ASSERT_TRUE(RunInProcess(c.Arguments, "", [] { RunCartola(); }));
-    EXPECT_NE(Row(2).find(c.Caption), std::string::npos) << Row(2);
+    StartInProcess(c.Arguments);
+    int exitCode = -1;
+    try {
+      RunCartola();
+    } catch (const ProgramStop& stop) {
+      exitCode = stop.ExitCode;
+    }
+    EXPECT_EQ(exitCode, c.Exit);
+    EXPECT_NE(ScreenAsPlainText().find(c.Caption), std::string::npos) << Row(2);
     if (c.Caption == view) {
       EXPECT_NE(Row(4).find("game.nes (16400 bytes)"), std::string::npos) << Row(4);
     }

@@ -88,8 +88,8 @@ TEST(TerminalSafetyCheck, KnowsThePaintersSequencesFromForeignOnes) {
 }
 
 // Waits for the program's end; what it wrote.
-std::string OutputAtTheEnd(const TerminalSession& session) {
-  EXPECT_EQ(session.WaitForExit(), 0);
+std::string OutputAtTheEnd(const TerminalSession& session, int exitCode) {
+  EXPECT_EQ(session.WaitForExit(), exitCode);
   const std::string title = session.PaneValue("#{pane_title}");
   EXPECT_EQ(title.find("owned"), std::string::npos) << "a title sequence reached the terminal";
   return session.RecordedOutput();
@@ -117,6 +117,7 @@ struct SafetyCase {
   std::vector<std::string> Arguments;
   std::vector<std::string> Keys;  // tmux key names; "paste" pastes the hostile text
   const char* Shows;              // a text on the screen once the keys can go
+  int Exit = 0;
 };
 
 TEST_F(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
@@ -124,7 +125,7 @@ TEST_F(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
       {"view of a hostile title and name", {HostileName}, {}, ""},
       {"view of an FFE title", {"w", "game.ffe"}, {}, ""},
       {"view of a set", {"set.prm"}, {}, ""},
-      {"error box with the name", {"w", HostileName + "x"}, {}, ""},
+      {"error box with the name", {"w", HostileName + "x"}, {}, "", 1},
       {"split", {"s", HostileName}, {"Enter"}, "Warning!"},
       {"list", {"l", "list.txt"}, {}, ""},
       {"editor with a pasted title", {"e", HostileName},
@@ -147,12 +148,16 @@ TEST_F(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(80));
     }
-    const std::string output = OutputAtTheEnd(session);
+    const std::string output = OutputAtTheEnd(session, c.Exit);
     EXPECT_FALSE(output.empty());
     EXPECT_EQ(FirstOffence(output), "");
-    // The hostile bytes are on the screen, as pictures: ESC as the left arrow.
-    if (std::string(c.Name).rfind("view", 0) == 0 || std::string(c.Name) == "error box with the name") {
+    // The hostile bytes of a title are on the screen as pictures (ESC as the
+    // left arrow); the control characters of a name as "?".
+    if (std::string(c.Name).rfind("view", 0) == 0) {
       EXPECT_NE(output.find("\xe2\x86\x90]0;owned"), std::string::npos);
+    }
+    if (std::string(c.Name) == "error box with the name") {
+      EXPECT_NE(output.find("?]0;owned"), std::string::npos);
     }
   }
 }
@@ -163,7 +168,7 @@ TEST_F(TerminalSafety, NoBellFromATitleOrAName) {
   TempDir dir;
   MakeHostileFiles();
   TerminalSession session(dir.Path, CartolaCommand({HostileName}), RecordedSession);
-  EXPECT_EQ(FirstOffence(OutputAtTheEnd(session), false), "");
+  EXPECT_EQ(FirstOffence(OutputAtTheEnd(session, 0), false), "");
 }
 
 }  // namespace

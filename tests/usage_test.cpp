@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/stop.h"
 #include "shell/usage.h"
 #include "support/in_process.h"
 
@@ -26,7 +27,7 @@ std::string WindowRow(int row) {
 
 class UsageScreen : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(RunInProcess({}, "", [] { ShowUsage(); })); }
+  void SetUp() override { ASSERT_TRUE(RunInProcess({}, "", [] { ShowUsage(ExitDone); })); }
 };
 
 TEST_F(UsageScreen, RowsFourToTwentyOne) {

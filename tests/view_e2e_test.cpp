@@ -96,7 +96,7 @@ TEST_F(ViewInTerminal, UsageScreen) {
 TEST_F(ViewInTerminal, MissingFile) {
   TempDir dir;
   TerminalSession session(dir.Path, CartolaCommand({"GAME"}));
-  ASSERT_EQ(session.WaitForExit(), 0);
+  ASSERT_EQ(session.WaitForExit(), 1);
   std::vector<std::string> rows = session.Rows();
   EXPECT_NE(rows[0].find(" Error! "), std::string::npos) << rows[0];
   EXPECT_NE(rows[1].find("File not found: GAME.nes"), std::string::npos) << rows[1];
@@ -143,7 +143,7 @@ TEST_F(ViewInTerminal, DocumentationBoxes) {
     EXPECT_NE(rows[11].find(" " + c.Lines[1]), std::string::npos) << rows[11];
     EXPECT_NE(rows[14].find("Ok"), std::string::npos) << rows[14];
     session.SendKey("Enter");
-    ASSERT_EQ(session.WaitForExit(), 0);
+    ASSERT_EQ(session.WaitForExit(), 1);
     for (const std::string& row : session.Rows()) {
       EXPECT_EQ(row.find("Cartola"), std::string::npos) << "left on the screen: " << row;
     }
@@ -195,6 +195,7 @@ TEST(ViewPiped, PlainTextWithoutEscapes) {
   struct Case {
     std::string Arguments;
     std::vector<std::string> Texts;
+    std::string Exit = "exit=0\n";
   };
   const std::vector<Case> cases = {
       {"demo.nes",
@@ -207,7 +208,7 @@ TEST(ViewPiped, PlainTextWithoutEscapes) {
        {"Filename            pasodemo.prm (24776 bytes)", "Image title         Pasofami Demo Set",
         "Image format        Pasofami split", "Battery backup      In use"}},
       {"--help", {"Cartola Usage Screen", "[tool]  [description]"}},
-      {"missing.nes", {"File not found: missing.nes"}},
+      {"missing.nes", {"File not found: missing.nes"}, "exit=1\n"},
   };
   for (const Case& c : cases) {
     std::string output = Piped(Samples, c.Arguments);
@@ -215,7 +216,7 @@ TEST(ViewPiped, PlainTextWithoutEscapes) {
     for (const std::string& text : c.Texts)
       EXPECT_NE(output.find(text), std::string::npos) << c.Arguments << ": " << text;
     ASSERT_GE(output.size(), 7u);
-    EXPECT_EQ(output.substr(output.size() - 7), "exit=0\n") << c.Arguments;
+    EXPECT_EQ(output.substr(output.size() - 7), c.Exit) << c.Arguments;
   }
 }
 

@@ -334,6 +334,8 @@ uint8_t CursorEndLine() { return State.CursorEnd; }
 
 void IgnoreBreak() { State.Backend->IgnoreBreak(); }
 
+void ReportError(const std::string& line) { State.Backend->ReportError(line); }
+
 // --- Tests ---------------------------------------------------------------------------
 
 std::string ScreenRowText(int row) {

@@ -120,6 +120,10 @@ uint8_t CursorEndLine();
 // Ctrl-C and Ctrl-Break are never taken as a request to stop.
 void IgnoreBreak();
 
+// The run ends in an error: the backend passes `line` on to standard error
+// when a script may be reading it (output piped or standard error redirected).
+void ReportError(const std::string& line);
+
 // --- Tests ------------------------------------------------------------------
 
 // Row `row` of the screen as UTF-8 text, trailing blanks kept (80 columns).

@@ -25,6 +25,9 @@ struct ConsoleBackend {
   virtual void Pause(int milliseconds) = 0;
   // Ctrl-C and Ctrl-Break are never taken as a request to stop.
   virtual void IgnoreBreak() = 0;
+  // The run ends in an error: tells a script that reads standard error,
+  // when standard output or standard error is not a terminal.
+  virtual void ReportError(const std::string& line) = 0;
   // Shows the final screen and gives the terminal back. Called once.
   virtual void Finish() = 0;
 };

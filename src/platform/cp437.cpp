@@ -1,6 +1,8 @@
 // Code page 437 to Unicode and back.
 #include "platform/cp437.h"
 
+#include "platform/utf8.h"
+
 namespace cartola {
 
 namespace {
@@ -68,6 +70,32 @@ int UnicodeToCp437(char32_t codePoint) {
     if (HighCharacters[i] == codePoint) return 0x80 + i;
   }
   return -1;
+}
+
+namespace {
+
+// The byte whose cell shows `ch`, the pictures of 01h-1Fh and 7Fh included
+// (a cell shows them; only text output would take them as controls).
+int CellOfCharacter(char32_t ch) {
+  if (ch == NotUtf8 || IsControlCharacter(ch)) return -1;
+  const int byte = UnicodeToCp437(ch);
+  if (byte >= 0) return byte;
+  if (ch == House) return 0x7F;
+  for (int i = 1; i < 32; ++i) {
+    if (LowPictures[i] == ch) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string Utf8ToCp437(const std::string& text) {
+  std::string out;
+  for (char32_t ch : DecodeUtf8(text)) {
+    const int byte = CellOfCharacter(ch);
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+  }
+  return out;
 }
 
 }  // namespace cartola

@@ -22,4 +22,11 @@ void AppendCp437AsUtf8(std::string& out, uint8_t ch);
 // produce a control key.
 int UnicodeToCp437(char32_t codePoint);
 
+// A UTF-8 text (a file name) for the screen cells: one CP437 byte per
+// character, the byte that shows it where CP437 has it (the pictures of the
+// control bytes included) and "?" otherwise; an invalid byte and a control
+// character are "?" too. Written with WriteCharacters or PutCell, never as
+// text output, which would take the picture bytes as controls.
+std::string Utf8ToCp437(const std::string& text);
+
 }  // namespace cartola

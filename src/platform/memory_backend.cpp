@@ -11,6 +11,7 @@ struct MemoryBackend final : ConsoleBackend {
   void RingBell() override {}
   void Pause(int) override {}
   void IgnoreBreak() override {}
+  void ReportError(const std::string&) override {}  // a test looks at the screen
   void Finish() override {}
 };
 

@@ -8,6 +8,11 @@
 
 namespace cartola {
 
+// Exit codes, so that a script can tell a failed run from a good one.
+constexpr int ExitDone = 0;              // the tool did its work, or was asked for the usage
+constexpr int ExitFailed = 1;            // the run ended in an error box
+constexpr int ExitWrongCommandLine = 2;  // the usage screen, for a command line it cannot run
+
 struct ProgramStop {
   int ExitCode = 0;
 };

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/standard_streams.h"
 #include "platform/stop.h"
+#include "platform/utf8.h"
 #include "screen/cursor.h"
 #include "screen/windows.h"
 
@@ -31,6 +34,21 @@ std::vector<std::string> SplitLines(const std::string& message) {
     }
   }
   return lines;
+}
+
+// The message's lines as screen text: messages quote file names, which are
+// UTF-8.
+std::vector<std::string> ScreenLines(const std::string& message) {
+  std::vector<std::string> lines = SplitLines(message);
+  for (std::string& line : lines) line = Utf8ToCp437(line);
+  return lines;
+}
+
+// A box that ends the program reports a failure: a script reading the
+// output of a pipe learns it from standard error too.
+[[noreturn]] void StopAfterFailure(const std::string& message) {
+  ReportError(StandardErrorLine(message));
+  StopProgram(ExitFailed);
 }
 
 // Writes the lines, a line break after every line but the last; `centred`
@@ -81,6 +99,14 @@ int ChooseButton(uint8_t flags, int focus) {
 
 }  // namespace
 
+std::string StandardErrorLine(const std::string& message) {
+  std::string line = message;
+  for (char& ch : line) {
+    if (ch == '\r') ch = ' ';
+  }
+  return "cartola: " + PrintableUtf8(line);
+}
+
 void DrawButtons(int focus) {
   int first = focus == 1 ? 15 : 8;
   int second = focus == 1 ? 8 : 15;
@@ -101,7 +127,7 @@ void DrawButtons(int focus) {
 }
 
 int DrawMessageBox(const std::string& caption, const std::string& message, uint8_t flags) {
-  std::vector<std::string> lines = SplitLines(message);
+  std::vector<std::string> lines = ScreenLines(message);
   int top = std::max(1, 11 - static_cast<int>(lines.size()));
   OpenWindow(5, top, 74, 17, 15, 4, 1, 3, 1);
   FrameTitle(caption, 2);
@@ -117,7 +143,7 @@ int DrawMessageBox(const std::string& caption, const std::string& message, uint8
 bool MessageBox(const std::string& caption, const std::string& message, uint8_t flags) {
   int chosen = ChooseButton(flags, DrawMessageBox(caption, message, flags));
   CloseWindow();
-  if (flags & 0x08) StopProgram(0);
+  if (flags & 0x08) StopAfterFailure(message);
   return chosen == 1;
 }
 
@@ -135,7 +161,7 @@ int ErrorBoxRows(const std::vector<std::string>& lines) {
 }
 
 void ErrorBox(const std::string& message) {
-  std::vector<std::string> lines = SplitLines(message);
+  std::vector<std::string> lines = ScreenLines(message);
   int breaks = ErrorBoxRows(lines) - 1;
   ResetScreenWindow();
   ClearWindow();
@@ -145,7 +171,7 @@ void ErrorBox(const std::string& message) {
   ResetScreenWindow();
   MoveCursor(1, breaks + 4);
   SetCursorShape(1);
-  StopProgram(0);
+  StopAfterFailure(message);
 }
 
 }  // namespace cartola

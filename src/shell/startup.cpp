@@ -3,6 +3,7 @@
 
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/stop.h"
 #include "screen/windows.h"
 #include "shell/choice.h"
 #include "shell/documentation.h"
@@ -17,7 +18,13 @@ bool IsOnlyArgument(const std::vector<std::string>& arguments, const char* word)
   return arguments.size() == 1 && arguments[0] == word;
 }
 
-void RunTool(Tool tool) {
+// The usage screen for a command line that names no tool: asked for when
+// there are no arguments, a wrong command line otherwise.
+[[noreturn]] void ShowUsageFor(const std::vector<std::string>& arguments) {
+  ShowUsage(arguments.empty() ? ExitDone : ExitWrongCommandLine);
+}
+
+void RunTool(Tool tool, const std::vector<std::string>& arguments) {
   // One case per tool; each tool ends the program itself.
   switch (tool) {
     case Tool::View: RunView();
@@ -29,7 +36,7 @@ void RunTool(Tool tool) {
     case Tool::SaveHeader: RunSaveHeader();
     case Tool::DetailedList: RunDetailedList();
     case Tool::SimpleList: RunSimpleList();
-    default: ShowUsage();
+    default: ShowUsageFor(arguments);
   }
 }
 
@@ -49,14 +56,21 @@ bool AsksForVersion(const std::vector<std::string>& arguments) {
   return IsOnlyArgument(arguments, "--version");
 }
 
+bool IsUnknownOption(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments[0].empty() || arguments[0][0] != '-') return false;
+  const std::string& first = arguments[0];
+  return first != "--help" && first != "-h" && first != "--version";
+}
+
 void RunCartola() {
   InitScreenKit();
   SetTextAttribute(0x07);
   IgnoreBreak();
   CheckDocumentation();
   std::vector<std::string> arguments = ToolArguments();
-  if (AsksForHelp(arguments)) ShowUsage();
-  RunTool(ChooseTool(arguments));
+  if (AsksForHelp(arguments)) ShowUsage(ExitDone);
+  if (IsUnknownOption(arguments)) ShowUsage(ExitWrongCommandLine);
+  RunTool(ChooseTool(arguments), arguments);
 }
 
 }  // namespace cartola

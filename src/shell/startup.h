@@ -17,5 +17,8 @@ bool AsksForHelp(const std::vector<std::string>& arguments);
 // `--version` as the only argument: the program-name caption on standard
 // output, before the console starts.
 bool AsksForVersion(const std::vector<std::string>& arguments);
+// Argument 1 begins with "-" and is none of the words above: the usage
+// screen for a wrong command line (a file name of that form is written ./-x).
+bool IsUnknownOption(const std::vector<std::string>& arguments);
 
 }  // namespace cartola

@@ -52,7 +52,7 @@ std::string UsageAddressLine() {
   return line.substr(0, UsageWindowWidth);
 }
 
-void ShowUsage() {
+void ShowUsage(int exitCode) {
   ShowBanner("Cartola Usage Screen", UsageBannerHeight);
   SetTextColor(11);
   WriteLine("Cartola [tool] [filename] [header filename]");
@@ -68,7 +68,7 @@ void ShowUsage() {
   WriteText(UsageAddressLine());
   ResetScreenWindow();
   MoveCursor(1, RowBelowPanel);
-  StopProgram(0);
+  StopProgram(exitCode);
 }
 
 }  // namespace cartola

@@ -79,7 +79,7 @@ void RunSaveHeader() {
 }
 
 void RunLoadHeader() {
-  if (ArgumentCount() != 3) ShowUsage();
+  if (ArgumentCount() != 3) ShowUsage(ExitWrongCommandLine);
   ImageInfo info = LoadInesImage();
   std::string headerName = Argument(3);
   ByteFile header;

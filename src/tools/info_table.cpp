@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 
 namespace cartola {
 
@@ -42,7 +43,8 @@ constexpr int LabelWidth = 20;
 // The file name row must stay one row, or a long path would push the table
 // (and the editor's form below it) down and scroll the banner away: a name too
 // long for the text window shows its end, after "...".
-std::string FileNameText(const std::string& name, int32_t size) {
+std::string FileNameText(const std::string& fileName, int32_t size) {
+  const std::string name = Utf8ToCp437(fileName);  // one cell per character
   const std::string sizeText = " (" + std::to_string(size) + " bytes)";
   const TextWindow window = CurrentTextWindow();
   const long room = (window.Right - window.Left + 1) - LabelWidth - static_cast<long>(sizeText.size());

@@ -4,6 +4,13 @@
 // In 8-bit mode rules and separators are code page 437 box-drawing characters,
 // in 7-bit mode "-", "+" and "|". A value wider than its column is written
 // whole and pushes the rest of its row to the right.
+//
+// The lines are text for today's systems. 8-bit lines are UTF-8: every byte
+// of a rule or a title is its CP437 character, a name is written as stored.
+// 7-bit lines hold only 7-bit ASCII, "?" for every other character. A title's
+// zero byte is a space; its other control bytes are their CP437 pictures
+// (8-bit) or "?" (7-bit); a name's control characters and invalid bytes are
+// "?". So no line holds a zero byte or a control byte.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +23,18 @@ namespace cartola {
 enum ListKind { ListDetailed, ListSimple };
 enum ListRule { RuleTop, RuleHeader, RuleBottom };
 
+// Columns of the Filename column's names: 12 (an 8.3 name), or more for a
+// list of longer names, so that every row lines up.
+constexpr int ShortNameColumns = 12;
+
 struct ListStyle {
   ListKind Kind = ListDetailed;
   bool EightBit = true;
+  int NameColumns = ShortNameColumns;
 };
+
+// The columns `entryName` takes in a list of this style.
+int ListNameColumns(ListStyle style, const std::string& entryName);
 
 std::string ListRuleLine(ListStyle style, ListRule rule);
 std::string ListHeaderLine(ListStyle style);

@@ -1,10 +1,13 @@
 // Tools l, L, l:s and L:S: a list of every image in the current directory.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "image/file_services.h"
 #include "image/image_info.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/directory.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
@@ -21,10 +24,16 @@ constexpr int LightGrey = 7;
 constexpr int LightCyan = 11;
 constexpr int White = 15;
 
+struct ListedImage {
+  std::string EntryName;  // as stored on disk
+  ImageInfo Info;
+};
+
 struct ListRun {
   ListStyle Style;
   std::string ListName;  // argument 2, as typed
   TextFile File;
+  std::vector<ListedImage> Images;  // the rows, written once the widest name is known
   int32_t Count = 0;
   int ProgressRow = 0;  // window row of "Processing file... "
   int NameColumn = 0;   // window column just after it
@@ -34,7 +43,7 @@ void WriteSetting(const std::string& label, const std::string& value) {
   SetTextColor(LightCyan);
   WriteText(label);
   SetTextColor(LightGrey);
-  WriteCharacters(value);  // the list file's name as typed
+  WriteCharacters(Utf8ToCp437(value));  // the list file's name as typed
   WriteLine();
 }
 
@@ -63,9 +72,10 @@ void WriteListLine(ListRun& run, const std::string& line) {
   if (FileErrorPending()) FailListFile(run);
 }
 
-// The name on the progress row, cut to the room the row has left, each byte
-// shown as its character (a name's control bytes never move the cursor).
-void ShowEntryName(const ListRun& run, const std::string& name) {
+// The name on the progress row, cut to the room the row has left, each
+// character in a cell of its own (a name's control bytes never move the cursor).
+void ShowEntryName(const ListRun& run, const std::string& entryName) {
+  const std::string name = Utf8ToCp437(entryName);
   MoveCursor(run.NameColumn, run.ProgressRow);
   ClearToEndOfRow();
   TextWindow window = CurrentTextWindow();
@@ -84,19 +94,28 @@ void ListEntry(ListRun& run, const std::string& entryName) {
   TakeFileError();  // whatever the loader met, the entry is simply passed over
   if (!loaded || info.Format == FormatNone) return;
   ++run.Count;
-  WriteListLine(run, ListRow(run.Style, entryName, info));
+  run.Images.push_back({entryName, info});
+}
+
+// The Filename column as wide as the widest listed name, 8.3 names at least.
+void FitNameColumn(ListRun& run) {
+  for (const ListedImage& image : run.Images)
+    run.Style.NameColumns = std::max(run.Style.NameColumns, ListNameColumns(run.Style, image.EntryName));
 }
 
 void WriteList(ListRun& run) {
   CreateTextFile(run.File, run.ListName);
   if (FileErrorPending()) FailListFile(run);
-  WriteListLine(run, ListRuleLine(run.Style, RuleTop));
-  WriteListLine(run, ListHeaderLine(run.Style));
-  WriteListLine(run, ListRuleLine(run.Style, RuleHeader));
   DirectorySearch search;
   std::string entryName;
   for (bool found = FindFirstFile(search, entryName); found; found = FindNextFile(search, entryName))
     ListEntry(run, entryName);
+  FitNameColumn(run);
+  WriteListLine(run, ListRuleLine(run.Style, RuleTop));
+  WriteListLine(run, ListHeaderLine(run.Style));
+  WriteListLine(run, ListRuleLine(run.Style, RuleHeader));
+  for (const ListedImage& image : run.Images)
+    WriteListLine(run, ListRow(run.Style, image.EntryName, image.Info));
   WriteListLine(run, ListRuleLine(run.Style, RuleBottom));
   WriteListLine(run, "");
   WriteListLine(run, ListCreditLine());

@@ -3,6 +3,7 @@
 #include "tools/progress_panel.h"
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "screen/windows.h"
 
 namespace cartola {
@@ -13,7 +14,7 @@ void ShowProgressPanel(const std::string& label, const std::string& target,
   SetTextColor(11);
   WriteText(label);
   SetTextColor(7);
-  WriteCharacters(target);
+  WriteCharacters(Utf8ToCp437(target));  // a file name
   WriteLine();
   SetTextColor(15);
   WriteLine();

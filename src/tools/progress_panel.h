@@ -5,6 +5,7 @@
 
 namespace cartola {
 
+// `target` is a file name (UTF-8).
 void ShowProgressPanel(const std::string& label, const std::string& target,
                        const std::string& action);
 void FillProgressBar();

@@ -6,6 +6,7 @@
 // have seen, so that a question or an error box shown to a script (or to a
 // user typing into a program whose output is piped) is never lost. Screens
 // are separated by an empty line.
+#include "platform/standard_streams.h"
 #include "platform/posix/plain_backend.h"
 
 #include <unistd.h>
@@ -44,6 +45,7 @@ struct PlainBackend final : ConsoleBackend {
   void RingBell() override {}
   void Pause(int) override {}
   void IgnoreBreak() override { IgnoreInterruptSignal(); }
+  void ReportError(const std::string& line) override { WriteStandardErrorLine(line); }
 
   void Finish() override {
     Paint();

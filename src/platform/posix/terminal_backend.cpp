@@ -1,5 +1,6 @@
 // Terminal backend: the screen painted into the terminal's normal screen by
 // difference, raw keys decoded, the terminal put back at every end.
+#include "platform/standard_streams.h"
 #include "platform/posix/terminal_backend.h"
 
 #include <poll.h>
@@ -179,6 +180,9 @@ struct TerminalBackend final : ConsoleBackend {
   }
 
   void IgnoreBreak() override { IgnoreInterruptSignal(); }
+  void ReportError(const std::string& line) override {
+    if (!StandardErrorIsTerminal()) WriteStandardErrorLine(line);
+  }
 
   void Finish() override {
     Paint();
