@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/file_access.h"
+#include "support/failing_file_system.h"
 #include "support/file_snapshot.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
@@ -107,12 +107,13 @@ struct FaultOutcome {
 FaultOutcome RunWithFault(const FaultScenario& scenario, int okWrites, int okCreates) {
   TempDir dir;
   scenario.MakeFiles();
-  FailWritesAfter(okWrites);
-  FailCreatesAfter(okCreates);
+  FailingFileSystem files;
+  files.FailAfter(FileCall::Write, okWrites);
+  files.FailAfter(FileCall::Create, okCreates);
   FaultOutcome outcome;
   outcome.End = RunToolToEnd(scenario.Arguments, scenario.Keys, scenario.Tool);
-  FailWritesAfter(-1);
-  FailCreatesAfter(-1);
+  files.FailAfter(FileCall::Write, -1);
+  files.FailAfter(FileCall::Create, -1);
   outcome.Files = SnapshotTree(dir.Path);
   outcome.Screen = ScreenAsPlainText();
   return outcome;
@@ -192,9 +193,10 @@ TEST(Faults, EveryWriteAndCreateOfEveryToolFails) {
 TEST(Faults, PendingCodeIsTakenBeforeTheErrorBox) {
   TempDir dir;
   WriteFileBytes("game.nes", TitledInes());
-  FailWritesAfter(0);
+  FailingFileSystem files;
+  files.FailAfter(FileCall::Write, 0);
   ToolEnd end = RunToolToEnd({"c", "game.nes"}, KeyRight + "\r", [] { RunConvert(); });
-  FailWritesAfter(-1);
+  files.FailAfter(FileCall::Write, -1);
   EXPECT_TRUE(end.Stopped);
   EXPECT_NE(ScreenAsPlainText().find("Cannot write target file: game.ffe"), std::string::npos);
   EXPECT_EQ(ReadFileBytes("game.nes"), TitledInes());
