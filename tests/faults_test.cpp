@@ -102,21 +102,30 @@ struct FaultOutcome {
   ToolEnd End;
   FileSnapshot Files;
   std::string Screen;
+  int Calls = 0;  // calls made of the first call that fails
 };
 
-FaultOutcome RunWithFault(const FaultScenario& scenario, int okWrites, int okCreates) {
+struct Fault {
+  FileCall Call;
+  int OkCalls;  // calls that go through before it fails; -1: none fails
+};
+
+FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Fault>& faults) {
   TempDir dir;
   scenario.MakeFiles();
   FailingFileSystem files;
-  files.FailAfter(FileCall::Write, okWrites);
-  files.FailAfter(FileCall::Create, okCreates);
+  for (const Fault& fault : faults) files.FailAfter(fault.Call, fault.OkCalls, DiskFull);
   FaultOutcome outcome;
   outcome.End = RunToolToEnd(scenario.Arguments, scenario.Keys, scenario.Tool);
-  files.FailAfter(FileCall::Write, -1);
-  files.FailAfter(FileCall::Create, -1);
+  for (const Fault& fault : faults) files.FailAfter(fault.Call, -1);
+  outcome.Calls = files.Calls(faults.front().Call);
   outcome.Files = SnapshotTree(dir.Path);
   outcome.Screen = ScreenAsPlainText();
   return outcome;
+}
+
+FaultOutcome RunWithFault(const FaultScenario& scenario, int okWrites, int okCreates) {
+  return RunWithFaults(scenario, {{FileCall::Write, okWrites}, {FileCall::Create, okCreates}});
 }
 
 bool IsTarget(const FaultScenario& scenario, const std::string& path) {
@@ -132,8 +141,8 @@ std::string ContentOf(const FileSnapshot& files, const std::string& path) {
   return found->second.substr(found->second.find(' ', 5) + 1);
 }
 
-void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& clean,
-                  const FaultOutcome& faulty) {
+// The run ended through the stop, and no file but a target changed.
+void CheckFilesKept(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& faulty) {
   EXPECT_TRUE(faulty.End.Stopped);
   EXPECT_EQ(faulty.End.ExitCode, 0);
   for (const std::string& path : ChangedPaths(before, faulty.Files))
@@ -145,6 +154,11 @@ void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, con
               original.substr(scenario.RomFrom, scenario.RomLength))
         << "the ROM data of the image was damaged";
   }
+}
+
+void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& clean,
+                  const FaultOutcome& faulty) {
+  CheckFilesKept(scenario, before, faulty);
   // A fault that changed the outcome is reported; one that did not may be.
   if (faulty.Files != clean.Files) {
     EXPECT_NE(faulty.Screen.find(scenario.FailureText), std::string::npos)
@@ -186,6 +200,27 @@ TEST(Faults, EveryWriteAndCreateOfEveryToolFails) {
     }
   }
   std::printf("%d faults injected\n", injected);
+}
+
+// Any other call that fails, at every point: what the screen says then may
+// differ (an image that cannot be read is passed over by the lists), but no
+// file other than a target changes and the edited image's ROM data stays.
+TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
+  const FileCall calls[] = {FileCall::Open,  FileCall::Read,  FileCall::StatHandle, FileCall::Truncate,
+                            FileCall::Close, FileCall::Erase, FileCall::Rename};
+  for (const FaultScenario& scenario : Scenarios()) {
+    SCOPED_TRACE(scenario.Name);
+    const FileSnapshot before = FilesBefore(scenario);
+    for (FileCall call : calls) {
+      SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)));
+      for (int ok = 0;; ++ok) {
+        SCOPED_TRACE("calls before the fault: " + std::to_string(ok));
+        const FaultOutcome faulty = RunWithFaults(scenario, {{call, ok}});
+        if (faulty.Calls <= ok) break;  // the run is over before the fault
+        CheckFilesKept(scenario, before, faulty);
+      }
+    }
+  }
 }
 
 // With a failure pending from a write, the error box still shows: the code
