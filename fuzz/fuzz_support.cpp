@@ -12,7 +12,6 @@
 #include "image/file_services.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
-#include "platform/file_access.h"
 #include "screen/windows.h"
 
 namespace cartola {
@@ -93,8 +92,6 @@ void StartFuzzRun(const std::vector<std::string>& arguments, const std::string& 
   std::vector<std::string> all = {"cartola"};
   all.insert(all.end(), arguments.begin(), arguments.end());
   SetArguments(all);
-  FailWritesAfter(-1);
-  FailCreatesAfter(-1);
   TakeFileError();
   StartMemoryConsole(keys);
   InitScreenKit();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/file_access.h"
 #include "platform/stop.h"
+#include "support/failing_file_system.h"
 #include "support/in_process.h"
 #include "support/key_scripts.h"
 #include "support/test_files.h"
@@ -46,10 +46,6 @@ std::string AnswerNo() { return keys::Right + keys::Enter; }
 
 class ConvertTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    FailWritesAfter(-1);
-    FailCreatesAfter(-1);
-  }
   TempDir Dir;
 };
 
@@ -203,10 +199,11 @@ TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheHeaderUnwrittenAndTheSourc
     SCOPED_TRACE(c.Source);
     TempDir own;
     WriteFileBytes(c.Source, c.Content);
-    FailWritesAfter(1);
+    FailingFileSystem files;
+    files.FailAfter(FileCall::Write, 1);
 
     ToolEnd end = RunConvertWith(c.Source, AnswerNo());
-    FailWritesAfter(-1);
+    files.FailAfter(FileCall::Write, -1);
 
     EXPECT_TRUE(end.Stopped);
     EXPECT_EQ(end.ExitCode, ExitFailed);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/file_access.h"
 #include "platform/stop.h"
+#include "support/failing_file_system.h"
 #include "support/file_snapshot.h"
 #include "support/in_process.h"
 #include "support/key_scripts.h"
@@ -105,20 +105,30 @@ struct FaultOutcome {
   ToolEnd End;
   FileSnapshot Files;
   std::string Screen;
+  int Calls = 0;  // calls made of the first call that fails
 };
 
-FaultOutcome RunWithFault(const FaultScenario& scenario, int okWrites, int okCreates) {
+struct Fault {
+  FileCall Call;
+  int OkCalls;  // calls that go through before it fails; -1: none fails
+};
+
+FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Fault>& faults) {
   TempDir dir;
   scenario.MakeFiles();
-  FailWritesAfter(okWrites);
-  FailCreatesAfter(okCreates);
+  FailingFileSystem files;
+  for (const Fault& fault : faults) files.FailAfter(fault.Call, fault.OkCalls, DiskFull);
   FaultOutcome outcome;
   outcome.End = RunToolToEnd(scenario.Arguments, scenario.Keys, scenario.Tool);
-  FailWritesAfter(-1);
-  FailCreatesAfter(-1);
+  for (const Fault& fault : faults) files.FailAfter(fault.Call, -1);
+  outcome.Calls = files.Calls(faults.front().Call);
   outcome.Files = SnapshotTree(dir.Path);
   outcome.Screen = ScreenAsPlainText();
   return outcome;
+}
+
+FaultOutcome RunWithFault(const FaultScenario& scenario, int okWrites, int okCreates) {
+  return RunWithFaults(scenario, {{FileCall::Write, okWrites}, {FileCall::Create, okCreates}});
 }
 
 bool IsTarget(const FaultScenario& scenario, const std::string& path) {
@@ -134,8 +144,8 @@ std::string ContentOf(const FileSnapshot& files, const std::string& path) {
   return found->second.substr(found->second.find(' ', 5) + 1);
 }
 
-void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& clean,
-                  const FaultOutcome& faulty) {
+// The run ended through the stop, and no file but a target changed.
+void CheckFilesKept(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& faulty) {
   EXPECT_TRUE(faulty.End.Stopped);
   const bool errorBox = faulty.Screen.find("Error!") != std::string::npos;
   EXPECT_EQ(faulty.End.ExitCode, errorBox ? ExitFailed : ExitDone);
@@ -148,6 +158,11 @@ void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, con
               original.substr(scenario.RomFrom, scenario.RomLength))
         << "the ROM data of the image was damaged";
   }
+}
+
+void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& clean,
+                  const FaultOutcome& faulty) {
+  CheckFilesKept(scenario, before, faulty);
   // A fault that changed the outcome is reported; one that did not may be.
   if (faulty.Files != clean.Files) {
     EXPECT_NE(faulty.Screen.find(scenario.FailureText), std::string::npos)
@@ -192,14 +207,36 @@ TEST(Faults, EveryWriteAndCreateOfEveryToolFails) {
   std::printf("%d faults injected\n", injected);
 }
 
+// Any other call that fails, at every point: what the screen says then may
+// differ (an image that cannot be read is passed over by the lists), but no
+// file other than a target changes and the edited image's ROM data stays.
+TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
+  const FileCall calls[] = {FileCall::Open,  FileCall::Read,  FileCall::StatHandle, FileCall::Truncate,
+                            FileCall::Close, FileCall::Erase, FileCall::Rename};
+  for (const FaultScenario& scenario : Scenarios()) {
+    SCOPED_TRACE(scenario.Name);
+    const FileSnapshot before = FilesBefore(scenario);
+    for (FileCall call : calls) {
+      SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)));
+      for (int ok = 0;; ++ok) {
+        SCOPED_TRACE("calls before the fault: " + std::to_string(ok));
+        const FaultOutcome faulty = RunWithFaults(scenario, {{call, ok}});
+        if (faulty.Calls <= ok) break;  // the run is over before the fault
+        CheckFilesKept(scenario, before, faulty);
+      }
+    }
+  }
+}
+
 // With a failure pending from a write, the error box still shows: the code
 // is taken before it is drawn, and nothing later writes a file.
 TEST(Faults, PendingCodeIsTakenBeforeTheErrorBox) {
   TempDir dir;
   WriteFileBytes("game.nes", TitledInes());
-  FailWritesAfter(0);
+  FailingFileSystem files;
+  files.FailAfter(FileCall::Write, 0);
   ToolEnd end = RunToolToEnd({"c", "game.nes"}, keys::Right + keys::Enter, [] { RunConvert(); });
-  FailWritesAfter(-1);
+  files.FailAfter(FileCall::Write, -1);
   EXPECT_TRUE(end.Stopped);
   EXPECT_NE(ScreenAsPlainText().find("Cannot write target file: game.ffe"), std::string::npos);
   EXPECT_EQ(ReadFileBytes("game.nes"), TitledInes());

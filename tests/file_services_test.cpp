@@ -6,6 +6,7 @@
 
 #include "image/file_services.h"
 #include "platform/file_access.h"
+#include "support/failing_file_system.h"
 #include "support/test_files.h"
 
 namespace cartola {
@@ -16,8 +17,6 @@ struct FileServices : ::testing::Test {
   TempDir Dir;
   void SetUp() override { TakeFileError(); }
   void TearDown() override {
-    FailWritesAfter(-1);
-    FailCreatesAfter(-1);
     SetReadOnlyAccess(false);
     TakeFileError();
   }
@@ -222,9 +221,10 @@ TEST_F(FileServices, TextOutputIsSkippedWhileACodeIsPendingButByteWritesRun) {
 }
 
 TEST_F(FileServices, InjectedWriteAndCreateFaultsAreRecorded) {
+  FailingFileSystem files;
   ByteFile file;
   CreateFile(file, "full.bin");
-  FailWritesAfter(1);
+  files.FailAfter(FileCall::Write, 1);
   const uint8_t bytes[4] = {1, 2, 3, 4};
   WriteBytes(file, bytes, 4);
   EXPECT_FALSE(FileErrorPending());
@@ -232,12 +232,12 @@ TEST_F(FileServices, InjectedWriteAndCreateFaultsAreRecorded) {
   WriteBytes(file, bytes, 4, &moved);
   EXPECT_EQ(moved, 0);
   EXPECT_TRUE(FileErrorPending());
-  FailWritesAfter(-1);
+  files.FailAfter(FileCall::Write, -1);
   CloseFile(file);
   EXPECT_NE(TakeFileError(), 0);
   EXPECT_EQ(ReadFileBytes("full.bin"), Bytes({1, 2, 3, 4}));
 
-  FailCreatesAfter(0);
+  files.FailAfter(FileCall::Create, 0);
   CreateFile(file, "never.bin");
   EXPECT_FALSE(IsOpen(file));
   EXPECT_NE(TakeFileError(), 0);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/file_access.h"
 #include "platform/stop.h"
+#include "support/failing_file_system.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
@@ -56,7 +56,6 @@ Bytes HeaderFile(uint8_t prg, uint8_t chr, uint8_t flags6, const std::string* ti
 
 class HeaderFilesTest : public ::testing::Test {
  protected:
-  void TearDown() override { FailWritesAfter(-1); }
   TempDir Dir;
 };
 
@@ -264,10 +263,11 @@ TEST_F(HeaderFilesTest, LoadWithTwoOrFourArgumentsShowsTheUsageScreen) {
 TEST_F(HeaderFilesTest, AFailedWriteIsReportedAndEndsNormally) {
   const Bytes image = InesWithOddHeader(true);
   WriteFileBytes("game.nes", image);
-  FailWritesAfter(0);
+  FailingFileSystem files;
+  files.FailAfter(FileCall::Write, 0);
 
   ToolEnd end = SaveHeader("game.nes");
-  FailWritesAfter(-1);
+  files.FailAfter(FileCall::Write, -1);
 
   EXPECT_TRUE(end.Stopped);
   EXPECT_EQ(end.ExitCode, ExitFailed);

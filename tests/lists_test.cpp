@@ -10,8 +10,8 @@
 #include "image/image_info.h"
 #include "platform/console.h"
 #include "platform/directory.h"
-#include "platform/file_access.h"
 #include "platform/stop.h"
+#include "support/failing_file_system.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
@@ -245,10 +245,6 @@ Bytes TitledInes(int prg, int chr, uint8_t flags6, uint8_t flags7, const std::st
 
 class ListsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    FailWritesAfter(-1);
-    FailCreatesAfter(-1);
-  }
   TempDir Dir;
 };
 
@@ -406,13 +402,14 @@ TEST_F(ListsTest, AListFileThatCannotBeWrittenIsReported) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    FailCreatesAfter(c.OkCreates);
-    FailWritesAfter(c.OkWrites);
+    FailingFileSystem files;
+    files.FailAfter(FileCall::Create, c.OkCreates);
+    files.FailAfter(FileCall::Write, c.OkWrites);
 
     ToolEnd end = RunList("l", c.ListFile);
 
-    FailCreatesAfter(-1);
-    FailWritesAfter(-1);
+    files.FailAfter(FileCall::Create, -1);
+    files.FailAfter(FileCall::Write, -1);
     EXPECT_TRUE(end.Stopped);
     EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_NE(ScreenAsPlainText().find(std::string("Cannot write list file: ") + c.ListFile),
@@ -426,11 +423,12 @@ TEST_F(ListsTest, AListFileThatCannotBeWrittenIsReported) {
 TEST_F(ListsTest, AChunkOfALongListThatFailsIsReported) {
   const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   for (int i = 0; i < 300; ++i) WriteFileBytes("g" + std::to_string(1000 + i) + ".nes", header);
-  FailWritesAfter(1);
+  FailingFileSystem files;
+  files.FailAfter(FileCall::Write, 1);
 
   ToolEnd end = RunList("l", "list.txt");
 
-  FailWritesAfter(-1);
+  files.FailAfter(FileCall::Write, -1);
   EXPECT_TRUE(end.Stopped);
   EXPECT_NE(ScreenAsPlainText().find("Cannot write list file: list.txt"), std::string::npos);
   const Bytes written = ReadFileBytes("list.txt");

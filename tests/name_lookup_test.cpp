@@ -36,12 +36,12 @@ TEST(NameLookup, TheProgramsOwnChangesAreSeen) {
   TempDir dir;
   WriteFileBytes("A.NES", {1});
   EXPECT_EQ(ResolveFileName("a.nes"), "A.NES");
-  int handle = CreateReplacingFile("New.Txt");
-  ASSERT_GE(handle, 0);
-  CloseHandle(handle);
+  FileHandle handle;
+  ASSERT_EQ(CreateReplacingFile("New.Txt", handle), FileOk);
+  FileSystemInUse().Close(handle);
   EXPECT_EQ(ResolveFileName("new.txt"), "New.Txt");
   EXPECT_EQ(ResolveFileName("a.nes"), "A.NES");
-  EXPECT_EQ(EraseFileByName("new.txt"), 0);
+  EXPECT_EQ(EraseFileByName("new.txt"), FileOk);
   EXPECT_EQ(ResolveFileName("new.txt"), "new.txt");
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_access.h"
 #include "platform/stop.h"
+#include "support/failing_file_system.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
@@ -39,7 +39,6 @@ Bytes PrmFile(bool vertical, bool battery, bool chr) {
 
 class SplitJoinTest : public ::testing::Test {
  protected:
-  void TearDown() override { FailWritesAfter(-1); }
   TempDir Dir;
 };
 
@@ -188,10 +187,11 @@ TEST_F(SplitJoinTest, SplitWithAWriteFailingDuringTheCopy) {
     TempDir own;
     const Bytes source = MakeInes({2, 1, 0x04, 0, titled, "Lost", 0});
     WriteFileBytes("game.nes", source);
-    FailWritesAfter(1);
+    FailingFileSystem files;
+    files.FailAfter(FileCall::Write, 1);
 
     ToolEnd end = RunSplitWith("game.nes");
-    FailWritesAfter(-1);
+    files.FailAfter(FileCall::Write, -1);
 
     EXPECT_TRUE(end.Stopped);
     EXPECT_EQ(end.ExitCode, ExitFailed);
@@ -342,10 +342,11 @@ TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyWritesNoHeader) {
   const SetFiles set = {PrmFile(false, false, true), PatternBytes(32768, 5), PatternBytes(8192, 6), TitleBlockOf("T"),
                         true, true};
   WriteSet(set);
-  FailWritesAfter(1);
+  FailingFileSystem files;
+  files.FailAfter(FileCall::Write, 1);
 
   ToolEnd end = RunJoinWith("game.prm");
-  FailWritesAfter(-1);
+  files.FailAfter(FileCall::Write, -1);
 
   EXPECT_TRUE(end.Stopped);
   EXPECT_EQ(end.ExitCode, ExitFailed);

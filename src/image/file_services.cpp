@@ -2,8 +2,6 @@
 // program-wide pending error code.
 #include "image/file_services.h"
 
-#include <cerrno>
-
 #include "platform/file_access.h"
 #include "platform/pending_error.h"
 
@@ -13,23 +11,24 @@ namespace {
 
 bool readOnlyAccess = false;
 
-// Codes of our own, beside the system's errno values.
-constexpr int ErrorNotOpen = 103;
+// Codes of our own, beside the file system's.
 constexpr int ErrorShortRead = 100;
 constexpr int ErrorShortWrite = 101;
+constexpr int ErrorNotOpen = 103;
+constexpr int ErrorNotOpenForWriting = 105;
 
 constexpr size_t MaxLineLength = 255;
 constexpr int64_t TextChunk = 4096;
 
-// Records a failure when `result` is a negative errno value.
-bool Failed(int64_t result) {
-  if (result >= 0) return false;
-  RecordFileError(static_cast<int>(-result));
+// Records `error` when it is a failure.
+bool Failed(FileError error) {
+  if (error == FileOk) return false;
+  RecordFileError(error);
   return true;
 }
 
-bool RequireOpen(int handle) {
-  if (handle >= 0) return true;
+bool RequireOpen(FileHandle handle) {
+  if (IsOpen(handle)) return true;
   RecordFileError(ErrorNotOpen);
   return false;
 }
@@ -41,9 +40,11 @@ void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t coun
   if (moved) *moved = 0;
   if (!RequireOpen(file.Handle)) return;
   if (count <= 0) return;
-  int64_t done = readTo ? ReadBlockAt(file.Handle, readTo, count, file.Position)
-                        : WriteBlockAt(file.Handle, writeFrom, count, file.Position);
-  if (Failed(done)) {
+  FileSystem& files = FileSystemInUse();
+  int64_t done = 0;
+  const FileError error = readTo ? files.Read(file.Handle, readTo, count, file.Position, done)
+                                 : files.Write(file.Handle, writeFrom, count, file.Position, done);
+  if (Failed(error)) {
     if (!readTo) file.Size = -1;  // a failed write may have stored part of it
     return;
   }
@@ -56,17 +57,20 @@ void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t coun
 constexpr size_t TextWriteChunk = 16384;
 
 void FlushText(TextFile& file) {
-  if (file.Unwritten.empty() || file.Handle < 0) return;
+  if (file.Unwritten.empty() || !IsOpen(file.Handle)) return;
   const int64_t size = static_cast<int64_t>(file.Unwritten.size());
-  int64_t done = WriteBlock(file.Handle, file.Unwritten.data(), size);
-  if (!Failed(done) && done < size) RecordFileError(ErrorShortWrite);
+  int64_t done = 0;
+  if (!Failed(FileSystemInUse().Write(file.Handle, file.Unwritten.data(), size, file.Position, done)) &&
+      done < size)
+    RecordFileError(ErrorShortWrite);
+  file.Position += done;
   file.Unwritten.clear();
 }
 
 void WriteRaw(TextFile& file, const std::string& bytes) {
   if (FileErrorPending()) return;
   if (!RequireOpen(file.Handle) || !file.Writing) {
-    if (file.Handle >= 0) RecordFileError(EBADF);
+    if (IsOpen(file.Handle)) RecordFileError(ErrorNotOpenForWriting);
     return;
   }
   file.Unwritten += bytes;
@@ -79,11 +83,12 @@ bool FillLookAhead(TextFile& file) {
   file.Pending.erase(0, file.Next);
   file.Next = 0;
   char chunk[TextChunk];
-  int64_t got = ReadBlock(file.Handle, chunk, TextChunk);
-  if (Failed(got) || got == 0) {
+  int64_t got = 0;
+  if (Failed(FileSystemInUse().Read(file.Handle, chunk, TextChunk, file.Position, got)) || got == 0) {
     file.AtEnd = true;
     return false;
   }
+  file.Position += got;
   file.Pending.append(chunk, static_cast<size_t>(got));
   return true;
 }
@@ -100,20 +105,16 @@ bool NextTextByte(TextFile& file, char& ch) {
 void SetReadOnlyAccess(bool readOnly) { readOnlyAccess = readOnly; }
 
 void OpenFile(ByteFile& file, const std::string& name) {
-  if (file.Handle >= 0) CloseFile(file);
+  if (IsOpen(file.Handle)) CloseFile(file);
   file = ByteFile{};
   int64_t size = -1;
-  int handle = OpenExistingFile(name, readOnlyAccess, &size);
-  file.Handle = Failed(handle) ? -1 : handle;
-  if (file.Handle >= 0) file.Size = size;
+  if (!Failed(OpenExistingFile(name, readOnlyAccess, file.Handle, &size))) file.Size = size;
 }
 
 void CreateFile(ByteFile& file, const std::string& name) {
-  if (file.Handle >= 0) CloseFile(file);
+  if (IsOpen(file.Handle)) CloseFile(file);
   file = ByteFile{};
-  int handle = CreateReplacingFile(name);
-  file.Handle = Failed(handle) ? -1 : handle;
-  if (file.Handle >= 0) file.Size = 0;
+  if (!Failed(CreateReplacingFile(name, file.Handle))) file.Size = 0;
 }
 
 void ReadBytes(ByteFile& file, void* buffer, int32_t count, int32_t* moved) {
@@ -126,7 +127,7 @@ void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* move
 
 void SeekFile(ByteFile& file, int64_t offset) {
   if (!RequireOpen(file.Handle)) return;
-  if (offset < 0) RecordFileError(EINVAL);
+  if (offset < 0) RecordFileError(InvalidArgument);
   else file.Position = offset;
 }
 
@@ -135,41 +136,37 @@ void SeekFile(ByteFile& file, int64_t offset) {
 int64_t FileSizeOf(ByteFile& file) {
   if (!RequireOpen(file.Handle)) return 0;
   if (file.Size >= 0) return file.Size;
-  int64_t size = SizeOfHandle(file.Handle);
-  if (Failed(size)) return 0;
-  file.Size = size;
-  return size;
+  FileStatus status;
+  if (Failed(FileSystemInUse().StatHandle(file.Handle, status))) return 0;
+  file.Size = status.Size;
+  return status.Size;
 }
 
 void TruncateFile(ByteFile& file) {
   if (!RequireOpen(file.Handle)) return;
-  file.Size = Failed(TruncateAt(file.Handle, file.Position)) ? -1 : file.Position;
+  file.Size = Failed(FileSystemInUse().Truncate(file.Handle, file.Position)) ? -1 : file.Position;
 }
 
 void CloseFile(ByteFile& file) {
   if (!RequireOpen(file.Handle)) return;
-  Failed(CloseHandle(file.Handle));
+  Failed(FileSystemInUse().Close(file.Handle));
   file = ByteFile{};
 }
 
-bool IsOpen(const ByteFile& file) { return file.Handle >= 0; }
+bool IsOpen(const ByteFile& file) { return IsOpen(file.Handle); }
 
 void EraseFile(const std::string& name) { Failed(EraseFileByName(name)); }
 
 void CreateTextFile(TextFile& file, const std::string& name) {
-  if (file.Handle >= 0) CloseTextFile(file);
+  if (IsOpen(file.Handle)) CloseTextFile(file);
   file = TextFile{};
-  int handle = CreateReplacingFile(name);
-  if (Failed(handle)) return;
-  file.Handle = handle;
-  file.Writing = true;
+  if (!Failed(CreateReplacingFile(name, file.Handle))) file.Writing = true;
 }
 
 void OpenTextFile(TextFile& file, const std::string& name) {
-  if (file.Handle >= 0) CloseTextFile(file);
+  if (IsOpen(file.Handle)) CloseTextFile(file);
   file = TextFile{};
-  int handle = OpenExistingFile(name, true);
-  if (!Failed(handle)) file.Handle = handle;
+  Failed(OpenExistingFile(name, true, file.Handle));
 }
 
 void WriteTextFile(TextFile& file, const std::string& text) { WriteRaw(file, text); }
@@ -198,7 +195,7 @@ std::string ReadTextLine(TextFile& file) {
 void CloseTextFile(TextFile& file) {
   if (!RequireOpen(file.Handle)) return;
   FlushText(file);
-  Failed(CloseHandle(file.Handle));
+  Failed(FileSystemInUse().Close(file.Handle));
   file = TextFile{};
 }
 

@@ -4,27 +4,30 @@
 // thrown. Byte-file operations run whatever is pending. An operation on a file
 // that is not open does nothing and records a failure. Text output, to text
 // files and to the screen alike, is skipped while a code is pending. The code
-// stays pending until somebody takes it.
+// stays pending until somebody takes it: one of the file system's codes, or
+// one of the file services' own (from 100 on).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
 #include "platform/pending_error.h"
 
 namespace cartola {
 
 // A byte file: record size 1, every count and position in bytes.
 struct ByteFile {
-  int Handle = -1;        // -1: not open
+  FileHandle Handle;
   int64_t Position = 0;   // where the next read or write starts
   int64_t Size = -1;      // as known from the open and this file's own writes; -1 unknown
 };
 
 // A text file, read or written line by line.
 struct TextFile {
-  int Handle = -1;
+  FileHandle Handle;
   bool Writing = false;
+  int64_t Position = 0;    // where the next read or write of the file starts
   std::string Pending;     // bytes read ahead of the caller
   size_t Next = 0;         // the first byte of Pending not yet taken
   bool AtEnd = false;
@@ -33,7 +36,8 @@ struct TextFile {
 
 // --- Access mode for opening existing files -----------------------------------
 
-// Reading and writing by default; reading only while FileExists looks.
+// Reading and writing by default. Reading only serves a file the user may
+// read but not write, such as the installed manual.
 void SetReadOnlyAccess(bool readOnly);
 
 // --- Byte files -----------------------------------------------------------------
@@ -59,15 +63,16 @@ void EraseFile(const std::string& name);
 
 // --- Text files -------------------------------------------------------------------
 
+// Text written is passed on in chunks of 16 KB and at the close, where a
+// failure of the last chunk is recorded.
 void CreateTextFile(TextFile& file, const std::string& name);
+// Opens an existing file for reading only.
 void OpenTextFile(TextFile& file, const std::string& name);
 // Writes `text` as it stands; skipped while a code is pending.
 void WriteTextFile(TextFile& file, const std::string& text);
 // Writes `text` followed by CR LF; skipped while a code is pending.
 void WriteTextLine(TextFile& file, const std::string& text = "");
 void WriteTextByte(TextFile& file, uint8_t byte);
-// Text written is passed on in chunks of 16 KB and at the close, where a
-// failure of the last chunk is recorded.
 // Reads one line (ended by CR LF, CR or LF); at most its first 255 characters
 // are returned. At the end of the file returns "".
 std::string ReadTextLine(TextFile& file);

@@ -107,7 +107,7 @@ std::string FirstLineOf(const std::string& name) {
   std::string line = "H";
   TextFile text;
   OpenTextFile(text, name);
-  if (TakeFileError() == 0 && text.Handle >= 0) {
+  if (TakeFileError() == 0 && IsOpen(text.Handle)) {
     line = ReadTextLine(text);
     CloseTextFile(text);
   }

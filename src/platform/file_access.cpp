@@ -1,28 +1,20 @@
-// POSIX file access for the file services.
+// Regular files by name over the file system in use: the lookup without
+// regard to case, and the checks that keep anything but a regular file (and
+// a read-only one from being written) out.
 #include "platform/file_access.h"
+
+#include <vector>
 
 #include "platform/command_line.h"
 #include "platform/name_lookup.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <vector>
 
 namespace cartola {
 
 namespace {
 
-int writesLeft = -1;   // successful writes before the injected fault; -1 off
-int createsLeft = -1;
-
 bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  FileStatus status;
+  return FileSystemInUse().Stat(path, Links::DoNotFollow, status) == FileOk;
 }
 
 std::vector<std::string> SplitComponents(const std::string& path) {
@@ -40,26 +32,24 @@ std::vector<std::string> SplitComponents(const std::string& path) {
   return parts;
 }
 
-// Opens with O_NONBLOCK so that no FIFO or device can block, and requires a
-// regular file; O_NONBLOCK has no effect on regular files, so it stays.
-int OpenRegular(const std::string& path, int flags, mode_t* mode = nullptr, int64_t* size = nullptr) {
-  int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return -errno;
-  struct stat st;
-  int error = 0;
-  if (fstat(fd, &st) != 0) error = errno;
-  else if (S_ISDIR(st.st_mode)) error = EISDIR;
-  else if (!S_ISREG(st.st_mode)) error = ENODEV;
-  if (error != 0) {
-    close(fd);
-    return -error;
-  }
-  if (mode) *mode = st.st_mode;
-  if (size) *size = static_cast<int64_t>(st.st_size);
-  return fd;
+FileError RefusedKind(FileKind kind) {
+  return kind == FileKind::Directory ? IsADirectory : NotARegularFile;
 }
 
-bool IsReadOnlyMode(mode_t mode) { return (mode & 0222) == 0; }
+// Opens (or creates) `path` and keeps it open only when it is a regular file.
+FileError OpenRegular(const std::string& path, bool create, FileAccess access, FileHandle& handle,
+                      FileStatus& status) {
+  FileSystem& files = FileSystemInUse();
+  FileHandle opened;
+  FileError error = create ? files.Create(path, opened, status) : files.Open(path, access, opened, status);
+  if (error != FileOk) return error;
+  if (status.Kind != FileKind::Regular) {
+    files.Close(opened);
+    return RefusedKind(status.Kind);
+  }
+  handle = opened;
+  return FileOk;
+}
 
 }  // namespace
 
@@ -87,158 +77,85 @@ std::string ResolveMissingName(const std::string& name, bool exactIsMissing) {
   return resolved;
 }
 
-int OpenExistingFile(const std::string& name, bool readOnly, int64_t* size) {
-  if (name.empty()) return -ENOENT;
-  mode_t mode = 0;
-  const int flags = readOnly ? O_RDONLY : O_RDWR;
+FileError OpenExistingFile(const std::string& name, bool readOnly, FileHandle& handle, int64_t* size) {
+  handle = FileHandle{};
+  if (name.empty()) return FileNotFound;
+  const FileAccess access = readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite;
+  FileStatus status;
   // The name as given first: when it opens, every part of it exists exactly.
-  int fd = OpenRegular(name, flags, &mode, size);
-  if (fd == -ENOENT) fd = OpenRegular(ResolveMissingName(name, true), flags, &mode, size);
-  if (fd < 0 || readOnly) return fd;
-  if (IsReadOnlyMode(mode)) {
-    close(fd);
-    return -EACCES;
+  FileError error = OpenRegular(name, false, access, handle, status);
+  if (error == FileNotFound) error = OpenRegular(ResolveMissingName(name, true), false, access, handle, status);
+  if (error != FileOk) return error;
+  if (!readOnly && !status.Writable) {
+    FileSystemInUse().Close(handle);
+    handle = FileHandle{};
+    return AccessDenied;
   }
-  return fd;
+  if (size) *size = status.Size;
+  return FileOk;
 }
 
-int CreateReplacingFile(const std::string& name) {
-  if (name.empty()) return -ENOENT;
-  if (createsLeft == 0) return -ENOSPC;
-  std::string path = ResolveFileName(name);
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return -EISDIR;
-    if (!S_ISREG(st.st_mode)) return -ENODEV;  // never truncate a FIFO or device
-    if (IsReadOnlyMode(st.st_mode)) return -EACCES;
+FileError CreateReplacingFile(const std::string& name, FileHandle& handle) {
+  handle = FileHandle{};
+  if (name.empty()) return FileNotFound;
+  FileSystem& files = FileSystemInUse();
+  const std::string path = ResolveFileName(name);
+  FileStatus status;
+  const bool existed = files.Stat(path, Links::Follow, status) == FileOk;
+  if (existed) {
+    // Never truncate a directory, FIFO or device, nor a read-only file.
+    if (status.Kind != FileKind::Regular) return RefusedKind(status.Kind);
+    if (!status.Writable) return AccessDenied;
   } else if (Exists(path)) {
     // A dangling symbolic link: creating through it would make a file where
     // it points, which erasing the name later would leave behind.
-    return -ENOENT;
+    return FileNotFound;
   }
-  const bool existed = Exists(path);
-  int fd = OpenRegular(path, O_RDWR | O_CREAT);
-  if (fd < 0) return fd;
+  FileError error = OpenRegular(path, true, FileAccess::ReadWrite, handle, status);
+  if (error != FileOk) return error;
   if (!existed) NoteDirectoryChanged(path);
   // A file just created is empty already; cutting it anyway would make ext4
   // flush all its data at close (its guard for files replaced by truncation).
-  if (existed && ftruncate(fd, 0) != 0) {
-    int error = errno;
-    close(fd);
-    return -error;
+  if (existed && (error = files.Truncate(handle, 0)) != FileOk) {
+    files.Close(handle);
+    handle = FileHandle{};
+    return error;
   }
-  if (createsLeft > 0) --createsLeft;
-  return fd;
+  return FileOk;
 }
 
-namespace {
-
-// Moves up to `count` bytes with read/write (offset < 0) or pread/pwrite;
-// returns the count moved, or -errno when nothing could be moved.
-int64_t Move(int handle, char* readTo, const char* writeFrom, int64_t count, int64_t offset) {
-  int64_t done = 0;
-  while (done < count) {
-    const size_t want = static_cast<size_t>(count - done);
-    ssize_t n;
-    if (readTo)
-      n = offset < 0 ? read(handle, readTo + done, want) : pread(handle, readTo + done, want, offset + done);
-    else
-      n = offset < 0 ? write(handle, writeFrom + done, want) : pwrite(handle, writeFrom + done, want, offset + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return done > 0 ? done : -errno;
-    if (n == 0) break;
-    done += n;
-  }
-  return done;
-}
-
-int64_t CountedWrite(int handle, const void* buffer, int64_t count, int64_t offset) {
-  if (writesLeft == 0) return -ENOSPC;
-  int64_t done = Move(handle, nullptr, static_cast<const char*>(buffer), count, offset);
-  if (writesLeft > 0) --writesLeft;
-  return done;
-}
-
-}  // namespace
-
-int64_t ReadBlock(int handle, void* buffer, int64_t count) {
-  return Move(handle, static_cast<char*>(buffer), nullptr, count, -1);
-}
-
-int64_t WriteBlock(int handle, const void* buffer, int64_t count) { return CountedWrite(handle, buffer, count, -1); }
-
-int64_t ReadBlockAt(int handle, void* buffer, int64_t count, int64_t offset) {
-  if (offset < 0) return -EINVAL;
-  return Move(handle, static_cast<char*>(buffer), nullptr, count, offset);
-}
-
-int64_t WriteBlockAt(int handle, const void* buffer, int64_t count, int64_t offset) {
-  if (offset < 0) return -EINVAL;
-  return CountedWrite(handle, buffer, count, offset);
-}
-
-int64_t SizeOfHandle(int handle) {
-  struct stat st;
-  if (fstat(handle, &st) != 0) return -errno;
-  return static_cast<int64_t>(st.st_size);
-}
-
-int TruncateAt(int handle, int64_t length) {
-  if (length < 0) return -EINVAL;
-  if (ftruncate(handle, static_cast<off_t>(length)) != 0) return -errno;
-  return 0;
-}
-
-int CloseHandle(int handle) { return close(handle) == 0 ? 0 : -errno; }
-
-int EraseFileByName(const std::string& name) {
-  if (name.empty()) return -ENOENT;
-  std::string path = ResolveFileName(name);
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return -errno;
-  if (S_ISDIR(st.st_mode)) return -EISDIR;
-  if (S_ISREG(st.st_mode) && IsReadOnlyMode(st.st_mode)) return -EACCES;
-  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return -ENODEV;
-  if (unlink(path.c_str()) != 0) return -errno;
+FileError EraseFileByName(const std::string& name) {
+  if (name.empty()) return FileNotFound;
+  FileSystem& files = FileSystemInUse();
+  const std::string path = ResolveFileName(name);
+  FileStatus status;
+  FileError error = files.Stat(path, Links::DoNotFollow, status);
+  if (error != FileOk) return error;
+  if (status.Kind == FileKind::Directory) return IsADirectory;
+  if (status.Kind == FileKind::Regular && !status.Writable) return AccessDenied;
+  if (status.Kind != FileKind::Regular && status.Kind != FileKind::SymbolicLink) return NotARegularFile;
+  if ((error = files.Erase(path)) != FileOk) return error;
   NoteDirectoryChanged(path);
-  return 0;
+  return FileOk;
 }
 
 bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {
   if (name.empty()) return false;
-  struct stat st;
-  if (stat(ResolveFileName(name).c_str(), &st) != 0) return false;
-  device = static_cast<uint64_t>(st.st_dev);
-  inode = static_cast<uint64_t>(st.st_ino);
+  FileStatus status;
+  if (FileSystemInUse().Stat(ResolveFileName(name), Links::Follow, status) != FileOk) return false;
+  device = status.Device;
+  inode = status.Inode;
   return true;
 }
 
-std::string ProgramPath() {
-  const std::string argumentZero = Argument(0);
-  char buffer[PATH_MAX];
-  if (realpath("/proc/self/exe", buffer)) return buffer;
-  if (!argumentZero.empty() && realpath(argumentZero.c_str(), buffer)) return buffer;
-  return argumentZero;
-}
-
-void FailWritesAfter(int okWrites) { writesLeft = okWrites < 0 ? -1 : okWrites; }
-void FailCreatesAfter(int okCreates) { createsLeft = okCreates < 0 ? -1 : okCreates; }
+std::string ProgramPath() { return FileSystemInUse().ProgramPath(Argument(0)); }
 
 bool CanReadFile(const std::string& name) {
   if (name.empty()) return false;
-  struct stat st;
-  std::string path = name;
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) return false;
-    path = ResolveMissingName(name, true);
-    if (stat(path.c_str(), &st) != 0) return false;
-  }
-  if (!S_ISREG(st.st_mode)) return false;
-  // The usual cases answer without asking the system once more.
-  static const uid_t user = geteuid();
-  if (user == 0) return true;
-  if (st.st_uid == user) return (st.st_mode & S_IRUSR) != 0;
-  return access(path.c_str(), R_OK) == 0;
+  FileSystem& files = FileSystemInUse();
+  FileError error = files.CheckReadable(name);
+  if (error == FileNotFound) error = files.CheckReadable(ResolveMissingName(name, true));
+  return error == FileOk;
 }
 
 }  // namespace cartola

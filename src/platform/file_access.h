@@ -1,36 +1,28 @@
-// POSIX file access: regular files only, names matched without regard to case.
+// Regular files found by name without regard to case, over the file system
+// in use.
 //
-// Every call returns a negative errno value on failure. A handle is a file
-// descriptor. Nothing here blocks on opening: FIFOs, devices and directories
-// are refused as files.
+// Every call returns FileOk or why it failed. Only regular files are files
+// here: FIFOs, devices and directories are refused, and nothing blocks on
+// opening them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace cartola {
 
-// Opens an existing regular file. Read-write by default; a file without any
-// write permission bit ((mode & 0222) == 0) fails the read-write open, also
-// for root. Returns a handle or -errno; `size`, when given, gets the file's
-// size at the open.
-int OpenExistingFile(const std::string& name, bool readOnly, int64_t* size = nullptr);
+// Opens an existing regular file. Read-write unless `readOnly`; a file
+// without any write permission bit fails the read-write open, also for root.
+// `size`, when given, gets the file's size at the open.
+FileError OpenExistingFile(const std::string& name, bool readOnly, FileHandle& handle,
+                           int64_t* size = nullptr);
 // Creates an empty regular file, replacing an existing one (an existing file
-// that matches without regard to case is the one replaced). Handle or -errno.
-int CreateReplacingFile(const std::string& name);
-
-// Reads or writes up to `count` bytes; returns the count moved (short only at
-// the end of the file for reads) or -errno when nothing could be moved.
-int64_t ReadBlock(int handle, void* buffer, int64_t count);
-int64_t WriteBlock(int handle, const void* buffer, int64_t count);
-// The same at `offset` from the start, leaving the file position alone.
-int64_t ReadBlockAt(int handle, void* buffer, int64_t count, int64_t offset);
-int64_t WriteBlockAt(int handle, const void* buffer, int64_t count, int64_t offset);
-int64_t SizeOfHandle(int handle);  // size or -errno
-int TruncateAt(int handle, int64_t length);  // 0 or -errno
-int CloseHandle(int handle);         // 0 or -errno
-// Erases a regular file by name; a read-only file is refused. 0 or -errno.
-int EraseFileByName(const std::string& name);
+// that matches without regard to case is the one replaced).
+FileError CreateReplacingFile(const std::string& name, FileHandle& handle);
+// Erases a regular file by name; a read-only file is refused.
+FileError EraseFileByName(const std::string& name);
 
 // The name as found on disk: each component that does not exist exactly is
 // looked up in its directory without regard to case (A-Z against a-z); the
@@ -48,16 +40,8 @@ bool CanReadFile(const std::string& name);
 // Device and inode of the resolved name; false when it does not exist.
 bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode);
 
-// The real path of the running program (/proc/self/exe; argument 0 of the
-// command line when that cannot be read).
+// The full path of the running program (argument 0 of the command line when
+// the system cannot tell).
 std::string ProgramPath();
-
-// --- Test hooks for fault injection -------------------------------------------
-// After `okWrites` further successful block writes, every block write fails
-// with ENOSPC and moves nothing. -1 turns the fault off (the default).
-void FailWritesAfter(int okWrites);
-// After `okCreates` further successful creates, every create fails with
-// ENOSPC and creates nothing. -1 turns the fault off (the default).
-void FailCreatesAfter(int okCreates);
 
 }  // namespace cartola

@@ -1,44 +1,39 @@
 #include "platform/name_lookup.h"
 
-#include "platform/ascii.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <time.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
+#include "platform/file_system.h"
+
 namespace cartola {
 
 namespace {
 
-
-
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 struct DirectoryState {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  timespec Modified = {};
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t ModifiedSeconds = 0;
+  int32_t ModifiedNanoseconds = 0;
 };
 
 bool ReadState(const std::string& directory, DirectoryState& state) {
-  struct stat st;
-  if (stat(directory.empty() ? "." : directory.c_str(), &st) != 0) return false;
-  state.Device = st.st_dev;
-  state.Inode = st.st_ino;
-  state.Modified = st.st_mtim;
+  FileStatus status;
+  if (FileSystemInUse().Stat(directory.empty() ? "." : directory, Links::Follow, status) != FileOk) return false;
+  state.Device = status.Device;
+  state.Inode = status.Inode;
+  state.ModifiedSeconds = status.ModifiedSeconds;
+  state.ModifiedNanoseconds = status.ModifiedNanoseconds;
   return true;
 }
 
 bool SameState(const DirectoryState& a, const DirectoryState& b) {
-  return a.Device == b.Device && a.Inode == b.Inode && SameTime(a.Modified, b.Modified);
+  return a.Device == b.Device && a.Inode == b.Inode && a.ModifiedSeconds == b.ModifiedSeconds &&
+         a.ModifiedNanoseconds == b.ModifiedNanoseconds;
 }
 
 // Entries as (folded name, name as stored), sorted, so that the first match of
@@ -69,24 +64,27 @@ bool ownChangeKnown = false;
 // on some file systems), so a change made just after a listing may leave the
 // time as it was. A listing is trusted only when the directory's time lies
 // this far before the moment of listing, or when the program made that change.
-constexpr time_t RacyWindowSeconds = 2;
+constexpr int64_t RacyWindowSeconds = 2;
 
-bool Trusted(const Listing& listing, const timespec& listedAt) {
+bool Trusted(const Listing& listing, int64_t listedAtSeconds) {
   if (ownChangeKnown && SameState(listing.State, ownChange)) return true;
-  return listing.State.Modified.tv_sec + RacyWindowSeconds < listedAt.tv_sec;
+  return listing.State.ModifiedSeconds + RacyWindowSeconds < listedAtSeconds;
+}
+
+int64_t SecondsNow() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
 bool ReadListing(const std::string& directory, Listing& listing) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (!dir) return false;
   listing.Names.clear();
   listing.Order.clear();
-  while (dirent* entry = readdir(dir)) {
+  const FileError error = FileSystemInUse().ListDirectory(directory, [&listing](const char* name, FileKind) {
     listing.Order.push_back(static_cast<uint32_t>(listing.Names.size()));
-    listing.Names.append(entry->d_name);
+    listing.Names.append(name);
     listing.Names.push_back('\0');
-  }
-  closedir(dir);
+  });
+  if (error != FileOk) return false;
   const char* names = listing.Names.data();
   std::sort(listing.Order.begin(), listing.Order.end(), [names](uint32_t a, uint32_t b) {
     int folded = CompareFolded(names + a, names + b);
@@ -111,16 +109,16 @@ std::string Lookup(const Listing& listing, const std::string& component) {
 std::string FindIgnoringCase(const std::string& directory, const std::string& component) {
   DirectoryState now;
   if (!ReadState(directory, now)) return "";
-  timespec listedAt;
-  clock_gettime(CLOCK_REALTIME, &listedAt);
+  const int64_t listedAt = SecondsNow();
   bool fresh = cached.Valid && cached.Directory == directory && SameState(cached.State, now);
   if (fresh && Trusted(cached, listedAt)) return Lookup(cached, component);
   // A listing that may miss a change of the same clock tick still serves a
   // name it holds, once the name is seen to exist; only a miss reads again.
   if (fresh) {
     std::string found = Lookup(cached, component);
-    struct stat st;
-    if (!found.empty() && lstat((directory + found).c_str(), &st) == 0) return found;
+    FileStatus status;
+    if (!found.empty() && FileSystemInUse().Stat(directory + found, Links::DoNotFollow, status) == FileOk)
+      return found;
   }
 
   Listing listing;

@@ -1,7 +1,5 @@
 #include "tools/copy_blocks.h"
 
-#include <cerrno>
-
 #include "image/image_info.h"
 
 namespace cartola {
@@ -24,7 +22,7 @@ void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize) {
     if (stored < delivered) {
       // The disk took fewer bytes than it was given: the copy is incomplete,
       // so the failure stays pending and no header is written over it.
-      RecordFileError(ENOSPC);
+      RecordFileError(DiskFull);
       return;
     }
   }

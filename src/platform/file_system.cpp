@@ -1,0 +1,18 @@
+// The one place where the file system in use is chosen.
+#include "platform/file_system.h"
+
+namespace cartola {
+
+namespace {
+FileSystem* installed = nullptr;
+}  // namespace
+
+FileSystem& FileSystemInUse() { return installed ? *installed : SystemFileSystem(); }
+
+FileSystem* InstallFileSystem(FileSystem* fileSystem) {
+  FileSystem* previous = installed;
+  installed = fileSystem;
+  return previous;
+}
+
+}  // namespace cartola

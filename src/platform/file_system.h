@@ -1,0 +1,111 @@
+// The program's one door to the operating system's files.
+//
+// Every file operation goes through the file system in use: the system's own
+// unless another one is installed (tests install one that fails calls on
+// purpose). The calls are plain: a name is used as given (finding names
+// without regard to case is done above, in file_access), nothing is checked
+// beyond what the system checks, and a failure is one of the codes below,
+// the same on every system.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace cartola {
+
+// Why a file operation failed: the program's own codes, all below 100.
+enum FileError : int {
+  FileOk = 0,
+  FileNotFound = 2,      // no entry of that name
+  NotADirectory = 3,     // a part of the path on the way is no directory
+  TooManyOpenFiles = 4,
+  AccessDenied = 5,      // permissions, a read-only file or file system
+  InvalidHandle = 6,
+  IsADirectory = 7,
+  NotARegularFile = 8,   // a FIFO, device or socket where a file is needed
+  BadName = 9,           // too long, or too many symbolic links on the way
+  InvalidArgument = 10,  // a negative offset or length
+  DiskFull = 11,         // no space left on the device, or over the quota
+  IoError = 12,          // the device failed
+  OtherError = 99,       // anything else the system reports
+};
+
+// An open file. What the value stands for is the file system's own business.
+struct FileHandle {
+  intptr_t Value = -1;  // -1: no file
+};
+
+inline bool IsOpen(FileHandle handle) { return handle.Value != -1; }
+
+enum class FileKind : uint8_t { Regular, Directory, SymbolicLink, Other, Unknown };
+
+// What the system tells of a file. Device, inode, size and time of the last
+// change together tell whether a file is still the one seen before.
+struct FileStatus {
+  FileKind Kind = FileKind::Unknown;
+  bool Writable = false;  // some write permission is set (whoever may use it)
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  int64_t Size = 0;
+  int64_t ModifiedSeconds = 0;  // since 1970-01-01 00:00 UTC
+  int32_t ModifiedNanoseconds = 0;
+};
+
+enum class FileAccess : uint8_t { ReadOnly, ReadWrite };
+enum class Links : uint8_t { Follow, DoNotFollow };
+
+// Called with each entry of a directory and its kind as the directory tells
+// it (Unknown where it does not; a symbolic link is not followed).
+using DirectoryVisitor = std::function<void(const char* name, FileKind kind)>;
+
+struct FileSystem {
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file of any kind without ever blocking (a FIFO with no
+  // writer, a device); `status` gets the status of what was opened.
+  virtual FileError Open(const std::string& path, FileAccess access, FileHandle& handle,
+                         FileStatus& status) = 0;
+  // Opens a file for reading and writing, making an empty one when there is
+  // none; an existing file keeps its bytes. `status` as for Open.
+  virtual FileError Create(const std::string& path, FileHandle& handle, FileStatus& status) = 0;
+  // Moves up to `count` bytes at `offset`, leaving no file position behind;
+  // `moved` gets the count moved. A read is short only at the end of the
+  // file; a failure after some bytes moved reports those bytes, not the
+  // failure (the next call meets it).
+  virtual FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset,
+                         int64_t& moved) = 0;
+  virtual FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
+                          int64_t& moved) = 0;
+  // The status of an open file: its size now and its identity.
+  virtual FileError StatHandle(FileHandle handle, FileStatus& status) = 0;
+  virtual FileError Truncate(FileHandle handle, int64_t length) = 0;
+  virtual FileError Close(FileHandle handle) = 0;
+
+  virtual FileError Stat(const std::string& path, Links links, FileStatus& status) = 0;
+  // FileOk when `path` is a regular file this user may open for reading.
+  virtual FileError CheckReadable(const std::string& path) = 0;
+  // Removes the name: a file, or a symbolic link itself.
+  virtual FileError Erase(const std::string& path) = 0;
+  // Gives `from` the name `to`, replacing a file of that name in one step.
+  virtual FileError Rename(const std::string& from, const std::string& to) = 0;
+  // Visits the entries of a directory ("": the current one) in the order the
+  // system keeps them, "." and ".." possibly among them.
+  virtual FileError ListDirectory(const std::string& path, const DirectoryVisitor& visit) = 0;
+  // The full path of the running program; `argumentZero` (the program as
+  // started) where the system cannot tell.
+  virtual std::string ProgramPath(const std::string& argumentZero) = 0;
+};
+
+// The operating system's own file system; the build holds one implementation
+// per system.
+FileSystem& SystemFileSystem();
+
+// The file system every file operation uses: the one installed, else the
+// system's.
+FileSystem& FileSystemInUse();
+// Installs `fileSystem` for every later operation (nullptr: the system's
+// again) and returns the one it replaces (nullptr: the system's).
+FileSystem* InstallFileSystem(FileSystem* fileSystem);
+
+}  // namespace cartola

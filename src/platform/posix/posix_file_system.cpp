@@ -1,0 +1,192 @@
+// The file system of POSIX systems. A handle holds a file descriptor; errno
+// values are turned into the program's own codes here and go no further.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/file_system.h"
+
+namespace cartola {
+
+namespace {
+
+FileError FromErrno(int error) {
+  switch (error) {
+    case 0: return FileOk;
+    case ENOENT: return FileNotFound;
+    case ENOTDIR: return NotADirectory;
+    case EMFILE:
+    case ENFILE: return TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY: return AccessDenied;
+    case EBADF: return InvalidHandle;
+    case EISDIR: return IsADirectory;
+    case ENODEV:
+    case ENXIO: return NotARegularFile;
+    case ENAMETOOLONG:
+    case ELOOP: return BadName;
+    case EINVAL: return InvalidArgument;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DiskFull;
+    case EIO: return IoError;
+    default: return OtherError;
+  }
+}
+
+FileError LastError() { return FromErrno(errno); }
+
+int Descriptor(FileHandle handle) { return static_cast<int>(handle.Value); }
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISLNK(mode)) return FileKind::SymbolicLink;
+  return FileKind::Other;
+}
+
+FileStatus StatusOf(const struct stat& st) {
+  FileStatus status;
+  status.Kind = KindOf(st.st_mode);
+  status.Writable = (st.st_mode & 0222) != 0;
+  status.Device = static_cast<uint64_t>(st.st_dev);
+  status.Inode = static_cast<uint64_t>(st.st_ino);
+  status.Size = static_cast<int64_t>(st.st_size);
+  status.ModifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+  status.ModifiedNanoseconds = static_cast<int32_t>(st.st_mtim.tv_nsec);
+  return status;
+}
+
+FileKind KindOfEntry(const dirent& entry) {
+  switch (entry.d_type) {
+    case DT_REG: return FileKind::Regular;
+    case DT_DIR: return FileKind::Directory;
+    case DT_LNK: return FileKind::SymbolicLink;
+    case DT_UNKNOWN: return FileKind::Unknown;
+    default: return FileKind::Other;
+  }
+}
+
+// O_NONBLOCK keeps a FIFO or device from blocking the open; on a regular
+// file it has no effect, so it stays set.
+FileError OpenWith(const std::string& path, int flags, FileHandle& handle, FileStatus& status) {
+  const int fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return LastError();
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const FileError error = LastError();
+    close(fd);
+    return error;
+  }
+  handle.Value = fd;
+  status = StatusOf(st);
+  return FileOk;
+}
+
+// Moves up to `count` bytes with pread or pwrite, again after an interrupt
+// and after a short transfer, until the count is moved or the file ends.
+FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64_t offset,
+               int64_t& moved) {
+  moved = 0;
+  if (offset < 0) return InvalidArgument;
+  while (moved < count) {
+    const size_t want = static_cast<size_t>(count - moved);
+    const off_t at = static_cast<off_t>(offset + moved);
+    const ssize_t n = readTo ? pread(fd, readTo + moved, want, at) : pwrite(fd, writeFrom + moved, want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return moved > 0 ? FileOk : LastError();
+    if (n == 0) break;
+    moved += n;
+  }
+  return FileOk;
+}
+
+struct PosixFileSystem final : FileSystem {
+  FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override {
+    return OpenWith(path, access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR, handle, status);
+  }
+
+  FileError Create(const std::string& path, FileHandle& handle, FileStatus& status) override {
+    return OpenWith(path, O_RDWR | O_CREAT, handle, status);
+  }
+
+  FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) override {
+    return Move(Descriptor(handle), static_cast<char*>(buffer), nullptr, count, offset, moved);
+  }
+
+  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
+                  int64_t& moved) override {
+    return Move(Descriptor(handle), nullptr, static_cast<const char*>(buffer), count, offset, moved);
+  }
+
+  FileError StatHandle(FileHandle handle, FileStatus& status) override {
+    struct stat st;
+    if (fstat(Descriptor(handle), &st) != 0) return LastError();
+    status = StatusOf(st);
+    return FileOk;
+  }
+
+  FileError Truncate(FileHandle handle, int64_t length) override {
+    if (length < 0) return InvalidArgument;
+    return ftruncate(Descriptor(handle), static_cast<off_t>(length)) == 0 ? FileOk : LastError();
+  }
+
+  FileError Close(FileHandle handle) override { return close(Descriptor(handle)) == 0 ? FileOk : LastError(); }
+
+  FileError Stat(const std::string& path, Links links, FileStatus& status) override {
+    struct stat st;
+    const int result = links == Links::Follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+    if (result != 0) return LastError();
+    status = StatusOf(st);
+    return FileOk;
+  }
+
+  // The usual cases answer from the status without asking the system again.
+  FileError CheckReadable(const std::string& path) override {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return LastError();
+    if (S_ISDIR(st.st_mode)) return IsADirectory;
+    if (!S_ISREG(st.st_mode)) return NotARegularFile;
+    static const uid_t user = geteuid();
+    if (user == 0) return FileOk;
+    if (st.st_uid == user) return (st.st_mode & S_IRUSR) != 0 ? FileOk : AccessDenied;
+    return access(path.c_str(), R_OK) == 0 ? FileOk : AccessDenied;
+  }
+
+  FileError Erase(const std::string& path) override { return unlink(path.c_str()) == 0 ? FileOk : LastError(); }
+
+  FileError Rename(const std::string& from, const std::string& to) override {
+    return rename(from.c_str(), to.c_str()) == 0 ? FileOk : LastError();
+  }
+
+  FileError ListDirectory(const std::string& path, const DirectoryVisitor& visit) override {
+    DIR* directory = opendir(path.empty() ? "." : path.c_str());
+    if (!directory) return LastError();
+    while (const dirent* entry = readdir(directory)) visit(entry->d_name, KindOfEntry(*entry));
+    closedir(directory);
+    return FileOk;
+  }
+
+  std::string ProgramPath(const std::string& argumentZero) override {
+    char buffer[PATH_MAX];
+    if (realpath("/proc/self/exe", buffer)) return buffer;
+    if (!argumentZero.empty() && realpath(argumentZero.c_str(), buffer)) return buffer;
+    return argumentZero;
+  }
+};
+
+}  // namespace
+
+FileSystem& SystemFileSystem() {
+  static PosixFileSystem system;
+  return system;
+}
+
+}  // namespace cartola

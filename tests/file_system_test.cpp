@@ -1,0 +1,111 @@
+// The file system's own failure codes, as the file access meets them on a
+// real disk, and the double that fails calls on purpose.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <tuple>
+
+#include "platform/file_access.h"
+#include "support/failing_file_system.h"
+#include "support/test_files.h"
+
+namespace cartola {
+
+namespace {
+
+FileError OpenForWriting(const std::string& name) {
+  FileHandle handle;
+  FileError error = OpenExistingFile(name, false, handle);
+  if (IsOpen(handle)) FileSystemInUse().Close(handle);
+  return error;
+}
+
+FileError Create(const std::string& name) {
+  FileHandle handle;
+  FileError error = CreateReplacingFile(name, handle);
+  if (IsOpen(handle)) FileSystemInUse().Close(handle);
+  return error;
+}
+
+TEST(FileSystem, EachRefusalHasItsOwnCode) {
+  TempDir dir;
+  WriteFileBytes("plain.nes", {1});
+  WriteFileBytes("locked.nes", {1});
+  MakeReadOnly("locked.nes");
+  mkdir("folder.nes", 0755);
+  mkfifo("pipe.nes", 0644);
+  symlink("elsewhere.nes", "dangling.nes");
+  struct Case {
+    const char* Name;
+    FileError Got;
+    FileError Expected;
+  };
+  const Case cases[] = {
+      {"open a file", OpenForWriting("PLAIN.NES"), FileOk},
+      {"open a missing file", OpenForWriting("missing.nes"), FileNotFound},
+      {"open below a file", OpenForWriting("plain.nes/x.nes"), NotADirectory},
+      {"open a directory", OpenForWriting("folder.nes"), IsADirectory},
+      {"open a FIFO", OpenForWriting("pipe.nes"), NotARegularFile},
+      {"open a read-only file for writing", OpenForWriting("locked.nes"), AccessDenied},
+      {"open a name too long", OpenForWriting(std::string(5000, 'n')), BadName},
+      {"create over a read-only file", Create("locked.nes"), AccessDenied},
+      {"create over a directory", Create("folder.nes"), IsADirectory},
+      {"create through a dangling link", Create("dangling.nes"), FileNotFound},
+      {"create in a missing directory", Create("nodir/new.nes"), FileNotFound},
+      {"erase a directory", EraseFileByName("folder.nes"), IsADirectory},
+      {"erase a FIFO", EraseFileByName("pipe.nes"), NotARegularFile},
+      {"erase a read-only file", EraseFileByName("locked.nes"), AccessDenied},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.Got, c.Expected) << c.Name;
+}
+
+TEST(FileSystem, HandlesReadWriteAtOffsetsAndTellTheirIdentity) {
+  TempDir dir;
+  FileSystem& files = FileSystemInUse();
+  FileHandle handle;
+  ASSERT_EQ(CreateReplacingFile("data.bin", handle), FileOk);
+  int64_t moved = 0;
+  EXPECT_EQ(files.Write(handle, "abcdef", 6, 4, moved), FileOk);
+  EXPECT_EQ(moved, 6);
+  char buffer[16] = {};
+  EXPECT_EQ(files.Read(handle, buffer, 16, 3, moved), FileOk);
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(moved)), std::string("\0abcdef", 7));
+  EXPECT_EQ(files.Read(handle, buffer, 1, -1, moved), InvalidArgument);
+  FileStatus open;
+  ASSERT_EQ(files.StatHandle(handle, open), FileOk);
+  EXPECT_EQ(open.Size, 10);
+  EXPECT_EQ(files.Close(handle), FileOk);
+
+  FileStatus named;
+  ASSERT_EQ(files.Stat("data.bin", Links::Follow, named), FileOk);
+  EXPECT_EQ(named.Kind, FileKind::Regular);
+  EXPECT_EQ(std::make_tuple(named.Device, named.Inode, named.Size, named.ModifiedSeconds, named.ModifiedNanoseconds),
+            std::make_tuple(open.Device, open.Inode, open.Size, open.ModifiedSeconds, open.ModifiedNanoseconds));
+  EXPECT_EQ(files.Rename("data.bin", "moved.bin"), FileOk);
+  EXPECT_EQ(ReadFileBytes("moved.bin"), Bytes({0, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'f'}));
+  EXPECT_FALSE(PathExists("data.bin"));
+}
+
+TEST(FailingFileSystem, FailsTheChosenCallAfterTheGivenCountWhileItLives) {
+  TempDir dir;
+  FileSystem& system = FileSystemInUse();
+  {
+    FailingFileSystem files;
+    EXPECT_EQ(&FileSystemInUse(), &files);
+    files.FailAfter(FileCall::Create, 1, IoError);
+    EXPECT_EQ(Create("first.bin"), FileOk);
+    EXPECT_EQ(Create("second.bin"), IoError);
+    EXPECT_EQ(Create("third.bin"), IoError);
+    EXPECT_FALSE(PathExists("second.bin"));
+    EXPECT_EQ(files.Calls(FileCall::Create), 3);
+    EXPECT_EQ(EraseFileByName("first.bin"), FileOk);  // other calls go through
+    files.FailAfter(FileCall::Create, -1);
+    EXPECT_EQ(Create("fourth.bin"), FileOk);
+  }
+  EXPECT_EQ(&FileSystemInUse(), &system);
+}
+
+}  // namespace
+
+}  // namespace cartola

@@ -1,0 +1,63 @@
+// A file system for tests that fails calls on demand: it passes every call
+// to the file system that was in use, until a call it is told to fail comes.
+// It is installed for as long as it lives.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/file_system.h"
+
+namespace cartola {
+
+enum class FileCall : uint8_t {
+  Open, Create, Read, Write, StatHandle, Truncate, Close,
+  Stat, CheckReadable, Erase, Rename, ListDirectory,
+};
+constexpr size_t FileCallCount = static_cast<size_t>(FileCall::ListDirectory) + 1;
+
+class FailingFileSystem final : public FileSystem {
+ public:
+  FailingFileSystem();            // installs itself over the file system in use
+  ~FailingFileSystem() override;  // puts that one back
+  FailingFileSystem(const FailingFileSystem&) = delete;
+  FailingFileSystem& operator=(const FailingFileSystem&) = delete;
+
+  // After `okCalls` further calls of `call` have gone through, every later
+  // one fails with `error` and does nothing (a failing Close still lets go
+  // of the handle, as a system's close does). A negative count lets every
+  // call through again.
+  void FailAfter(FileCall call, int okCalls, FileError error = DiskFull);
+  // Calls of `call` made while installed, the failed ones included.
+  int Calls(FileCall call) const;
+
+  FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override;
+  FileError Create(const std::string& path, FileHandle& handle, FileStatus& status) override;
+  FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) override;
+  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
+                  int64_t& moved) override;
+  FileError StatHandle(FileHandle handle, FileStatus& status) override;
+  FileError Truncate(FileHandle handle, int64_t length) override;
+  FileError Close(FileHandle handle) override;
+  FileError Stat(const std::string& path, Links links, FileStatus& status) override;
+  FileError CheckReadable(const std::string& path) override;
+  FileError Erase(const std::string& path) override;
+  FileError Rename(const std::string& from, const std::string& to) override;
+  FileError ListDirectory(const std::string& path, const DirectoryVisitor& visit) override;
+  std::string ProgramPath(const std::string& argumentZero) override;
+
+ private:
+  struct Fault {
+    int OkLeft = -1;  // calls still to go through; -1: no fault
+    FileError Error = DiskFull;
+  };
+  // Counts the call; the error it is to fail with, or FileOk to go through.
+  FileError Injected(FileCall call);
+
+  FileSystem& Inner;
+  FileSystem* Replaced;
+  std::array<Fault, FileCallCount> Faults{};
+  std::array<int, FileCallCount> Made{};
+};
+
+}  // namespace cartola
