@@ -1,25 +1,9 @@
 // What the editor's keys do to the current item and to the record.
-#include <iterator>
-
 #include "image/layouts.h"
+#include "image/mappers.h"
 #include "tools/edit_steps.h"
 
 namespace cartola {
-
-namespace {
-
-// The mapper numbers that have a bank-mode name, in stepping order.
-constexpr uint8_t KnownMappers[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 32, 33, 34};
-constexpr int KnownMapperCount = static_cast<int>(std::size(KnownMappers));
-
-int KnownMapperIndex(uint8_t mapper) {
-  for (int i = 0; i < KnownMapperCount; ++i)
-    if (KnownMappers[i] == mapper) return i;
-  return -1;
-}
-
-}  // namespace
 
 int ItemBelow(int item, ImageFormat format) {
   item = item >= ItemExitWithoutSave ? ItemTitle : item + 1;
@@ -48,13 +32,13 @@ int ItemAbove(int item, ImageFormat format) {
 uint8_t NextMapper(uint8_t mapper) {
   int index = KnownMapperIndex(mapper);
   if (index < 0 || index + 1 >= KnownMapperCount) return mapper;
-  return KnownMappers[index + 1];
+  return KnownMappers[index + 1].Number;
 }
 
 uint8_t PreviousMapper(uint8_t mapper) {
   int index = KnownMapperIndex(mapper);
   if (index <= 0) return mapper;
-  return KnownMappers[index - 1];
+  return KnownMappers[index - 1].Number;
 }
 
 bool FileHasRoom(const ImageInfo& image) {
