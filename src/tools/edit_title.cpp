@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "screen/windows.h"
 #include "shell/choice.h"
@@ -11,12 +12,6 @@
 namespace cartola {
 
 namespace {
-
-constexpr int ColourLightGrey = 7;
-constexpr int ColourDarkGrey = 8;
-constexpr int ColourLightRed = 12;
-constexpr int ColourRed = 4;
-constexpr int ColourWhite = 15;
 
 // At most this much is typed, so the block keeps at least two zero bytes.
 constexpr int MaxTitleInput = 126;

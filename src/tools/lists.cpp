@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/stop.h"
+#include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "screen/windows.h"
 #include "shell/banner.h"
@@ -16,10 +17,6 @@
 namespace cartola {
 
 namespace {
-
-constexpr int LightGrey = 7;
-constexpr int LightCyan = 11;
-constexpr int White = 15;
 
 struct ListRun {
   ListStyle Style;
@@ -31,9 +28,9 @@ struct ListRun {
 };
 
 void WriteSetting(const std::string& label, const std::string& value) {
-  SetTextColor(LightCyan);
+  SetTextColor(ColourLightCyan);
   WriteText(label);
-  SetTextColor(LightGrey);
+  SetTextColor(ColourLightGrey);
   WriteCharacters(value);  // the list file's name as typed
   WriteLine();
 }
@@ -45,7 +42,7 @@ void ShowListScreen(ListRun& run) {
   WriteSetting("8bit ASCII          ", run.Style.EightBit ? "On" : "Off");
   WriteSetting("List text file      ", run.ListName);
   WriteLine();
-  SetTextColor(White);
+  SetTextColor(ColourWhite);
   WriteText("Processing file... ");
   run.ProgressRow = CursorY();
   run.NameColumn = CursorX();
