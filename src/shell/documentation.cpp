@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* DocumentationName = "cartola.txt";
 constexpr int64_t ShippedDocumentationSize = CARTOLA_DOC_SIZE;
-constexpr uint8_t OkThenStop = 8;
 
 constexpr const char* MissingMessage =
     "Cartola cannot find the documentation. Make sure it is in the\r"
@@ -54,7 +53,7 @@ std::string DocumentationProblem(const std::string& path, int64_t expectedSize) 
 
 void CheckDocumentation() {
   std::string problem = DocumentationProblem(DocumentationPath(), ShippedDocumentationSize);
-  if (!problem.empty()) MessageBox("Cartola error!", problem, OkThenStop);
+  if (!problem.empty()) MessageBox("Cartola error!", problem, ButtonOk | StopWhenClosed);
 }
 
 }  // namespace cartola

@@ -70,8 +70,8 @@ std::string EditQuestion(const std::string& target) {
 
   WriteTargetHeader(info, target, FormatInes);
 
-  // Flags 7: " Yes" and " No", " Yes" focused, Esc counts as " Yes".
-  if (MessageBox("Warning!", EditQuestion(target), 7)) {
+  // Esc counts as " Yes".
+  if (MessageBox("Warning!", EditQuestion(target), ButtonsYesNo | FocusFirstButton)) {
     ResetScreenWindow();
     SetTextAttribute(0x07);
     RunEdit(target);

@@ -18,7 +18,7 @@ constexpr int MaxTitleInput = 126;
 constexpr size_t ShownTitleLength = 65;
 
 void DrawTitleDialog(const ImageInfo& image) {
-  OpenWindow(5, 12, 75, 16, ColourLightRed, ColourRed, 0, 0, 0);
+  OpenWindow({5, 12, 75, 16, ColourLightRed, ColourRed, 0, 0, false});
   FrameTitle("Edit Image Title", 2);
   SetTextColor(ColourWhite);
   WriteLine("Please enter the new Image title:");
@@ -50,7 +50,7 @@ void EditTitle(ImageInfo& image) {
 }
 
 void AskRemoveTitle(ImageInfo& image) {
-  if (MessageBox("Confirm", "Are you sure you wish to delete the title on this image?", 3))
+  if (MessageBox("Confirm", "Are you sure you wish to delete the title on this image?", ButtonsYesNo))
     image.Title.clear();
 }
 

@@ -55,7 +55,7 @@ void RunJoin() {
   CloseFile(result);
 
   WriteTargetHeader(info, target, FormatInes);
-  MessageBox("Warning!", JoinWarning, 0);
+  MessageBox("Warning!", JoinWarning, ButtonOk);
   EndTransformTool();
 }
 

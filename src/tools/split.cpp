@@ -90,7 +90,7 @@ void RunSplit() {
   const bool failed = info.HasTitle && WriteNameFile(info, names.Nam);
 
   WriteTargetHeader(info, names.Prm, FormatPasofami, failed);
-  MessageBox("Warning!", SplitWarning, 0);
+  MessageBox("Warning!", SplitWarning, ButtonOk);
   EndTransformTool();
 }
 
