@@ -3,6 +3,7 @@
 // layout the loader finds.
 #include "image/file_services.h"
 #include "image/layouts.h"
+#include "image/paths.h"
 #include "platform/console.h"
 #include "screen/dialogs.h"
 #include "screen/windows.h"

@@ -61,7 +61,7 @@ void RunSaveHeader() {
   ReadBytes(image, TransferBuffer, InesHeaderSize, &read);
   CloseFile(image);
   if (TakeFileError() != 0 || read < InesHeaderSize) ErrorBox("Cannot open file: " + info.FileName);
-  std::string headerName = PathDir(info.FileName) + PathName(info.FileName) + ".hdr";
+  std::string headerName = CompanionName(info.FileName, ".hdr");
   // An image stored as .hdr would be replaced by its own header.
   if (SameFile(headerName, info.FileName))
     ErrorBox("Cannot write over the source file: " + info.FileName);

@@ -3,6 +3,7 @@
 // parameter file, written last.
 #include "image/file_services.h"
 #include "image/layouts.h"
+#include "image/paths.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
 #include "tools/copy_blocks.h"

@@ -19,10 +19,6 @@ ImageInfo LoadToolSource() {
   return info;
 }
 
-std::string CompanionName(const std::string& fileName, const std::string& extension) {
-  return PathDir(fileName) + PathName(fileName) + extension;
-}
-
 void RefuseWritingOverSource(const std::string& shownName, const std::vector<std::string>& sources,
                              const std::vector<std::string>& targets) {
   for (const std::string& target : targets) {
