@@ -11,6 +11,7 @@
 #include "tools/copy_blocks.h"
 #include "tools/info_table.h"
 #include "tools/progress_panel.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
@@ -39,7 +40,7 @@ namespace {
   CloseFile(result);
 
   WriteTargetHeader(info, target, FormatFfe);
-  EndTransformTool();
+  EndTool(RowBelowProgressPanel);
 }
 
 std::string EditQuestion(const std::string& target) {
@@ -77,7 +78,7 @@ std::string EditQuestion(const std::string& target) {
     SetTextAttribute(0x07);
     RunEdit(target);
   }
-  EndTransformTool();
+  EndTool(RowBelowProgressPanel);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tools/copy_blocks.h"
 #include "tools/info_table.h"
 #include "tools/progress_panel.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
@@ -57,7 +58,7 @@ void RunJoin() {
 
   WriteTargetHeader(info, target, FormatInes);
   MessageBox("Warning!", JoinWarning, ButtonOk);
-  EndTransformTool();
+  EndTool(RowBelowProgressPanel);
 }
 
 }  // namespace cartola

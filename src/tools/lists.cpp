@@ -6,12 +6,11 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/directory.h"
-#include "platform/stop.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
 #include "shell/banner.h"
 #include "tools/list_format.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 
 namespace cartola {
@@ -114,10 +113,7 @@ void WriteList(ListRun& run) {
   } else {
     WriteText("List complete. Added " + std::to_string(run.Count) + " images to list.");
   }
-  ResetScreenWindow();
-  SetTextAttribute(0x07);
-  MoveCursor(1, 12);
-  StopProgram(0);
+  EndTool(12);
 }
 
 [[noreturn]] void RunList(ListStyle style) {

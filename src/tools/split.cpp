@@ -9,6 +9,7 @@
 #include "tools/copy_blocks.h"
 #include "tools/info_table.h"
 #include "tools/progress_panel.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
@@ -92,7 +93,7 @@ void RunSplit() {
 
   WriteTargetHeader(info, names.Prm, FormatPasofami, failed);
   MessageBox("Warning!", SplitWarning, ButtonOk);
-  EndTransformTool();
+  EndTool(RowBelowProgressPanel);
 }
 
 }  // namespace cartola
