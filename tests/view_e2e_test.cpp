@@ -29,8 +29,9 @@ void CopySample(const std::string& name, const std::string& directory) {
   std::filesystem::copy_file(Samples + "/" + name, directory + "/" + name);
 }
 
-// Raw mode, echo and signal keys are back, the cursor shows, the normal
-// screen is in use, and long lines wrap again.
+// Raw mode is off (line input, echo, signal keys and the line-end
+// translations are on), the cursor shows, the normal screen is in use, and
+// long lines wrap again.
 void ExpectTerminalSane(const TerminalSession& session) {
   std::set<std::string> words;
   std::stringstream state(TerminalStateAfter(session));
