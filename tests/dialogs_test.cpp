@@ -247,7 +247,7 @@ TEST(ErrorBox, LayoutOfTheRedBoxAcrossTheTop) {
     SCOPED_TRACE("bottom row " + std::to_string(c.BottomRow));
     StartInProcess({}, "", 3, 0x1E);
     // Colours of some earlier window must not leak into the cleared screen.
-    DrawBox(10, 5, 70, 20, 14, 2, 1, 3, 0);
+    DrawBox({10, 5, 70, 20, 14, 2, 1, 3, false});
     SetTextAttribute(0x5A);
     bool stopped = RunToStop([&] { ErrorBox(c.Message); });
     EXPECT_TRUE(stopped);

@@ -2,9 +2,9 @@
 // highlight rules, and the bank-mode texts.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
+#include "image/mappers.h"
 #include "platform/console.h"
 #include "shell/banner.h"
 #include "support/in_process.h"
@@ -288,12 +288,10 @@ TEST(BankModeText, NamedMappersAndTheInvalidText) {
   };
   for (const MapperCase& c : cases) EXPECT_EQ(BankModeText(c.Mapper), c.Text) << int(c.Mapper);
 
-  const int named[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                       15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 32, 33, 34};
   for (int mapper = 0; mapper <= 255; ++mapper) {
     std::string text = BankModeText(static_cast<uint8_t>(mapper));
     EXPECT_EQ(text.size(), 56u) << mapper;
-    bool isNamed = std::find(std::begin(named), std::end(named), mapper) != std::end(named);
+    bool isNamed = KnownMapperIndex(static_cast<uint8_t>(mapper)) >= 0;
     std::string start = isNamed ? std::to_string(mapper) + " " : std::string("Invalid ");
     EXPECT_EQ(text.substr(0, start.size()), start) << mapper;
   }

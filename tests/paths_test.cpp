@@ -75,7 +75,7 @@ TEST(FileExists, OpensForReadingOnlyAndLeavesNoCodePending) {
   EXPECT_FALSE(FileExists(""));
   EXPECT_FALSE(FileErrorPending());
 
-  // The read-write access of the other opens is back afterwards.
+  // Looking changes nothing for the other opens: they still read and write.
   ByteFile file;
   OpenFile(file, "locked.nes");
   EXPECT_FALSE(IsOpen(file));

@@ -70,7 +70,7 @@ TEST(DrawBox, EachFrameStyleDrawsItsCharactersAndFillsTheInside) {
     SCOPED_TRACE("style " + std::to_string(c.Style));
     StartInProcess({});
     FillScreen('x', 0x07);
-    DrawBox(10, 5, 20, 9, 14, 1, c.Style, 0, 0);
+    DrawBox({10, 5, 20, 9, 14, 1, c.Style, 0, false});
     std::string h(9, c.Chars[4]);
     std::string blanks(9, ' ');
     EXPECT_EQ(CellText(5, 10, 20), c.Chars[0] + h + c.Chars[1]);
@@ -95,7 +95,7 @@ TEST(DrawBox, EachFrameStyleDrawsItsCharactersAndFillsTheInside) {
 
 TEST(DrawBox, MonochromeDrawsEveryFrameAndInsideInLightGrey) {
   StartInProcess({}, "", 7);
-  DrawBox(1, 1, 80, 25, 15, 4, 2, 0, 1);
+  DrawBox({1, 1, 80, 25, 15, 4, 2, 0, true});
   for (int row = 1; row <= 25; ++row) EXPECT_TRUE(AttrsAre(row, 1, 80, 0x07)) << row;
   EXPECT_EQ(CellChar(80, 25), 0xBC);
   EXPECT_EQ(TextAttribute(), 0x07);
@@ -114,7 +114,7 @@ TEST(DrawBox, ShadowKindsRightAndBelowStoreTheirCells) {
     SCOPED_TRACE("kind " + std::to_string(c.Kind));
     StartInProcess({});
     FillScreen('M', 0x2E);  // 4Dh: AND 07h gives 05h
-    DrawBox(10, 5, 30, 12, 15, 1, 1, c.Kind, 0);
+    DrawBox({10, 5, 30, 12, 15, 1, 1, c.Kind, false});
     uint8_t expectedChar = c.Char == 0xFF ? 0x05 : c.Char;
     for (int row = 6; row <= 13; ++row) {
       for (int column : {31, 32}) {
@@ -142,7 +142,7 @@ TEST(DrawBox, ShadowKindsLeftAndBelowMirrorTheRightHandKinds) {
     SCOPED_TRACE("kind " + std::to_string(c.Kind));
     StartInProcess({});
     FillScreen('M', 0x2E);
-    DrawBox(10, 5, 30, 12, 15, 1, 1, c.Kind, 0);
+    DrawBox({10, 5, 30, 12, 15, 1, 1, c.Kind, false});
     uint8_t expectedChar = c.Char == 0xFF ? 0x05 : c.Char;
     for (int row = 6; row <= 13; ++row) {
       for (int column : {8, 9}) {
@@ -173,7 +173,7 @@ TEST(DrawBox, NoShadowAtAllWhenItWouldLeaveTheScreenOrTheKindHasNone) {
     StartInProcess({});
     FillScreen('M', 0x2E);
     std::string before = ScreenCopy();
-    DrawBox(c.X1, c.Y1, c.X2, c.Y2, 15, 1, 1, c.Kind, 0);
+    DrawBox({c.X1, c.Y1, c.X2, c.Y2, 15, 1, 1, c.Kind, false});
     ExpectUnchangedOutside(before, c.X1, c.Y1, c.X2, c.Y2);
   }
 }
@@ -181,7 +181,7 @@ TEST(DrawBox, NoShadowAtAllWhenItWouldLeaveTheScreenOrTheKindHasNone) {
 TEST(DrawBox, CornerAtTheLastCellShowsAllFourCornersWithoutScrolling) {
   StartInProcess({});
   FillScreen('M', 0x2E);
-  DrawBox(1, 1, 80, 25, 15, 1, 2, 0, 0);
+  DrawBox({1, 1, 80, 25, 15, 1, 2, 0, false});
   EXPECT_EQ(CellChar(1, 1), 0xC9);
   EXPECT_EQ(CellChar(80, 1), 0xBB);
   EXPECT_EQ(CellChar(1, 25), 0xC8);
@@ -194,7 +194,7 @@ TEST(DrawBox, CornerAtTheLastCellShowsAllFourCornersWithoutScrolling) {
   // A smaller box in the corner, animated, with a shadow kind that is dropped.
   StartInProcess({});
   FillScreen('M', 0x2E);
-  DrawBox(60, 20, 80, 25, 14, 4, 1, 3, 1);
+  DrawBox({60, 20, 80, 25, 14, 4, 1, 3, true});
   EXPECT_EQ(CellChar(60, 20), 0xDA);
   EXPECT_EQ(CellChar(80, 20), 0xBF);
   EXPECT_EQ(CellChar(60, 25), 0xC0);
@@ -221,8 +221,8 @@ TEST(DrawBox, RejectedBoxesDrawAndPushNothing) {
     MoveCursor(4, 3);
     WindowState state = CurrentState();
     std::string before = ScreenCopy();
-    DrawBox(c.X1, c.Y1, c.X2, c.Y2, 15, 1, 1, 3, 1);
-    OpenWindow(c.X1, c.Y1, c.X2, c.Y2, 15, 1, 1, 3, 1);
+    DrawBox({c.X1, c.Y1, c.X2, c.Y2, 15, 1, 1, 3, true});
+    OpenWindow({c.X1, c.Y1, c.X2, c.Y2, 15, 1, 1, 3, true});
     EXPECT_EQ(ScreenCopy(), before);
     EXPECT_EQ(WindowStack.Count, 0);
     EXPECT_EQ(PauseCount(), 0);
@@ -248,11 +248,11 @@ TEST(DrawBox, AnimationPausesAfterEachIntermediateFrameAndEndsAsThePlainBox) {
     SCOPED_TRACE(::testing::Message() << c.X1 << "," << c.Y1 << "-" << c.X2 << "," << c.Y2);
     StartInProcess({});
     FillScreen('M', 0x2E);
-    DrawBox(c.X1, c.Y1, c.X2, c.Y2, 15, 4, 1, 3, 0);
+    DrawBox({c.X1, c.Y1, c.X2, c.Y2, 15, 4, 1, 3, false});
     std::string plain = ScreenCopy();
     StartInProcess({});
     FillScreen('M', 0x2E);
-    DrawBox(c.X1, c.Y1, c.X2, c.Y2, 15, 4, 1, 3, 1);
+    DrawBox({c.X1, c.Y1, c.X2, c.Y2, 15, 4, 1, 3, true});
     EXPECT_EQ(PauseCount(), c.Pauses);
     EXPECT_EQ(ScreenCopy(), plain);
   }
@@ -266,7 +266,7 @@ TEST(DrawBox, AnimationOfANarrowBoxStaysInsideTheBox) {
       FillScreen('M', 0x2E);
       std::string before = ScreenCopy();
       int x2 = x1 + width - 1;
-      DrawBox(x1, 3, x2, 20, 15, 4, 1, 0, 1);
+      DrawBox({x1, 3, x2, 20, 15, 4, 1, 0, true});
       EXPECT_GT(PauseCount(), 0);
       ExpectUnchangedOutside(before, x1, 3, x2, 20);
     }
@@ -282,20 +282,20 @@ TEST(Windows, ClosingRestoresEveryCellTheWindowTheCursorAndTheAttribute) {
   WindowState outer = CurrentState();
   std::string outerScreen = ScreenCopy();
 
-  OpenWindow(10, 8, 50, 18, 15, 4, 1, 3, 1);
+  OpenWindow({10, 8, 50, 18, 15, 4, 1, 3, true});
   FrameTitle("Caption", 2);
   WriteText("inside the first");
   EXPECT_EQ(WindowStack.Count, 1);
   WindowState inner = CurrentState();
   std::string innerScreen = ScreenCopy();
 
-  OpenWindow(1, 1, 80, 25, 14, 1, 2, 0, 0);
+  OpenWindow({1, 1, 80, 25, 14, 1, 2, 0, false});
   EXPECT_EQ(WindowStack.Count, 2);
   CloseWindow();
   EXPECT_EQ(ScreenCopy(), innerScreen);
   ExpectSameState(inner);
 
-  DrawBox(20, 10, 30, 14, 15, 2, 1, 3, 0);  // drawn freely, removed with the window
+  DrawBox({20, 10, 30, 14, 15, 2, 1, 3, false});  // drawn freely, removed with the window
   CloseWindow();
   EXPECT_EQ(WindowStack.Count, 0);
   EXPECT_EQ(ScreenCopy(), outerScreen);
@@ -310,10 +310,10 @@ TEST(Windows, ClosingRestoresEveryCellTheWindowTheCursorAndTheAttribute) {
 
 TEST(Windows, TwentyNestedWindowsOpenAndTheTwentyFirstStopsTheProgram) {
   StartInProcess({});
-  for (int i = 1; i <= 20; ++i) OpenWindow(10, 5, 70, 20, 15, 1, 1, 0, 0);
+  for (int i = 1; i <= 20; ++i) OpenWindow({10, 5, 70, 20, 15, 1, 1, 0, false});
   EXPECT_EQ(WindowStack.Count, 20);
   SetTextAttribute(0x1E);
-  bool stopped = RunToStop([] { OpenWindow(10, 5, 70, 20, 15, 4, 2, 3, 1); });
+  bool stopped = RunToStop([] { OpenWindow({10, 5, 70, 20, 15, 4, 2, 3, true}); });
   EXPECT_TRUE(stopped);
   EXPECT_EQ(WindowStack.Count, 20);
   EXPECT_EQ(CellText(6, 11, 27), "Too many windows!");
@@ -336,7 +336,7 @@ TEST(FrameTitle, PositionsPlaceTheCaptionOnTheFrame) {
   for (const CaptionCase& c : cases) {
     SCOPED_TRACE("position " + std::to_string(c.Position));
     StartInProcess({});
-    DrawBox(10, 5, 40, 15, 15, 1, 1, 0, 0);
+    DrawBox({10, 5, 40, 15, 15, 1, 1, 0, false});
     MoveCursor(3, 2);
     SetTextAttribute(0x07);
     WindowState state = CurrentState();
@@ -348,7 +348,7 @@ TEST(FrameTitle, PositionsPlaceTheCaptionOnTheFrame) {
 
 TEST(FrameTitle, TakesTheCallersForegroundOnTheFramesBackground) {
   StartInProcess({});
-  DrawBox(10, 5, 40, 15, 15, 1, 1, 0, 0);
+  DrawBox({10, 5, 40, 15, 15, 1, 1, 0, false});
   SetTextAttribute(0x87);  // light grey on black, blinking
   FrameTitle("Title", 2);
   EXPECT_TRUE(AttrsAre(5, 21, 27, 0x17));
@@ -359,7 +359,7 @@ TEST(FrameTitle, TakesTheCallersForegroundOnTheFramesBackground) {
 
 TEST(FrameTitle, NothingHappensForAnEmptyTextOrAPlaceOffTheScreen) {
   StartInProcess({});
-  DrawBox(10, 5, 40, 15, 15, 1, 1, 0, 0);
+  DrawBox({10, 5, 40, 15, 15, 1, 1, 0, false});
   MoveCursor(5, 4);
   WindowState state = CurrentState();
   std::string before = ScreenCopy();
@@ -405,7 +405,7 @@ TEST(Windows, ResetScreenWindowAndInitRecordTheStartState) {
   EXPECT_EQ(WindowStack.StartMode, 7);
   EXPECT_EQ(WindowStack.BaseAttr, 0x1E);
   EXPECT_EQ(WindowStack.Count, 0);
-  DrawBox(10, 5, 40, 15, 15, 1, 1, 0, 0);
+  DrawBox({10, 5, 40, 15, 15, 1, 1, 0, false});
   MoveCursor(3, 3);
   SetTextAttribute(0x4F);
   ResetScreenWindow();

@@ -61,7 +61,7 @@ std::string PrmFirstLine(const ImageInfo& info) {
 
 bool WritePrmFile(const ImageInfo& info) {
   TextFile file;
-  CreateTextFile(file, PathDir(info.FileName) + PathName(info.FileName) + ".prm");
+  CreateTextFile(file, CompanionName(info.FileName, ".prm"));
   WriteTextLine(file, PrmFirstLine(info));
   WriteTextLine(file, PrmSecondLine);
   WriteTextByte(file, PrmEndByte);

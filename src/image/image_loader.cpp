@@ -129,7 +129,6 @@ void ReadPasofamiTitle(ImageInfo& info, const std::string& namName, int64_t& tot
 }
 
 void ReadPasofamiFields(ImageInfo& info, int64_t prmSize) {
-  const std::string setName = PathDir(info.FileName) + PathName(info.FileName);
   info.Format = FormatPasofami;
   info.Trainer = info.Battery = info.FourScreen = false;
   info.Mirroring = 0;
@@ -140,15 +139,16 @@ void ReadPasofamiFields(ImageInfo& info, int64_t prmSize) {
   if (!line.empty() && line[0] == 'V') info.Mirroring = 1;
   if (line.size() >= 15 && line[14] == 'E') info.Battery = true;
 
-  const int64_t prg = std::max<int64_t>(CompanionSize(setName + ".prg"), 0);
+  const int64_t prg = std::max<int64_t>(CompanionSize(CompanionName(info.FileName, ".prg")), 0);
   total += prg;
   info.PrgPages = static_cast<int32_t>(prg / PrgPageSize);
   info.Trainer = prg == static_cast<int64_t>(info.PrgPages) * PrgPageSize + TrainerSize;
   if (prg != 0 && info.PrgPages == 0) info.PrgPages = 1;
 
   info.ChrPages = 0;
-  if (FileExists(setName + ".chr")) {
-    const int64_t chr = CompanionSize(setName + ".chr");
+  const std::string chrName = CompanionName(info.FileName, ".chr");
+  if (FileExists(chrName)) {
+    const int64_t chr = CompanionSize(chrName);
     if (chr >= 0) {
       info.ChrPages = static_cast<int32_t>(chr / ChrPageSize);
       total += chr;
@@ -157,7 +157,8 @@ void ReadPasofamiFields(ImageInfo& info, int64_t prmSize) {
   }
 
   ClearTitle(info);
-  if (FileExists(setName + ".nam")) ReadPasofamiTitle(info, setName + ".nam", total);
+  const std::string namName = CompanionName(info.FileName, ".nam");
+  if (FileExists(namName)) ReadPasofamiTitle(info, namName, total);
   info.FileSize = ToFileSize(total);
 }
 
@@ -199,7 +200,7 @@ bool LoadImageInfo(ImageInfo& info) {
   CloseFile(file);
   TakeFileError();
 
-  if (extension == ".prm" && FileExists(PathDir(info.FileName) + PathName(info.FileName) + ".prg"))
+  if (extension == ".prm" && FileExists(CompanionName(info.FileName, ".prg")))
     ReadPasofamiFields(info, size);
   return true;
 }

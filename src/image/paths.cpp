@@ -39,6 +39,10 @@ std::string PathExt(const std::string& path) {
   return dot == std::string::npos ? "" : path.substr(dot);
 }
 
+std::string CompanionName(const std::string& fileName, const std::string& extension) {
+  return PathDir(fileName) + PathName(fileName) + extension;
+}
+
 bool FileExists(const std::string& name) {
   TakeFileError();
   return CanReadFile(name);

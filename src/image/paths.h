@@ -1,5 +1,5 @@
-// The parts of a path and small file tests. Every derived file name is
-// PathDir + PathName of an image's name + a fixed extension.
+// The parts of a path and small file tests. Every derived file name is a
+// CompanionName: PathDir + PathName of an image's name + a fixed extension.
 //
 // The directory part ends at the last "/", "\" or ":"; the extension starts at
 // the last "." of the file part. No part is cut to a length.
@@ -12,6 +12,9 @@ namespace cartola {
 std::string PathDir(const std::string& path);
 std::string PathName(const std::string& path);
 std::string PathExt(const std::string& path);
+
+// PathDir + PathName of `fileName`, followed by `extension`.
+std::string CompanionName(const std::string& fileName, const std::string& extension);
 
 // True when the file can be opened for reading. Leaves no error pending.
 bool FileExists(const std::string& name);

@@ -136,13 +136,13 @@ size_t DecodeEscape(KeyDecoder& decoder, const std::string& s, size_t pos, std::
   return 1;
 }
 
-// One key or sequence at `pos`: bytes used (0: incomplete).
-// A pasted character goes out behind the paste mark.
+// A character key; a pasted one goes out behind the paste mark.
 void AddCharacter(const KeyDecoder& decoder, char ch, std::string& out) {
   if (decoder.InPaste) out += Extended(ScanPasted);
   out += ch;
 }
 
+// One key or sequence at `pos`: bytes used (0: incomplete).
 size_t DecodeOne(KeyDecoder& decoder, const std::string& s, size_t pos, std::string& out) {
   const uint8_t byte = static_cast<uint8_t>(s[pos]);
   if (byte == Esc) return DecodeEscape(decoder, s, pos, out);

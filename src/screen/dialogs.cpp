@@ -65,7 +65,7 @@ void WriteLines(const std::vector<std::string>& lines, const std::string& indent
 }
 
 void DrawButton(int left, int foreground, const std::string& label) {
-  DrawBox(left, 14, left + 11, 16, foreground, 4, 3, 0, 0);
+  DrawBox({left, 14, left + 11, 16, foreground, 4, 3, 0, false});
   CenterLine(label);
 }
 
@@ -82,13 +82,13 @@ int FocusAfterKey(uint8_t key, bool extended, int focus) {
 
 // Reads keys until Enter, Space or Esc; returns the chosen button.
 int ChooseButton(uint8_t flags, int focus) {
-  bool oneButtonOnly = (flags & 0x03) == 1;
+  bool oneButtonOnly = (flags & ButtonSetMask) == ButtonOkFixed;
   for (;;) {
     uint8_t key = ReadKey();
     bool extended = key == 0;
     if (extended) key = ReadKey();
     if (!extended && (key == KeyEnter || key == KeySpace)) return focus;
-    if (!extended && key == KeyEsc) return (flags & 0x10) ? 2 : 1;
+    if (!extended && key == KeyEsc) return (flags & EscChoosesSecond) ? 2 : 1;
     int next = FocusAfterKey(key, extended, focus);
     if (next > 0 && !oneButtonOnly) {
       focus = next;
@@ -110,17 +110,17 @@ std::string StandardErrorLine(const std::string& message) {
 void DrawButtons(int focus) {
   int first = focus == 1 ? 15 : 8;
   int second = focus == 1 ? 8 : 15;
-  switch (OpenBoxFlags & 0x03) {
-    case 2:
+  switch (OpenBoxFlags & ButtonSetMask) {
+    case ButtonsOkCancel:
       DrawButton(25, first, " Ok");
       DrawButton(41, second, " Cancel");
       break;
-    case 3:
+    case ButtonsYesNo:
       DrawButton(25, first, " Yes");
       DrawButton(41, second, " No");
       break;
     default:
-      DrawBox(34, 14, 43, 16, 15, 4, 3, 0, 0);
+      DrawBox({34, 14, 43, 16, 15, 4, 3, 0, false});
       CenterLine(" Ok");
       break;
   }
@@ -129,13 +129,13 @@ void DrawButtons(int focus) {
 int DrawMessageBox(const std::string& caption, const std::string& message, uint8_t flags) {
   std::vector<std::string> lines = ScreenLines(message);
   int top = std::max(1, 11 - static_cast<int>(lines.size()));
-  OpenWindow(5, top, 74, 17, 15, 4, 1, 3, 1);
+  OpenWindow({5, top, 74, 17, 15, 4, 1, 3, true});
   FrameTitle(caption, 2);
   SetTextColor(7);
   WriteLine();
   WriteLines(lines, " ", false);
   OpenBoxFlags = flags;
-  int focus = (flags & 0x04) ? 1 : 2;
+  int focus = (flags & FocusFirstButton) ? 1 : 2;
   DrawButtons(focus);
   return focus;
 }
@@ -143,7 +143,7 @@ int DrawMessageBox(const std::string& caption, const std::string& message, uint8
 bool MessageBox(const std::string& caption, const std::string& message, uint8_t flags) {
   int chosen = ChooseButton(flags, DrawMessageBox(caption, message, flags));
   CloseWindow();
-  if (flags & 0x08) StopAfterFailure(message);
+  if (flags & StopWhenClosed) StopAfterFailure(message);
   return chosen == 1;
 }
 
@@ -165,7 +165,7 @@ void ErrorBox(const std::string& message) {
   int breaks = ErrorBoxRows(lines) - 1;
   ResetScreenWindow();
   ClearWindow();
-  DrawBox(1, 1, 80, std::min(ScreenRows, breaks + 3), 15, 4, 1, 0, 0);
+  DrawBox({1, 1, 80, std::min(ScreenRows, breaks + 3), 15, 4, 1, 0, false});
   FrameTitle("Error!", 2);
   WriteLines(lines, "", true);
   ResetScreenWindow();

@@ -6,11 +6,20 @@
 
 namespace cartola {
 
+// The flags of MessageBox: one button set, or-ed with any of the others.
+// Without FocusFirstButton button 2 has the focus, even in a set of one
+// button; in ButtonOkFixed the focus keys do not move it.
+constexpr uint8_t ButtonOk = 0x00;         // " Ok"
+constexpr uint8_t ButtonOkFixed = 0x01;    // " Ok"
+constexpr uint8_t ButtonsOkCancel = 0x02;  // " Ok"/" Cancel"
+constexpr uint8_t ButtonsYesNo = 0x03;     // " Yes"/" No"
+constexpr uint8_t ButtonSetMask = 0x03;
+constexpr uint8_t FocusFirstButton = 0x04;
+constexpr uint8_t StopWhenClosed = 0x08;    // the program ends once the box is closed, as after a failure
+constexpr uint8_t EscChoosesSecond = 0x10;  // otherwise Esc chooses button 1
+
 // Messages are UTF-8 text (they quote file names), shown one cell per
-// character as Utf8ToCp437 gives it. Message lines are separated by CR (0Dh). Flags: bits 0-1 button set
-// (0/1 " Ok", 2 " Ok"/" Cancel", 3 " Yes"/" No"), bit 2 button 1 focused,
-// bit 3 stop the program once closed (a failure, as after an error box),
-// bit 4 Esc chooses button 2.
+// character as Utf8ToCp437 gives it; lines are separated by CR (0Dh).
 // True for button 1.
 bool MessageBox(const std::string& caption, const std::string& message, uint8_t flags);
 

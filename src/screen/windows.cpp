@@ -144,27 +144,25 @@ void InitScreenKit() {
   WindowStack.BaseAttr = StartAttribute();
 }
 
-void DrawBox(int x1, int y1, int x2, int y2, int foreground, int background,
-             int frameStyle, int shadowKind, int explode) {
-  if (!BoxAccepted(x1, y1, x2, y2)) return;
-  BoxLook look = MakeLook(foreground, background, frameStyle);
-  if (explode != 0) {
-    AnimateFrame(x1, y1, x2, y2, look);
+void DrawBox(const Box& box) {
+  if (!BoxAccepted(box.X1, box.Y1, box.X2, box.Y2)) return;
+  BoxLook look = MakeLook(box.Foreground, box.Background, box.FrameStyle);
+  if (box.Explode) {
+    AnimateFrame(box.X1, box.Y1, box.X2, box.Y2, look);
   } else {
-    DrawFrame(x1, y1, x2, y2, look);
+    DrawFrame(box.X1, box.Y1, box.X2, box.Y2, look);
   }
-  DrawShadow(x1, y1, x2, y2, shadowKind);
-  if (frameStyle == 5) {
-    SetTextWindow(x1, y1, x2, y2);
+  DrawShadow(box.X1, box.Y1, box.X2, box.Y2, box.ShadowKind);
+  if (box.FrameStyle == 5) {
+    SetTextWindow(box.X1, box.Y1, box.X2, box.Y2);
   } else {
-    SetTextWindow(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
+    SetTextWindow(box.X1 + 1, box.Y1 + 1, box.X2 - 1, box.Y2 - 1);
   }
   ClearWindow();
 }
 
-void OpenWindow(int x1, int y1, int x2, int y2, int foreground, int background,
-                int frameStyle, int shadowKind, int explode) {
-  if (!BoxAccepted(x1, y1, x2, y2)) return;
+void OpenWindow(const Box& box) {
+  if (!BoxAccepted(box.X1, box.Y1, box.X2, box.Y2)) return;
   if (WindowStack.Count >= MaxSavedWindows) {
     WriteLine("Too many windows!");
     StopProgram(0);
@@ -181,7 +179,7 @@ void OpenWindow(int x1, int y1, int x2, int y2, int foreground, int background,
   entry.Screen.reset(new uint8_t[ScreenBytes]);
   std::memcpy(entry.Screen.get(), ScreenMemory(), ScreenBytes);
   ++WindowStack.Count;
-  DrawBox(x1, y1, x2, y2, foreground, background, frameStyle, shadowKind, explode);
+  DrawBox(box);
 }
 
 void CloseWindow() {

@@ -28,13 +28,23 @@ extern WindowStackState WindowStack;
 
 void InitScreenKit();
 
-// Draws a box with corners (x1, y1) and (x2, y2) and makes its inside (the
-// whole box for frame style 5) the active text window, cleared.
-void DrawBox(int x1, int y1, int x2, int y2, int foreground, int background,
-             int frameStyle, int shadowKind, int explode);
+// A box on the screen. Frame styles: 1 single lines, 2 double, 3 double
+// sides, 4 double top and bottom, 5 no frame, 6 rules at top and bottom.
+// Shadow kinds: 0 none; right and below 1 darkened, 2 black, 3 light, 4 medium
+// and 5 dark shade; 6 to 9 the same as 1, 3, 4 and 5, left and below.
+struct Box {
+  int X1, Y1, X2, Y2;  // the corners, top left and bottom right
+  int Foreground, Background;
+  int FrameStyle;
+  int ShadowKind;
+  bool Explode;  // grows open with the animation
+};
+
+// Draws `box` and makes its inside (the whole box for frame style 5) the
+// active text window, cleared.
+void DrawBox(const Box& box);
 // Saves screen, text window, cursor and attribute, then DrawBox.
-void OpenWindow(int x1, int y1, int x2, int y2, int foreground, int background,
-                int frameStyle, int shadowKind, int explode);
+void OpenWindow(const Box& box);
 void CloseWindow();
 
 // Writes " text " into the frame around the current text window; position 1..6.

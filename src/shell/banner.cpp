@@ -17,7 +17,7 @@ void ShowBanner(const std::string& caption, int height) {
   SetTextAttribute(0x07);
   SetTextWindow(1, 1, ScreenColumns, ScreenRows);
   ClearWindow();
-  DrawBox(1, 1, 80, height, 15, 1, 2, 0, 0);
+  DrawBox({1, 1, 80, height, 15, 1, 2, 0, false});
   // One column narrower on each side than the frame's inside.
   SetTextWindow(3, 2, 78, height - 1);
   SetTextColor(7);

@@ -19,7 +19,8 @@ enum class Tool {
   SimpleList,
 };
 
-// Argument 1, characters 1 and 3 upper-cased; the list tools see it as typed.
+// Argument 1 with characters 1 and 3 upper-cased, or as typed when it chooses
+// a list tool. (The list tools read the case of their letter from argument 1.)
 extern std::string ToolArgument;
 
 // `arguments` are the arguments after the program name. Sets ToolArgument.

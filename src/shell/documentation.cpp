@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* DocumentationName = "cartola.txt";
 constexpr int64_t ShippedDocumentationSize = CARTOLA_DOC_SIZE;
-constexpr uint8_t OkThenStop = 8;
 
 constexpr const char* MissingMessage =
     "Cartola cannot find the documentation. Make sure it is in the\r"
@@ -21,9 +20,8 @@ constexpr const char* CorruptMessage =
     "The Cartola documentation is corrupt. Please unpack the original\r"
     "documentation from the Cartola distribution ZIP file.";
 
-// The size as the program's usual read-and-write open sees it; 0 when the
-// file does not open that way.
-// The manual is opened for reading only: installed, it belongs to root and
+// The size of the file opened for reading only; 0 when it does not open.
+// Reading is all the check needs: installed, the manual belongs to root and
 // is read-only for every other user, who must still be able to run the
 // program.
 int64_t OpenedSize(const std::string& path) {
@@ -54,7 +52,7 @@ std::string DocumentationProblem(const std::string& path, int64_t expectedSize) 
 
 void CheckDocumentation() {
   std::string problem = DocumentationProblem(DocumentationPath(), ShippedDocumentationSize);
-  if (!problem.empty()) MessageBox("Cartola error!", problem, OkThenStop);
+  if (!problem.empty()) MessageBox("Cartola error!", problem, ButtonOk | StopWhenClosed);
 }
 
 }  // namespace cartola

@@ -13,8 +13,8 @@ void CheckDocumentation();
 std::string DocumentationPath();
 
 // The message for the documentation file at `path` when it is missing or not
-// `expectedSize` bytes long (or cannot be opened for reading and writing);
-// empty when it is in order. Leaves no file error pending.
+// `expectedSize` bytes long (or cannot be opened for reading); empty when it
+// is in order. Leaves no file error pending.
 std::string DocumentationProblem(const std::string& path, int64_t expectedSize);
 
 }  // namespace cartola

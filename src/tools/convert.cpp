@@ -3,6 +3,7 @@
 // layout the loader finds.
 #include "image/file_services.h"
 #include "image/layouts.h"
+#include "image/paths.h"
 #include "platform/console.h"
 #include "screen/dialogs.h"
 #include "screen/windows.h"
@@ -10,6 +11,7 @@
 #include "tools/copy_blocks.h"
 #include "tools/info_table.h"
 #include "tools/progress_panel.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
@@ -38,7 +40,7 @@ namespace {
   CloseFile(result);
 
   WriteTargetHeader(info, target, FormatFfe);
-  EndTransformTool();
+  EndTool(RowBelowProgressPanel);
 }
 
 std::string EditQuestion(const std::string& target) {
@@ -70,13 +72,13 @@ std::string EditQuestion(const std::string& target) {
 
   WriteTargetHeader(info, target, FormatInes);
 
-  // Flags 7: " Yes" and " No", " Yes" focused, Esc counts as " Yes".
-  if (MessageBox("Warning!", EditQuestion(target), 7)) {
+  // Esc counts as " Yes".
+  if (MessageBox("Warning!", EditQuestion(target), ButtonsYesNo | FocusFirstButton)) {
     ResetScreenWindow();
     SetTextAttribute(0x07);
     RunEdit(target);
   }
-  EndTransformTool();
+  EndTool(RowBelowProgressPanel);
 }
 
 }  // namespace

@@ -6,11 +6,10 @@
 #include "image/image_info.h"
 #include "platform/console.h"
 #include "platform/keys.h"
-#include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
 #include "shell/banner.h"
 #include "tools/edit_steps.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 
 namespace cartola {
@@ -35,10 +34,7 @@ ImageInfo LoadForEditing(const std::string& fileName) {
   MoveCursor(1, CursorY());
   ClearToEndOfRow();
   WriteText(saved ? "Image saved." : "Image NOT saved.");
-  ResetScreenWindow();
-  SetTextAttribute(0x07);
-  MoveCursor(1, BelowFrameRow);
-  StopProgram(0);
+  EndTool(BelowFrameRow);
 }
 
 void HandleExtendedKey(ImageInfo& image, int& item, uint8_t scan) {

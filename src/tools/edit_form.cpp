@@ -1,17 +1,13 @@
 // The editor's form: the information table with the current item highlighted,
 // the three action rows and the help row for the current item.
 #include "platform/console.h"
+#include "screen/colours.h"
 #include "tools/edit_steps.h"
 #include "tools/info_table.h"
 
 namespace cartola {
 
 namespace {
-
-constexpr int ColourBlue = 1;
-constexpr int ColourRed = 4;
-constexpr int ColourLightCyan = 11;
-constexpr int ColourWhite = 15;
 
 const char* ActionText(int item) {
   switch (item) {

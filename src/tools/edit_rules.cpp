@@ -1,60 +1,55 @@
 // What the editor's keys do to the current item and to the record.
-#include <iterator>
+#include <algorithm>
+#include <vector>
 
 #include "image/layouts.h"
+#include "image/mappers.h"
 #include "tools/edit_steps.h"
 
 namespace cartola {
 
 namespace {
 
-// The mapper numbers that have a bank-mode name, in stepping order.
-constexpr uint8_t KnownMappers[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 32, 33, 34};
-constexpr int KnownMapperCount = static_cast<int>(std::size(KnownMappers));
+// The items the form offers for each layout, top to bottom.
+const std::vector<int>& ItemOrder(ImageFormat format) {
+  static const std::vector<int> ines = {
+      ItemTitle,   ItemProgramSize, ItemCharacterSize, ItemMirroring,   ItemBankMode,       ItemBattery,
+      ItemTrainer, ItemFourScreen,  ItemSaveAndStay,   ItemSaveAndExit, ItemExitWithoutSave};
+  static const std::vector<int> ffe = {ItemTitle, ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave};
+  static const std::vector<int> pasofami = {ItemTitle,       ItemMirroring,   ItemBattery,
+                                            ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave};
+  if (format == FormatFfe) return ffe;
+  if (format == FormatPasofami) return pasofami;
+  return ines;
+}
 
-int KnownMapperIndex(uint8_t mapper) {
-  for (int i = 0; i < KnownMapperCount; ++i)
-    if (KnownMappers[i] == mapper) return i;
-  return -1;
+// The item `step` places after `item` in its layout's order, wrapping round
+// at either end; an item the layout does not offer stays where it is.
+int StepInOrder(int item, ImageFormat format, int step) {
+  const std::vector<int>& order = ItemOrder(format);
+  const auto found = std::find(order.begin(), order.end(), item);
+  if (found == order.end()) return item;
+  const int count = static_cast<int>(order.size());
+  const int index = static_cast<int>(found - order.begin());
+  return order[static_cast<size_t>((index + step + count) % count)];
 }
 
 }  // namespace
 
-int ItemBelow(int item, ImageFormat format) {
-  item = item >= ItemExitWithoutSave ? ItemTitle : item + 1;
-  if (format == FormatFfe) {
-    if (item == ItemProgramSize) item = ItemSaveAndStay;
-  } else if (format == FormatPasofami) {
-    if (item == ItemProgramSize) item = ItemMirroring;
-    if (item == ItemBankMode) item = ItemBattery;
-    if (item == ItemTrainer) item = ItemSaveAndStay;
-  }
-  return item;
-}
+int ItemBelow(int item, ImageFormat format) { return StepInOrder(item, format, +1); }
 
-int ItemAbove(int item, ImageFormat format) {
-  item = item <= ItemTitle ? ItemExitWithoutSave : item - 1;
-  if (format == FormatFfe) {
-    if (item == ItemFourScreen) item = ItemTitle;
-  } else if (format == FormatPasofami) {
-    if (item == ItemFourScreen) item = ItemBattery;
-    if (item == ItemBankMode) item = ItemMirroring;
-    if (item == ItemCharacterSize) item = ItemTitle;
-  }
-  return item;
-}
+int ItemAbove(int item, ImageFormat format) { return StepInOrder(item, format, -1); }
 
 uint8_t NextMapper(uint8_t mapper) {
   int index = KnownMapperIndex(mapper);
   if (index < 0 || index + 1 >= KnownMapperCount) return mapper;
-  return KnownMappers[index + 1];
+  return KnownMappers[index + 1].Number;
 }
 
 uint8_t PreviousMapper(uint8_t mapper) {
   int index = KnownMapperIndex(mapper);
   if (index <= 0) return mapper;
-  return KnownMappers[index - 1];
+  return KnownMappers[index - 1].Number;
 }
 
 bool FileHasRoom(const ImageInfo& image) {

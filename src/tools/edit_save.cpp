@@ -41,7 +41,7 @@ void StoreInesTitle(const ImageInfo& image) {
 
 // The .nam file holds exactly the 128-byte block; without a title it goes.
 void StorePasofamiTitle(const ImageInfo& image) {
-  std::string titleFile = PathDir(image.FileName) + PathName(image.FileName) + ".nam";
+  std::string titleFile = CompanionName(image.FileName, ".nam");
   if (image.Title.empty()) {
     if (FileExists(titleFile)) EraseFile(titleFile);
     return;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "screen/windows.h"
 #include "shell/choice.h"
@@ -12,18 +13,12 @@ namespace cartola {
 
 namespace {
 
-constexpr int ColourLightGrey = 7;
-constexpr int ColourDarkGrey = 8;
-constexpr int ColourLightRed = 12;
-constexpr int ColourRed = 4;
-constexpr int ColourWhite = 15;
-
 // At most this much is typed, so the block keeps at least two zero bytes.
 constexpr int MaxTitleInput = 126;
 constexpr size_t ShownTitleLength = 65;
 
 void DrawTitleDialog(const ImageInfo& image) {
-  OpenWindow(5, 12, 75, 16, ColourLightRed, ColourRed, 0, 0, 0);
+  OpenWindow({5, 12, 75, 16, ColourLightRed, ColourRed, 0, 0, false});
   FrameTitle("Edit Image Title", 2);
   SetTextColor(ColourWhite);
   WriteLine("Please enter the new Image title:");
@@ -55,7 +50,7 @@ void EditTitle(ImageInfo& image) {
 }
 
 void AskRemoveTitle(ImageInfo& image) {
-  if (MessageBox("Confirm", "Are you sure you wish to delete the title on this image?", 3))
+  if (MessageBox("Confirm", "Are you sure you wish to delete the title on this image?", ButtonsYesNo))
     image.Title.clear();
 }
 

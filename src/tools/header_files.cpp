@@ -8,14 +8,13 @@
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/command_line.h"
-#include "platform/console.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
 #include "shell/banner.h"
 #include "shell/usage.h"
 #include "tools/info_table.h"
 #include "tools/progress_panel.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
@@ -45,10 +44,7 @@ bool HasInesSignature(const uint8_t* bytes) {
 
 [[noreturn]] void EndHeaderTool() {
   FillProgressBar();
-  ResetScreenWindow();
-  SetTextAttribute(0x07);
-  MoveCursor(1, 21);
-  StopProgram(0);
+  EndTool(RowBelowProgressPanel);
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ void RunSaveHeader() {
   ReadBytes(image, TransferBuffer, InesHeaderSize, &read);
   CloseFile(image);
   if (TakeFileError() != 0 || read < InesHeaderSize) ErrorBox("Cannot open file: " + info.FileName);
-  std::string headerName = PathDir(info.FileName) + PathName(info.FileName) + ".hdr";
+  std::string headerName = CompanionName(info.FileName, ".hdr");
   // An image stored as .hdr would be replaced by its own header.
   if (SameFile(headerName, info.FileName))
     ErrorBox("Cannot write over the source file: " + info.FileName);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "image/mappers.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 
@@ -78,41 +79,12 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
 }  // namespace
 
 std::string BankModeText(uint8_t mapper) {
-  static const struct {
-    int Mapper;
-    const char* Text;
-  } names[] = {
-      {0, "0 No mapper [All 32kB ROM + 8kB VROM games]             "},
-      {1, "1 Nintendo MMC1 [Megaman2, Bomberman2, etc]             "},
-      {2, "2 Simple ROM switch [Castlevania, LifeForce, FFE ROMs]  "},
-      {3, "3 Simple VROM switch [QBert, PipeDream, Cybernoid]      "},
-      {4, "4 Nintendo MMC3 [SilverSurfer, SuperContra, Immortal]   "},
-      {5, "5 Nintendo MMC5 [Castlevania3]                          "},
-      {6, "6 FFE F4xxx [F4xxx games off FFE CDROM]                 "},
-      {7, "7 32kB ROM switch [WizardsAndWarriors, Solstice, etc]   "},
-      {8, "8 FFE F3xxx [F3xxx games off FFE CDROM]                 "},
-      {9, "9 Nintendo MMC2 [Punchout]                              "},
-      {10, "10 Nintendo MMC4 [Punchout2]                            "},
-      {11, "11 ColorDreams chip [CrystalMines, TaginDragon, etc]    "},
-      {12, "12 FFE F6xxx [F6xxx games off FFE CDROM]                "},
-      {15, "15 100-in-1 switch [100-in-1 cartridge]                 "},
-      {16, "16 Bandai chip [Japanese DragonBallZ series, etc]       "},
-      {17, "17 FFE F8xxx [F8xxx games off FFE CDROM]                "},
-      {18, "18 Jaleco SS8806 chip [Japanese Baseball3, etc]         "},
-      {19, "19 Namcot 106 chip [Japanese GhostHouse2, Baseball90]   "},
-      {20, "20 Nintendo DiskSystem [Reserved]                       "},
-      {21, "21 Konami VRC4 [Japanese WaiWaiWorld2, etc]             "},
-      {22, "22 Konami VRC2a [Japanese TwinBee3]                     "},
-      {23, "23 Konami VRC2b [Japanese WaiWaiWorld, MoonWindLegend]  "},
-      {24, "24 Konami VRC6                                          "},
-      {32, "32 Irem G-101 chip [Japanese ImageFight, etc]           "},
-      {33, "33 Taito TC0190/TC0350 [Japanese PowerBlazer]           "},
-      {34, "34 32kB ROM switch [ImpossibleMission2 and DeadlyTowers]"},
-  };
-  for (const auto& name : names) {
-    if (name.Mapper == mapper) return name.Text;
-  }
-  return "Invalid - contact Mardwick                              ";
+  constexpr size_t Width = 56;
+  const int index = KnownMapperIndex(mapper);
+  std::string text = index < 0 ? "Invalid - contact Mardwick"
+                               : std::to_string(mapper) + " " + KnownMappers[index].Name;
+  text.resize(Width, ' ');
+  return text;
 }
 
 void ShowImageInfo(ImageInfo info, int highlight) {

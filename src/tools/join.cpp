@@ -3,11 +3,13 @@
 // the .chr file and the title block the loader read from the .nam file.
 #include "image/file_services.h"
 #include "image/layouts.h"
+#include "image/paths.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
 #include "tools/copy_blocks.h"
 #include "tools/info_table.h"
 #include "tools/progress_panel.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
@@ -55,8 +57,8 @@ void RunJoin() {
   CloseFile(result);
 
   WriteTargetHeader(info, target, FormatInes);
-  MessageBox("Warning!", JoinWarning, 0);
-  EndTransformTool();
+  MessageBox("Warning!", JoinWarning, ButtonOk);
+  EndTool(RowBelowProgressPanel);
 }
 
 }  // namespace cartola

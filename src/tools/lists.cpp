@@ -9,20 +9,16 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
-#include "platform/stop.h"
+#include "screen/colours.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
 #include "shell/banner.h"
 #include "tools/list_format.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 
 namespace cartola {
 
 namespace {
-
-constexpr int LightGrey = 7;
-constexpr int LightCyan = 11;
-constexpr int White = 15;
 
 struct ListedImage {
   std::string EntryName;  // as stored on disk
@@ -40,9 +36,9 @@ struct ListRun {
 };
 
 void WriteSetting(const std::string& label, const std::string& value) {
-  SetTextColor(LightCyan);
+  SetTextColor(ColourLightCyan);
   WriteText(label);
-  SetTextColor(LightGrey);
+  SetTextColor(ColourLightGrey);
   WriteCharacters(Utf8ToCp437(value));  // the list file's name as typed
   WriteLine();
 }
@@ -54,7 +50,7 @@ void ShowListScreen(ListRun& run) {
   WriteSetting("8bit ASCII          ", run.Style.EightBit ? "On" : "Off");
   WriteSetting("List text file      ", run.ListName);
   WriteLine();
-  SetTextColor(White);
+  SetTextColor(ColourWhite);
   WriteText("Processing file... ");
   run.ProgressRow = CursorY();
   run.NameColumn = CursorX();
@@ -136,10 +132,7 @@ void WriteList(ListRun& run) {
   } else {
     WriteText("List complete. Added " + std::to_string(run.Count) + " images to list.");
   }
-  ResetScreenWindow();
-  SetTextAttribute(0x07);
-  MoveCursor(1, 12);
-  StopProgram(0);
+  EndTool(12);
 }
 
 [[noreturn]] void RunList(ListStyle style) {

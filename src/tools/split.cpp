@@ -3,11 +3,13 @@
 // parameter file, written last.
 #include "image/file_services.h"
 #include "image/layouts.h"
+#include "image/paths.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
 #include "tools/copy_blocks.h"
 #include "tools/info_table.h"
 #include "tools/progress_panel.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
 
@@ -90,8 +92,8 @@ void RunSplit() {
   const bool failed = info.HasTitle && WriteNameFile(info, names.Nam);
 
   WriteTargetHeader(info, names.Prm, FormatPasofami, failed);
-  MessageBox("Warning!", SplitWarning, 0);
-  EndTransformTool();
+  MessageBox("Warning!", SplitWarning, ButtonOk);
+  EndTool(RowBelowProgressPanel);
 }
 
 }  // namespace cartola

@@ -4,10 +4,7 @@
 #include "image/header_writer.h"
 #include "image/paths.h"
 #include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
 #include "tools/progress_panel.h"
 
 namespace cartola {
@@ -17,10 +14,6 @@ ImageInfo LoadToolSource() {
   info.FileName = Argument(2);
   if (!LoadImageInfo(info)) ErrorBox("Cannot open file: " + info.FileName);
   return info;
-}
-
-std::string CompanionName(const std::string& fileName, const std::string& extension) {
-  return PathDir(fileName) + PathName(fileName) + extension;
 }
 
 void RefuseWritingOverSource(const std::string& shownName, const std::vector<std::string>& sources,
@@ -43,13 +36,6 @@ void WriteTargetHeader(ImageInfo info, const std::string& target, ImageFormat fo
   WriteImageHeader(info);  // its result is not needed: a failure stays pending
   ReportFailedWrites(target, failed);
   FillProgressBar();
-}
-
-void EndTransformTool() {
-  ResetScreenWindow();
-  SetTextAttribute(0x07);
-  MoveCursor(1, 21);
-  StopProgram(0);
 }
 
 }  // namespace cartola

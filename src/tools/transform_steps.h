@@ -1,6 +1,6 @@
 // Steps shared by the tools that turn one image into new files: loading the
-// source named on the command line, naming companion files, keeping the source
-// from being written over, and the common ending.
+// source named on the command line, keeping the source from being written
+// over, and the new file's header with the report of failed writes.
 #pragma once
 
 #include <string>
@@ -12,9 +12,6 @@ namespace cartola {
 
 // Loads the image named by argument 2; "Cannot open file: " when it fails.
 ImageInfo LoadToolSource();
-
-// PathDir + PathName of `fileName`, followed by `extension`.
-std::string CompanionName(const std::string& fileName, const std::string& extension);
 
 // Stops with "Cannot write over the source file: " + `shownName` when any of
 // `targets` is, on disk, the same file as any of `sources`.
@@ -31,8 +28,5 @@ void ReportFailedWrites(const std::string& target, bool failed = false);
 // target's name and layout and its header is written, a failed write on the
 // way is reported (`failed` adds one already taken), and the bar fills.
 void WriteTargetHeader(ImageInfo info, const std::string& target, ImageFormat format, bool failed = false);
-
-// Whole screen back, light grey on black, cursor to column 1 of row 21, stop.
-[[noreturn]] void EndTransformTool();
 
 }  // namespace cartola

@@ -1,12 +1,10 @@
 // Tool w, the default: the banner and the information table of one image.
 #include "image/image_info.h"
 #include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
 #include "shell/banner.h"
 #include "tools/info_table.h"
+#include "tools/tool_ending.h"
 #include "tools/tools.h"
 
 namespace cartola {
@@ -30,10 +28,7 @@ void RunView() {
   if (!LoadImageInfo(info)) ErrorBox("File not found: " + info.FileName);
   if (info.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + info.FileName);
   ShowImageInfo(info, 0);
-  ResetScreenWindow();
-  MoveCursor(1, RowBelowBanner);
-  SetTextAttribute(0x07);
-  StopProgram(0);
+  EndTool(RowBelowBanner);
 }
 
 }  // namespace cartola

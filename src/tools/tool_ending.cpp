@@ -1,0 +1,16 @@
+#include "tools/tool_ending.h"
+
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "screen/windows.h"
+
+namespace cartola {
+
+void EndTool(int cursorRow) {
+  ResetScreenWindow();
+  SetTextAttribute(0x07);
+  MoveCursor(1, cursorRow);
+  StopProgram(0);
+}
+
+}  // namespace cartola
