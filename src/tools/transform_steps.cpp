@@ -57,10 +57,10 @@ void RefuseShortSource(int64_t copied, int64_t declared, const std::string& sour
 void WarnOfLostNes2Fields(const ImageInfo& info, const std::string& layout) {
   if (!info.Nes2) return;
   MessageBox("Warning!",
-             "The source image has an NES 2.0 header. The " + layout +
-                 " has no room\r"
-                 "for its submapper, RAM sizes, timing, console type and wide\r"
-                 "mapper numbers: the new files do not keep them.",
+             "The source image has an NES 2.0 header, and the " + layout +
+                 "\r"
+                 "has no room for its submapper, RAM sizes, timing, console type\r"
+                 "and wide mapper numbers: the new files do not keep them.",
              0);
 }
 
