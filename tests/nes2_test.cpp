@@ -246,6 +246,19 @@ TEST_F(Nes2Test, ConvertAndSplitOfAnNes2ImageEndAfterTheirWarning) {
   EXPECT_EQ(ReadFileBytes("game.prg"), Slice(image, 16, 2 * 16384));
 }
 
+// 8 KB of PRG ROM in the exponent form: the data ends inside the first page,
+// and the image is copied whole, not refused as short.
+TEST_F(Nes2Test, AnExponentSizeInsideAPageIsCopiedWhole) {
+  const Bytes image = Concat({0x4E, 0x45, 0x53, 0x1A, 0x34, 1, 0x00, 0x08, 0, 0x0F, 0, 0, 0, 0, 0, 0},
+                             PatternBytes(8192 + 8192, 8));
+  WriteFileBytes("game.nes", image);
+  EXPECT_EQ(LoadedImage("game.nes").PrgPages, 1);
+  RunToolToEnd({"c", "game.nes"}, "", [] { RunConvert(); });
+  const Bytes ffe = ReadFileBytes("game.ffe");
+  ASSERT_EQ(ffe.size(), 512u + 16384u);
+  EXPECT_EQ(Slice(ffe, 512, 16384), Slice(image, 16, 16384));
+}
+
 }  // namespace
 
 }  // namespace cartola

@@ -26,9 +26,21 @@ void ReadInesHeader(ImageInfo& info, const uint8_t header[16], int64_t fileSize)
   }
 }
 
+namespace {
+
+// An NES 2.0 size in the exponent form may end inside its last page: while
+// the count is the loaded one, the size is the header's own.
+int64_t RomBytes(const ImageInfo& info, int32_t pages, int64_t nes2Bytes, int32_t pageSize) {
+  if (info.Nes2 && pages == PagesOfRom(nes2Bytes, pageSize)) return nes2Bytes;
+  return int64_t{pageSize} * pages;
+}
+
+}  // namespace
+
 int64_t InesRomEnd(const ImageInfo& info) {
-  return InesHeaderSize + (info.Trainer ? TrainerSize : 0) + int64_t{PrgPageSize} * info.PrgPages +
-         int64_t{ChrPageSize} * info.ChrPages;
+  return InesHeaderSize + (info.Trainer ? TrainerSize : 0) +
+         RomBytes(info, info.PrgPages, info.Nes2Info.PrgRomBytes, PrgPageSize) +
+         RomBytes(info, info.ChrPages, info.Nes2Info.ChrRomBytes, ChrPageSize);
 }
 
 bool SizeShowsInesTitle(int64_t fileSize, bool trainer) {

@@ -13,7 +13,8 @@ namespace cartola {
 // header kept as loaded. Format, size and title are left alone.
 void ReadInesHeader(ImageInfo& info, const uint8_t header[16], int64_t fileSize);
 
-// The end of the ROM data the record declares: header, trainer, PRG, CHR.
+// The end of the ROM data the record declares: header, trainer, PRG, CHR
+// (an NES 2.0 size to the byte while its page count is the loaded one).
 int64_t InesRomEnd(const ImageInfo& info);
 
 // The loader's rule: a file whose data (behind header and trainer) is no
