@@ -1,9 +1,10 @@
 // The editor driven by an arbitrary key script over an arbitrary image: an
 // iNES or FFE file, or a Pasofami set. It must always end; without Enter or
 // Space it cannot save, so then no file may change; a file beside the image
-// never changes; and the ROM data is never touched: an iNES image keeps its
-// data up to the end its new header describes, an FFE image everything
-// behind its header, a set its .prg and .chr files.
+// never changes; and the ROM data is never touched: an iNES image keeps all
+// its data whatever its new header describes, an FFE image everything
+// behind its header, a set its .prg and .chr files; an iNES title block goes
+// behind the data, never over it.
 #include <algorithm>
 
 #include "fuzz_support.h"
@@ -15,21 +16,18 @@ using namespace cartola;
 
 namespace {
 
-// Where the ROM data of an iNES file ends by its header.
-size_t InesDataEnd(const FuzzBytes& file) {
-  const auto byte = [&](size_t i) { return static_cast<size_t>(static_cast<uint8_t>(file[i])); };
-  return 16 + ((byte(6) & 0x04) ? 512 : 0) + 16384 * byte(4) + 8192 * byte(5);
-}
-
-void CheckRomData(ImageFormat format, const FuzzBytes& before, const std::string& name) {
+// An iNES image keeps every byte of its data (all but a title block it ends
+// in), whatever the header now declares; only the title block and what lies
+// behind the old end may change.
+void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::string& name) {
   const FuzzBytes after = ReadScratchFile(name);
-  if (format == FormatFfe && before.size() >= 512) {
+  if (loaded.Format == FormatFfe && before.size() >= 512) {
     FuzzCheck(after.size() == before.size() && after.compare(512, std::string::npos, before, 512) == 0,
               "the editor changed the data behind an FFE header");
-  } else if (format == FormatInes && after.size() >= 16) {
-    const size_t end = std::min({InesDataEnd(before), InesDataEnd(after), before.size()});
+  } else if (loaded.Format == FormatInes && before.size() >= 16) {
+    const size_t end = before.size() - (loaded.HasTitle ? TitleBlockSize : 0);
     FuzzCheck(after.size() >= end && after.compare(16, end - 16, before, 16, end - 16) == 0,
-              "the editor changed ROM data of an iNES image");
+              "the editor changed data of an iNES image");
   }
 }
 
@@ -60,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzRun({"e", name}, keys);
   ImageInfo info;
   info.FileName = name;
-  const ImageFormat format = LoadImageInfo(info) ? info.Format : FormatNone;
+  if (!LoadImageInfo(info)) info.Format = FormatNone;
   const FuzzBytes image = ReadScratchFile(name);
   const FuzzBytes prg = ReadScratchFile("game.prg"), chr = ReadScratchFile("game.chr");
   StartFuzzRun({"e", name}, keys);
   FuzzCheck(RunToStop([&] { RunEdit(name); }), "the editor did not stop");
-  CheckRomData(format, image, name);
+  CheckRomData(info, image, name);
   FuzzCheck(ReadScratchFile("game.prg") == prg && ReadScratchFile("game.chr") == chr,
             "the editor changed a .prg or .chr file");
   FuzzCheck(ReadScratchFile("beside.nes") == before.front().second, "a file beside the image changed");

@@ -1,9 +1,11 @@
 // The loader over arbitrary file contents: a composite file, or a Pasofami
 // set with any of its companion files. It must never write a file, and the
-// record it fills must hold together.
+// record it fills must hold together, NES 2.0 fields included; the header
+// written back from it loads as the same record.
 #include <cstring>
 
 #include "fuzz_support.h"
+#include "image/header_writer.h"
 #include "image/image_info.h"
 #include "platform/command_line.h"
 
@@ -23,6 +25,40 @@ void CheckRecord(const ImageInfo& info, const FuzzBytes& firstFile) {
   else
     FuzzCheck(info.Title.empty(), "title without a block");
   FuzzCheck(info.FileSize >= 0, "negative file size");
+  if (info.Format != FormatInes) {
+    FuzzCheck(!info.Nes2, "NES 2.0 fields on an image that is not iNES");
+    return;
+  }
+  FuzzCheck(info.Mapper <= (info.Nes2 ? 4095 : 255), "mapper number out of range");
+  if (!info.Nes2) {
+    FuzzCheck(info.PrgPages <= 255 && info.ChrPages <= 255, "classic page count above 255");
+    return;
+  }
+  const Nes2Fields& fields = info.Nes2Info;
+  FuzzCheck(fields.PrgRomBytes + fields.ChrRomBytes <= info.FileSize, "NES 2.0 ROM larger than the file");
+  FuzzCheck(int64_t{info.PrgPages} * 16384 >= fields.PrgRomBytes &&
+                int64_t{info.ChrPages} * 8192 >= fields.ChrRomBytes,
+            "NES 2.0 page counts do not cover the ROM");
+}
+
+// The header written back from the record loads as the same record, and an
+// NES 2.0 header is written back byte for byte.
+void CheckHeaderRoundTrip(const ImageInfo& info, const FuzzBytes& file) {
+  if (info.Format != FormatInes) return;
+  WriteScratchFile("copy.nes", file);
+  ImageInfo copy = info;
+  copy.FileName = "copy.nes";
+  FuzzCheck(WriteImageHeader(copy), "the header of a loaded image cannot be written back");
+  const FuzzBytes written = ReadScratchFile("copy.nes");
+  if (info.Nes2) FuzzCheck(written == file, "an NES 2.0 header changed on its way back");
+  ImageInfo again;
+  again.FileName = "copy.nes";
+  FuzzCheck(LoadImageInfo(again), "the written image does not load");
+  FuzzCheck(again.Format == info.Format && again.Nes2 == info.Nes2 && again.PrgPages == info.PrgPages &&
+                again.ChrPages == info.ChrPages && again.Mapper == info.Mapper && again.Trainer == info.Trainer &&
+                again.Battery == info.Battery && again.FourScreen == info.FourScreen &&
+                again.Mirroring == info.Mirroring,
+            "the written header loads as another record");
 }
 
 }  // namespace
@@ -60,5 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckRecord(info, first);
   }
   FuzzCheck(ScratchSnapshot() == before, "the loader changed a file");
+  if ((mode & 3) == 0 && info.Format == FormatInes) CheckHeaderRoundTrip(info, before.front().second);
   return 0;
 }

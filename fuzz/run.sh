@@ -43,6 +43,9 @@ def ines(prg, chr, flags6=0, title=b""):
     h = b"NES\x1a" + bytes([prg, chr, flags6, 0]) + bytes(8)
     data = (512 if flags6 & 4 else 0) + prg * 16384 + chr * 8192
     return h + sep + units(data) + sep + (title.ljust(128, b"\0") if title else b"")
+def ines2(prg, chr, flags6, byte7, tail, data, title=b""):  # NES 2.0: bytes 8 to 15 in `tail`
+    h = b"NES\x1a" + bytes([prg, chr, flags6, byte7]) + bytes(tail)
+    return h + sep + units(data) + sep + (title.ljust(128, b"\0") if title else b"")
 def ffe(pages, title=b""):
     h = bytearray(512); h[0:4] = b"\x80\xff\xaa\xbb"; h[384:384 + len(title)] = title
     return bytes(h) + sep + units(pages * 16384)
@@ -59,6 +62,12 @@ seeds = {
     "prm": b"\x02" + prm + sep + b"x",
     "edit_ines": b"\x00" + ines(1, 1, 0, b"x") + sep + keys,
     "edit_set": b"\x07" + set_files + sep + keys,
+    "ines2_mapper300": b"\x00" + ines2(2, 1, 0xC1, 0x29, [0x21, 0, 0x07, 0x70, 0x01, 0x23, 0, 0], 40960, b"T"),
+    "ines2_exponent": b"\x00" + ines2(0x39, 1, 0x00, 0x08, [0x30, 0x0F, 0x90, 0x0A, 0x02, 0, 1, 5], 57344),
+    "ines2_extended": b"\x00" + ines2(3, 0, 0x12, 0x0B, [0x01, 0, 0, 0, 0x03, 0x04, 0, 0], 49152),
+    "edit_ines2": b"\x00" + ines2(2, 1, 0xC1, 0x29, [0x21, 0, 0x07, 0x70, 0x01, 0x23, 0, 0], 40960, b"x") + sep + keys,
+    "hdr_ines2": b"\x00" + b"NES\x1a\x01\x00\x00\x08" + bytes([0x21, 0, 7, 0, 1, 0, 0, 0]) + b"T" * 128 + sep
+                 + b"NES\x1a\x01\x00\x04\x08" + bytes([0x10, 0, 0, 0x70, 0, 0, 0, 0]) + b"t" * 128,
 }
 for name, data in seeds.items():
     open(os.path.join(d, name), "wb").write(data)

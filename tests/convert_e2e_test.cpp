@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,46 @@ TEST_F(ConvertEndToEnd, SplitAndJoinBack) {
   ExpectTerminalHandedBack(join);
   // Mapper 0 and no four-screen: the rebuilt header is the original's.
   EXPECT_EQ(ReadFileBytes("game.nes"), Original);
+}
+
+// An NES 2.0 image: convert and split warn, before they end, that the new
+// layout drops the header's fields; split's own warning follows.
+TEST_F(ConvertEndToEnd, Nes2FieldsLostByConvertAndSplitAreWarnedOf) {
+  Bytes image = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0xC1, 0x28, 0x21, 0, 0x07, 0, 0x01, 0, 0, 0};
+  const Bytes data = PatternBytes(2 * 16384 + 8192, 7);
+  image.insert(image.end(), data.begin(), data.end());
+  WriteFileBytes("game.nes", image);
+  const std::vector<std::string> box = {
+      "Warning!", " The source image has an NES 2.0 header, and the ",
+      " has no room for its submapper, RAM sizes, timing, console type",
+      " and wide mapper numbers: the new files do not keep them.", " Ok"};
+
+  {
+    TerminalSession convert(Dir.Path, CartolaCommand({"c", "game.nes"}));
+    ASSERT_TRUE(convert.WaitForText("and wide mapper numbers"));
+    ExpectBoxLines(convert, box);
+    EXPECT_TRUE(convert.Shows("NES 2.0 header, and the FFE layout"));
+    convert.SendKey("Enter");
+    EXPECT_EQ(convert.WaitForExit(), 0);
+    ExpectFullPanel(convert, "FFE target file     game.ffe", "Converting...");
+  }
+
+  TerminalSession split(Dir.Path, CartolaCommand({"s", "game.nes"}));
+  ASSERT_TRUE(split.WaitForText("and wide mapper numbers"));
+  ExpectBoxLines(split, box);
+  EXPECT_TRUE(split.Shows("NES 2.0 header, and the Pasofami set"));
+  split.SendKey("Enter");
+  ASSERT_TRUE(split.WaitForText("an emulator."));
+  split.SendKey("Enter");
+  EXPECT_EQ(split.WaitForExit(), 0);
+  EXPECT_EQ(ReadFileBytes("game.prg"), Slice(image, 16, 32768));
+
+  // Piped, the end of input answers both boxes.
+  const std::string piped = "cd " + ShellQuote(Dir.Path) + " && timeout 10 " + ShellQuote(CARTOLA_BINARY) +
+                            " s game.nes </dev/null >piped.txt 2>&1";
+  EXPECT_EQ(std::system(piped.c_str()), 0);
+  const Bytes output = ReadFileBytes("piped.txt");
+  EXPECT_NE(std::string(output.begin(), output.end()).find("and wide mapper numbers"), std::string::npos);
 }
 
 }  // namespace

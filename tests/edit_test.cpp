@@ -362,9 +362,10 @@ TEST_F(Editor, DelAnsweredWithEscRemovesTitleAndCutsInesFile) {
     fixture.Title = "Gone";
     const Bytes original = MakeInes(fixture);
     WriteFileBytes("game.nes", original);
-    Edit("game.nes", Del + Esc + SaveExitFromTitle());
-    const size_t romEnd = 16 + (c.flags6 ? 512 : 0) + 16384 + 8192;
-    EXPECT_EQ(ReadFileBytes("game.nes"), Bytes(original.begin(), original.begin() + romEnd));
+    Edit("game.nes", keys::Del + Esc + SaveExitFromTitle());
+    // The cut removes the title block only: data behind the ROM stays.
+    const size_t dataEnd = 16 + (c.flags6 ? 512 : 0) + 16384 + 8192 + c.extra;
+    EXPECT_EQ(ReadFileBytes("game.nes"), Bytes(original.begin(), original.begin() + dataEnd));
     EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
   }
 }

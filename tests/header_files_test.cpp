@@ -147,7 +147,9 @@ TEST_F(HeaderFilesTest, LoadWritesTheHeaderAndReplacesOrAppendsTheTitle) {
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const Bytes image = InesWithOddHeader(c.ImageHasTitle);
-    const Bytes header = HeaderFile(9, 3, 0x21, c.FileHasTitle ? &newTitle : nullptr);
+    // The header declares the data the image holds, so the title's place is
+    // the old title's, or the end.
+    const Bytes header = HeaderFile(2, 1, 0x21, c.FileHasTitle ? &newTitle : nullptr);
     WriteFileBytes("game.nes", image);
     WriteFileBytes("new.hdr", header);
 

@@ -74,11 +74,14 @@ TEST_F(HeaderWriter, InesHeaderBytesFromFields) {
     uint8_t mapper, mirroring;
     bool battery, trainer, fourScreen;
     uint8_t byte4, byte5, byte6, byte7;
+    uint8_t byte9 = 0;
   };
+  // Counts above 255 take the NES 2.0 form: marker 08h in byte 7, the high
+  // bits in byte 9.
   const Case cases[] = {
       {"mapper 65 vertical battery", 2, 1, 65, 1, true, false, false, 2, 1, 0x13, 0x40},
-      {"256 program pages", 256, 0, 0, 0, false, false, false, 0, 0, 0x00, 0x00},
-      {"counts keep their low byte", 257, 300, 0, 0, false, false, false, 1, 44, 0x00, 0x00},
+      {"256 program pages", 256, 0, 0, 0, false, false, false, 0, 0, 0x00, 0x08, 0x01},
+      {"counts above 255", 257, 300, 0, 0, false, false, false, 1, 44, 0x00, 0x08, 0x11},
       {"trainer and four-screen", 1, 0, 0, 0, false, true, true, 1, 0, 0x0C, 0x00},
       {"mapper 255, every flag", 1, 1, 255, 1, true, true, true, 1, 1, 0xFF, 0xF0},
   };
@@ -95,7 +98,7 @@ TEST_F(HeaderWriter, InesHeaderBytesFromFields) {
     info.FourScreen = c.fourScreen;
     ASSERT_TRUE(WriteImageHeader(info));
     Bytes expected = {0x4E, 0x45, 0x53, 0x1A, c.byte4, c.byte5, c.byte6, c.byte7,
-                      0, 0, 0, 0, 0, 0, 0, 0};
+                      0, c.byte9, 0, 0, 0, 0, 0, 0};
     expected.resize(40, 0xEE);
     EXPECT_EQ(ReadFileBytes("game.nes"), expected);
   }

@@ -271,9 +271,6 @@ TEST_F(SplitJoinTest, JoinPutsHeaderPrgChrAndTitleTogether) {
       {"no .nam file",
        {PrmFile(false, false, true), PatternBytes(32768, 5), PatternBytes(16384, 6), {}, true, false},
        {0x4E, 0x45, 0x53, 0x1A, 2, 2, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-      {"short .prg of 10,000 bytes",
-       {PrmFile(false, false, false), PatternBytes(10000, 5), {}, {}, false, false},
-       {0x4E, 0x45, 0x53, 0x1A, 1, 0, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(c.Name);

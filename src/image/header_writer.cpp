@@ -14,18 +14,52 @@ namespace cartola {
 
 namespace {
 
-void FillInesHeader(const ImageInfo& info, uint8_t* header) {
+// Page counts or a mapper number too wide for the classic header, or a header
+// loaded in NES 2.0 form, are written in NES 2.0 form.
+bool NeedsNes2Form(const ImageInfo& info) {
+  return info.Nes2 || info.PrgPages > 0xFF || info.ChrPages > 0xFF || info.Mapper > 0xFF;
+}
+
+// Byte 4 or 5 and its nibble of byte 9 (`shift` 0 or 4): kept as loaded while
+// the count is the loaded one, else encoded anew.
+bool PutRomSize(const ImageInfo& info, int32_t pages, int32_t loadedPages, int32_t pageSize, int sizeAt,
+                int shift, uint8_t* header) {
+  uint8_t sizeByte = info.LoadedHeader[sizeAt];
+  uint8_t nibble = static_cast<uint8_t>((info.LoadedHeader[9] >> shift) & 0x0F);
+  if (!info.Nes2 || pages != loadedPages) {
+    if (!EncodeNes2RomSize(pages, pageSize, sizeByte, nibble)) return false;
+  }
+  header[sizeAt] = sizeByte;
+  header[9] = static_cast<uint8_t>((header[9] & ~(0x0F << shift)) | (nibble << shift));
+  return true;
+}
+
+// Bytes 7 to 15 of an NES 2.0 image stay as loaded but for what the record
+// changed: a new mapper number clears the submapper, a new page count gets
+// its own size bytes. False when a page count cannot be said in this form.
+bool FillNes2Part(const ImageInfo& info, uint8_t* header) {
+  const Nes2Fields& loaded = info.Nes2Info;
+  if (info.Nes2) std::memcpy(header + 7, info.LoadedHeader + 7, InesHeaderSize - 7);
+  header[7] = static_cast<uint8_t>((info.Mapper & 0xF0) | Nes2Marker | (header[7] & 0x03));
+  if (!info.Nes2 || info.Mapper != loaded.Mapper) header[8] = static_cast<uint8_t>((info.Mapper >> 8) & 0x0F);
+  return PutRomSize(info, info.PrgPages, PagesOfRom(loaded.PrgRomBytes, PrgPageSize), PrgPageSize, 4, 0, header) &&
+         PutRomSize(info, info.ChrPages, PagesOfRom(loaded.ChrRomBytes, ChrPageSize), ChrPageSize, 5, 4, header);
+}
+
+bool FillInesHeader(const ImageInfo& info, uint8_t* header) {
   std::memset(header, 0, InesHeaderSize);
   std::memcpy(header, InesSignature, sizeof InesSignature);
-  header[4] = static_cast<uint8_t>(info.PrgPages & 0xFF);
-  header[5] = static_cast<uint8_t>(info.ChrPages & 0xFF);
   uint8_t flags = static_cast<uint8_t>((info.Mapper & 0x0F) << 4);
   if (info.Mirroring != 0) flags |= 0x01;
   if (info.Battery) flags |= 0x02;
   if (info.Trainer) flags |= 0x04;
   if (info.FourScreen) flags |= 0x08;
   header[6] = flags;
+  if (NeedsNes2Form(info)) return FillNes2Part(info, header);
+  header[4] = static_cast<uint8_t>(info.PrgPages & 0xFF);
+  header[5] = static_cast<uint8_t>(info.ChrPages & 0xFF);
   header[7] = static_cast<uint8_t>(info.Mapper & 0xF0);
+  return true;
 }
 
 void FillFfeHeader(const ImageInfo& info, uint8_t* header) {
@@ -77,7 +111,7 @@ bool WriteImageHeader(ImageInfo info) {
   if (FileErrorPending()) return false;
   switch (info.Format) {
     case FormatInes:
-      FillInesHeader(info, TransferBuffer);
+      if (!FillInesHeader(info, TransferBuffer)) return false;
       return WriteOverFileStart(info.FileName, InesHeaderSize);
     case FormatFfe:
       FillFfeHeader(info, TransferBuffer);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "image/nes2.h"
+
 namespace cartola {
 
 enum ImageFormat : uint8_t {
@@ -23,13 +25,18 @@ struct ImageInfo {
   uint8_t TitleBlock[TitleBlockSize] = {};
   int32_t PrgPages = 0;  // 16 KB pages
   int32_t ChrPages = 0;  // 8 KB pages
-  uint8_t Mapper = 0;
+  uint16_t Mapper = 0;  // 0 to 255; up to 4095 in NES 2.0 form
   bool HasTitle = false;
   bool FourScreen = false;
   bool Trainer = false;
   bool Battery = false;
   uint8_t Mirroring = 0;  // 0 horizontal, 1 vertical
   ImageFormat Format = FormatNone;
+  // iNES only: the header as loaded, and whether it is in NES 2.0 form (then
+  // Nes2Info holds what it says; PrgPages, ChrPages and Mapper its full numbers).
+  uint8_t LoadedHeader[16] = {};
+  bool Nes2 = false;
+  Nes2Fields Nes2Info;
 };
 
 constexpr int TransferBufferSize = 16384;

@@ -5,6 +5,7 @@
 
 #include "image/file_services.h"
 #include "image/image_info.h"
+#include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/command_line.h"
@@ -60,25 +61,25 @@ void ClearTitle(ImageInfo& info) {
 }
 
 void ReadInesFields(ImageInfo& info, ByteFile& file, int64_t size) {
-  const uint8_t* header = TransferBuffer;
   info.Format = FormatInes;
   info.FileSize = ToFileSize(size);
-  info.PrgPages = header[4];
-  info.ChrPages = header[5];
-  info.Mirroring = header[6] & 0x01;
-  info.Battery = (header[6] & 0x02) != 0;
-  info.Trainer = (header[6] & 0x04) != 0;
-  info.FourScreen = (header[6] & 0x08) != 0;
-  info.Mapper = static_cast<uint8_t>((header[7] & 0xF0) | (header[6] >> 4));
+  ReadInesHeader(info, TransferBuffer, size);
   ClearTitle(info);
-  int64_t data = size - InesHeaderSize - (info.Trainer ? TrainerSize : 0);
-  if (data % ChrPageSize != 0 && size >= TitleBlockSize &&
+  if (SizeShowsInesTitle(size, info.Trainer) && size >= TitleBlockSize &&
       ReadTitleBlockAt(file, size - TitleBlockSize, info.TitleBlock))
     SetTitle(info);
 }
 
+// A file that also passed the iNES test keeps nothing of that header.
+void ForgetInesHeader(ImageInfo& info) {
+  std::memset(info.LoadedHeader, 0, sizeof info.LoadedHeader);
+  info.Nes2 = false;
+  info.Nes2Info = Nes2Fields{};
+}
+
 void ReadFfeFields(ImageInfo& info, ByteFile& file, int64_t size) {
   info.Format = FormatFfe;
+  ForgetInesHeader(info);
   info.FileSize = ToFileSize(size);
   info.Trainer = (size - FfeHeaderSize) % ChrPageSize != 0;
   info.Mirroring = 0;
@@ -130,6 +131,7 @@ void ReadPasofamiTitle(ImageInfo& info, const std::string& namName, int64_t& tot
 
 void ReadPasofamiFields(ImageInfo& info, int64_t prmSize) {
   info.Format = FormatPasofami;
+  ForgetInesHeader(info);
   info.Trainer = info.Battery = info.FourScreen = false;
   info.Mirroring = 0;
   info.Mapper = 0;

@@ -2,6 +2,7 @@
 // beside the source under the same base name. The direction follows the
 // layout the loader finds.
 #include "image/file_services.h"
+#include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/console.h"
@@ -33,13 +34,16 @@ namespace {
   CreateFile(result, target);
   SeekFile(source, InesHeaderSize);
   SeekFile(result, FfeHeaderSize);
-  if (info.Trainer) CopyBlocks(source, result, TrainerSize, 1);
-  CopyBlocks(source, result, PrgPageSize, info.PrgPages);
-  if (info.ChrPages > 0) CopyBlocks(source, result, ChrPageSize, info.ChrPages);
+  int64_t copied = 0;
+  if (info.Trainer) copied += CopyBlocks(source, result, TrainerSize, 1);
+  copied += CopyBlocks(source, result, PrgPageSize, info.PrgPages);
+  if (info.ChrPages > 0) copied += CopyBlocks(source, result, ChrPageSize, info.ChrPages);
   CloseFile(source);
   CloseFile(result);
+  RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, {target});
 
   WriteTargetHeader(info, target, FormatFfe);
+  WarnOfLostNes2Fields(info, "FFE layout");
   EndTool(RowBelowProgressPanel);
 }
 

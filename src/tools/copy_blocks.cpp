@@ -4,12 +4,15 @@
 
 namespace cartola {
 
-void CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count) {
+int64_t CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count) {
+  int64_t copied = 0;
   for (int32_t block = 0; block < count; ++block) {
     int32_t delivered = 0;
     ReadBytes(source, TransferBuffer, blockSize, &delivered);
     WriteBytes(target, TransferBuffer, delivered);
+    copied += delivered;
   }
+  return copied;
 }
 
 void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize) {

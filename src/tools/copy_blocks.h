@@ -9,7 +9,8 @@ namespace cartola {
 
 // `count` times: reads up to `blockSize` bytes and writes as many as the read
 // delivered. Runs its full count whatever happens; failures stay pending.
-void CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count);
+// Returns the number of bytes the reads delivered.
+int64_t CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count);
 
 // Reads up to `blockSize` bytes and writes as many as were read, until a read
 // delivers nothing or a write stores fewer bytes than it was given; such a

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/mappers.h"
 #include "tools/edit_steps.h"
@@ -53,24 +54,28 @@ uint8_t PreviousMapper(uint8_t mapper) {
 }
 
 bool FileHasRoom(const ImageInfo& image) {
-  // Page counts never pass 255 here, so these sums stay far from overflow.
-  int32_t described = InesHeaderSize + PrgPageSize * image.PrgPages + ChrPageSize * image.ChrPages;
-  if (image.Trainer) described += TrainerSize;
-  if (image.HasTitle) described += TitleBlockSize;
-  return described <= image.FileSize;
+  return InesRomEnd(image) + (image.HasTitle ? TitleBlockSize : 0) <= image.FileSize;
 }
 
 namespace {
 
-void RaisePages(ImageInfo& image, int32_t& pages) {
-  if (pages >= MaxPageCount) return;
+// A classic header keeps each page count in one byte; the NES 2.0 form holds
+// whatever the file has room for, as far as its size bytes can say it.
+bool HeaderCanSay(const ImageInfo& image, int32_t pages, int32_t pageSize) {
+  uint8_t sizeByte = 0;
+  uint8_t nibble = 0;
+  return image.Nes2 ? EncodeNes2RomSize(pages, pageSize, sizeByte, nibble) : pages <= MaxPageCount;
+}
+
+void RaisePages(ImageInfo& image, int32_t& pages, int32_t pageSize) {
+  if (!HeaderCanSay(image, pages + 1, pageSize)) return;
   ++pages;
   if (!FileHasRoom(image)) --pages;
 }
 
-void StepPages(ImageInfo& image, int32_t& pages, int32_t lowest, int direction) {
+void StepPages(ImageInfo& image, int32_t& pages, int32_t pageSize, int32_t lowest, int direction) {
   if (direction > 0)
-    RaisePages(image, pages);
+    RaisePages(image, pages, pageSize);
   else if (pages > lowest)
     --pages;
 }
@@ -80,13 +85,15 @@ void StepPages(ImageInfo& image, int32_t& pages, int32_t lowest, int direction) 
 void StepItem(ImageInfo& image, int item, int direction) {
   switch (item) {
     case ItemProgramSize:
-      StepPages(image, image.PrgPages, 1, direction);
+      StepPages(image, image.PrgPages, PrgPageSize, 1, direction);
       break;
     case ItemCharacterSize:
-      StepPages(image, image.ChrPages, 0, direction);
+      StepPages(image, image.ChrPages, ChrPageSize, 0, direction);
       break;
     case ItemBankMode:
-      image.Mapper = direction > 0 ? NextMapper(image.Mapper) : PreviousMapper(image.Mapper);
+      if (image.Mapper > 0xFF) break;  // an NES 2.0 number outside the known list stays
+      image.Mapper = direction > 0 ? NextMapper(static_cast<uint8_t>(image.Mapper))
+                                   : PreviousMapper(static_cast<uint8_t>(image.Mapper));
       break;
     default:
       break;

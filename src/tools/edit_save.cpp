@@ -4,39 +4,49 @@
 
 #include "image/file_services.h"
 #include "image/header_writer.h"
+#include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "screen/dialogs.h"
 #include "tools/edit_steps.h"
+#include "tools/transform_steps.h"
 
 namespace cartola {
 
 namespace {
 
-const char* const SaveErrorText = "An error occured while writing the image Header.";
+// The trainer switched on since the image was loaded.
+bool TrainerSwitchedOn(const ImageInfo& image) { return image.Trainer && (image.LoadedHeader[6] & 0x04) == 0; }
 
-// Where the iNES layout puts the title block: right after the ROM data.
-int64_t InesTitleOffset(const ImageInfo& image) {
-  int64_t offset = InesHeaderSize + int64_t{PrgPageSize} * image.PrgPages +
-                   int64_t{ChrPageSize} * image.ChrPages;
-  if (image.Trainer) offset += TrainerSize;
-  return offset;
-}
-
-// Writes the title block behind the ROM data, or cuts the file there when the
-// title was removed. A position beyond the end lengthens the file with zeros.
-// An image that had no title keeps its length: there is no title to remove,
-// and cutting would destroy data the header does not describe.
-void StoreInesTitle(const ImageInfo& image) {
-  if (image.Title.empty() && !image.HasTitle) return;
+// The title block goes where it writes over no data (InesTitlePlace); removing
+// the title cuts the file there. `HasTitle` still tells whether the file ends
+// in a title block (as loaded, or as the last save left it). An untitled image
+// keeps its length, but for the zeros a trainer switched on needs to be
+// declared whole. A title the loader would not find again is not written:
+// false then, and nothing has changed.
+bool StoreInesTitle(const ImageInfo& image) {
+  const bool writing = !image.Title.empty();
+  const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
+  if (!writing && !image.HasTitle && !extending) return true;
   ByteFile file;
   OpenFile(file, image.FileName);
-  SeekFile(file, InesTitleOffset(image));
-  if (image.Title.empty())
-    TruncateFile(file);
-  else
+  const int64_t size = FileSizeOf(file);
+  const int64_t place = InesTitlePlace(image, size - (image.HasTitle ? TitleBlockSize : 0));
+  if (writing && !SizeShowsInesTitle(place + TitleBlockSize, image.Trainer)) {
+    CloseFile(file);
+    return false;
+  }
+  if (extending && place <= size) {
+    CloseFile(file);
+    return true;
+  }
+  SeekFile(file, place);
+  if (writing)
     WriteBytes(file, image.TitleBlock, TitleBlockSize);
+  else
+    TruncateFile(file);  // past the end this adds zeros
   CloseFile(file);
+  return true;
 }
 
 // The .nam file holds exactly the 128-byte block; without a title it goes.
@@ -60,7 +70,7 @@ void StorePasofamiTitle(const ImageInfo& image) {
 }  // namespace
 
 void SaveEditedImage(ImageInfo& image) {
-  if (image.Format == FormatInes) StoreInesTitle(image);
+  if (image.Format == FormatInes && !StoreInesTitle(image)) FailSave();
   if (image.Format == FormatPasofami) StorePasofamiTitle(image);
   image.HasTitle = !image.Title.empty();
   if (FileErrorPending()) FailSave();

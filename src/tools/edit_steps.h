@@ -23,7 +23,8 @@ enum EditItem : int {
   ItemExitWithoutSave = 11,
 };
 
-// The header keeps each page count in one byte, so Right stops here.
+// A classic header keeps each page count in one byte, so Right stops here;
+// for an NES 2.0 image only the room check and the size bytes limit it.
 constexpr int32_t MaxPageCount = 255;
 
 // --- Rules (edit_rules.cpp) --------------------------------------------------

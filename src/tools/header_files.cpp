@@ -5,6 +5,7 @@
 
 #include "image/file_services.h"
 #include "image/image_info.h"
+#include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/command_line.h"
@@ -93,18 +94,33 @@ void RunLoadHeader() {
     ErrorBox("Invalid iNES header file!");
   }
 
+  // The title block of a 144-byte file goes where it writes over no data, as
+  // the new header lays the image out; one the loader would not find again
+  // is refused before anything is written.
+  uint8_t newHeader[InesHeaderSize];
+  std::memcpy(newHeader, TransferBuffer, InesHeaderSize);
+  uint8_t title[TitleBlockSize];
+  int32_t titleRead = 0;
+  ReadBytes(header, title, TitleBlockSize, &titleRead);
+  const bool withTitle = titleRead == TitleBlockSize;
+  const int64_t imageSize = info.FileSize;
+  ImageInfo declared;
+  ReadInesHeader(declared, newHeader, imageSize);
+  const int64_t titlePlace = InesTitlePlace(declared, imageSize - (info.HasTitle ? TitleBlockSize : 0));
+  if (withTitle && !SizeShowsInesTitle(titlePlace + TitleBlockSize, declared.Trainer)) {
+    CloseAndForget(header);
+    ErrorBox(SaveErrorText);
+  }
+
   ShowBanner("Load iCartola Header", 20);
   ShowImageInfo(info, 0);
   ShowProgressPanel(HeaderFileLabel, headerName, "Writing new iNES header to image...");
   ByteFile image;
   OpenFile(image, info.FileName);
-  WriteBytes(image, TransferBuffer, InesHeaderSize);
-  int32_t titleRead = 0;
-  ReadBytes(header, TransferBuffer, TitleBlockSize, &titleRead);
-  if (titleRead == TitleBlockSize) {
-    int64_t imageSize = FileSizeOf(image);
-    SeekFile(image, info.HasTitle ? imageSize - TitleBlockSize : imageSize);
-    WriteBytes(image, TransferBuffer, TitleBlockSize);
+  WriteBytes(image, newHeader, InesHeaderSize);
+  if (withTitle) {
+    SeekFile(image, titlePlace);
+    WriteBytes(image, title, TitleBlockSize);
   }
   CloseFile(image);
   CloseFile(header);

@@ -24,9 +24,9 @@ std::string BytesOf(int32_t pages, int32_t pageSize) {
   return std::to_string(static_cast<int32_t>(product));
 }
 
-std::string FormatText(ImageFormat format) {
-  switch (format) {
-    case FormatInes: return "iNES composite";
+std::string FormatText(const ImageInfo& info) {
+  switch (info.Format) {
+    case FormatInes: return info.Nes2 ? "iNES composite (NES 2.0)" : "iNES composite";
     case FormatFfe: return "FFE composite ";
     case FormatPasofami: return "Pasofami split";
     default: return "";
@@ -40,6 +40,11 @@ std::string CharacterSizeText(int32_t chrPages) {
 }
 
 constexpr int LabelWidth = 20;
+
+// Only NES 2.0 headers hold numbers above 255; those have no name here.
+std::string MapperText(uint16_t mapper) {
+  return mapper > 0xFF ? std::to_string(mapper) : BankModeText(static_cast<uint8_t>(mapper));
+}
 
 // The file name row must stay one row, or a long path would push the table
 // (and the editor's form below it) down and scroll the banner away: a name too
@@ -61,18 +66,64 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
   rows.push_back({0, "Filename            ", FileNameText(info.FileName, info.FileSize)});
   rows.push_back({1, "Image title         ",
                   info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55)});
-  rows.push_back({0, "Image format        ", FormatText(info.Format)});
+  rows.push_back({0, "Image format        ", FormatText(info)});
   rows.push_back({2, "Program size        ",
                   BytesOf(info.PrgPages, PrgPageSize) + " bytes (" +
                       std::to_string(info.PrgPages) + " x 16kb pages)          "});
   rows.push_back({3, "Character size      ", CharacterSizeText(info.ChrPages)});
   rows.push_back({4, "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
-  if (ines) rows.push_back({5, "Bank mode           ", BankModeText(info.Mapper)});
+  if (ines) rows.push_back({5, "Bank mode           ", MapperText(info.Mapper)});
   rows.push_back({6, "Battery backup      ", info.Battery ? "In use" : none});
   rows.push_back({7, "Trainer             ", info.Trainer ? "In use" : none});
   if (ines) {
     rows.push_back({8, "Four-screen VRAM    ", info.FourScreen ? "Layout in use" : "(none)       "});
   }
+  return rows;
+}
+
+void WriteRows(const std::vector<InfoRow>& rows, int highlight) {
+  for (const InfoRow& row : rows) {
+    bool red = row.Highlight != 0 && row.Highlight == highlight;
+    SetTextBackground(red ? 4 : 1);
+    ClearToEndOfRow();
+    SetTextColor(11);
+    WriteText(row.Label);
+    SetTextColor(7);
+    WriteCharacters(row.Value);  // titles and names are data
+    WriteLine();
+  }
+  SetTextBackground(1);
+}
+
+// --- What an NES 2.0 header says beyond the classic rows ---------------------
+
+std::string MemoryText(int32_t bytes) { return bytes == 0 ? "(none)" : std::to_string(bytes) + " bytes"; }
+
+std::string TimingText(uint8_t timing) {
+  static const char* const names[] = {"NTSC", "PAL", "Multiple-region", "Dendy"};
+  return names[timing & 0x03];
+}
+
+std::string ConsoleText(const Nes2Fields& fields) {
+  const int low = fields.ConsoleDetail & 0x0F;
+  switch (fields.ConsoleType) {
+    case ConsoleVsSystem:
+      return "Vs. System (PPU type " + std::to_string(low) + ", hardware type " +
+             std::to_string(fields.ConsoleDetail >> 4) + ")";
+    case ConsoleExtended: return "Extended console type " + std::to_string(low);
+    default: return "PlayChoice-10";
+  }
+}
+
+std::vector<InfoRow> HeaderDetailRows(const ImageInfo& info) {
+  if (info.Format != FormatInes || !info.Nes2) return {};
+  const Nes2Fields& fields = info.Nes2Info;
+  std::vector<InfoRow> rows;
+  rows.push_back({0, "Mapper / submapper  ", std::to_string(info.Mapper) + " / " + std::to_string(fields.Submapper)});
+  rows.push_back({0, "PRG RAM / NVRAM     ", MemoryText(fields.PrgRamBytes) + " / " + MemoryText(fields.PrgNvramBytes)});
+  rows.push_back({0, "CHR RAM / NVRAM     ", MemoryText(fields.ChrRamBytes) + " / " + MemoryText(fields.ChrNvramBytes)});
+  rows.push_back({0, "Timing              ", TimingText(fields.Timing)});
+  if (fields.ConsoleType != 0) rows.push_back({0, "Console type        ", ConsoleText(fields)});
   return rows;
 }
 
@@ -89,17 +140,11 @@ std::string BankModeText(uint8_t mapper) {
 
 void ShowImageInfo(ImageInfo info, int highlight) {
   if (info.Format == FormatNone) return;
-  for (const InfoRow& row : TableRows(info)) {
-    bool red = row.Highlight != 0 && row.Highlight == highlight;
-    SetTextBackground(red ? 4 : 1);
-    ClearToEndOfRow();
-    SetTextColor(11);
-    WriteText(row.Label);
-    SetTextColor(7);
-    WriteCharacters(row.Value);  // titles and names are data
-    WriteLine();
-  }
-  SetTextBackground(1);
+  WriteRows(TableRows(info), highlight);
 }
+
+int HeaderDetailRowCount(const ImageInfo& info) { return static_cast<int>(HeaderDetailRows(info).size()); }
+
+void ShowHeaderDetails(ImageInfo info) { WriteRows(HeaderDetailRows(info), 0); }
 
 }  // namespace cartola

@@ -15,4 +15,10 @@ std::string BankModeText(uint8_t mapper);
 // 3 character size, 4 mirroring, 5 bank mode, 6 battery, 7 trainer, 8 four-screen.
 void ShowImageInfo(ImageInfo info, int highlight);
 
+// The rows an NES 2.0 header adds in the view (mapper and submapper, RAM,
+// timing, console type when not NES), in the table's colours; none for other
+// images.
+int HeaderDetailRowCount(const ImageInfo& info);
+void ShowHeaderDetails(ImageInfo info);
+
 }  // namespace cartola

@@ -46,15 +46,21 @@ void RunJoin() {
   CreateFile(result, target);
   if (info.ChrPages != 0) OpenFile(chr, chrName);
   SeekFile(result, InesHeaderSize);
-  if (info.Trainer) CopyBlocks(prg, result, TrainerSize, 1);
-  CopyBlocks(prg, result, PrgPageSize, info.PrgPages);
+  int64_t fromPrg = 0;
+  if (info.Trainer) fromPrg += CopyBlocks(prg, result, TrainerSize, 1);
+  fromPrg += CopyBlocks(prg, result, PrgPageSize, info.PrgPages);
   CloseFile(prg);
+  int64_t fromChr = 0;
   if (info.ChrPages > 0) {
-    CopyBlocks(chr, result, ChrPageSize, info.ChrPages);
+    fromChr = CopyBlocks(chr, result, ChrPageSize, info.ChrPages);
     CloseFile(chr);
   }
+
   if (info.HasTitle) WriteBytes(result, info.TitleBlock, TitleBlockSize);
   CloseFile(result);
+  RefuseShortSource(fromPrg, (info.Trainer ? TrainerSize : 0) + int64_t{PrgPageSize} * info.PrgPages, prgName,
+                    {target});
+  RefuseShortSource(fromChr, int64_t{ChrPageSize} * info.ChrPages, chrName, {target});
 
   WriteTargetHeader(info, target, FormatInes);
   MessageBox("Warning!", JoinWarning, ButtonOk);

@@ -2,6 +2,7 @@
 // (trainer and PRG pages), .chr (CHR pages), .nam (title block) and the .prm
 // parameter file, written last.
 #include "image/file_services.h"
+#include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "screen/dialogs.h"
@@ -82,16 +83,21 @@ void RunSplit() {
   ByteFile chr;
   CreateFile(prg, names.Prg);
   if (makesChr) CreateFile(chr, names.Chr);
-  if (info.Trainer) CopyBlocks(source, prg, TrainerSize, 1);
-  CopyBlocks(source, prg, PrgPageSize, info.PrgPages);
-  if (makesChr) CopyBlocks(source, chr, ChrPageSize, info.ChrPages);
+  int64_t copied = 0;
+  if (info.Trainer) copied += CopyBlocks(source, prg, TrainerSize, 1);
+  copied += CopyBlocks(source, prg, PrgPageSize, info.PrgPages);
+  if (makesChr) copied += CopyBlocks(source, chr, ChrPageSize, info.ChrPages);
   CloseFile(prg);
   if (makesChr) CloseFile(chr);
   CloseFile(source);
+  std::vector<std::string> created = {names.Prg};
+  if (makesChr) created.push_back(names.Chr);
+  RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, created);
 
   const bool failed = info.HasTitle && WriteNameFile(info, names.Nam);
 
   WriteTargetHeader(info, names.Prm, FormatPasofami, failed);
+  WarnOfLostNes2Fields(info, "Pasofami set");
   MessageBox("Warning!", SplitWarning, ButtonOk);
   EndTool(RowBelowProgressPanel);
 }

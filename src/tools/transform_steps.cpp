@@ -30,6 +30,33 @@ void ReportFailedWrites(const std::string& target, bool failed) {
   if (failed) ErrorBox("Cannot write target file: " + target);
 }
 
+namespace {
+
+// The one place where a tool takes back the files it created.
+void RemoveCreatedFiles(const std::vector<std::string>& created) {
+  for (const std::string& name : created) EraseFile(name);
+  TakeFileError();  // the error box must not be silenced by the pending code
+}
+
+}  // namespace
+
+void RefuseShortSource(int64_t copied, int64_t declared, const std::string& source,
+                       const std::vector<std::string>& created) {
+  if (copied >= declared) return;
+  RemoveCreatedFiles(created);
+  ErrorBox("Source file is shorter than its header: " + source);
+}
+
+void WarnOfLostNes2Fields(const ImageInfo& info, const std::string& layout) {
+  if (!info.Nes2) return;
+  MessageBox("Warning!",
+             "The source image has an NES 2.0 header, and the " + layout +
+                 "\r"
+                 "has no room for its submapper, RAM sizes, timing, console type\r"
+                 "and wide mapper numbers: the new files do not keep them.",
+             0);
+}
+
 void WriteTargetHeader(ImageInfo info, const std::string& target, ImageFormat format, bool failed) {
   info.FileName = target;
   info.Format = format;

@@ -11,8 +11,8 @@ namespace cartola {
 
 namespace {
 
+// The banner grows by the rows an NES 2.0 header adds to the table.
 constexpr int ViewBannerHeight = 15;
-constexpr int RowBelowBanner = ViewBannerHeight + 1;
 
 // The short form names the file as argument 1; every other form as argument 2.
 std::string ViewedFileName() {
@@ -22,13 +22,16 @@ std::string ViewedFileName() {
 }  // namespace
 
 void RunView() {
-  ShowBanner("View Cartola Information", ViewBannerHeight);
   ImageInfo info;
   info.FileName = ViewedFileName();
-  if (!LoadImageInfo(info)) ErrorBox("File not found: " + info.FileName);
+  const bool loaded = LoadImageInfo(info);
+  const int bannerHeight = ViewBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
+  ShowBanner("View Cartola Information", bannerHeight);
+  if (!loaded) ErrorBox("File not found: " + info.FileName);
   if (info.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + info.FileName);
   ShowImageInfo(info, 0);
-  EndTool(RowBelowBanner);
+  ShowHeaderDetails(info);
+  EndTool(bannerHeight + 1);
 }
 
 }  // namespace cartola

@@ -1,0 +1,54 @@
+#include "image/ines_layout.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "image/layouts.h"
+
+namespace cartola {
+
+void ReadInesHeader(ImageInfo& info, const uint8_t header[16], int64_t fileSize) {
+  std::memcpy(info.LoadedHeader, header, InesHeaderSize);
+  info.Mirroring = header[6] & 0x01;
+  info.Battery = (header[6] & 0x02) != 0;
+  info.Trainer = (header[6] & 0x04) != 0;
+  info.FourScreen = (header[6] & 0x08) != 0;
+  info.Nes2 = IsNes2Header(header, fileSize);
+  info.Nes2Info = info.Nes2 ? DecodeNes2(header) : Nes2Fields{};
+  if (info.Nes2) {
+    info.PrgPages = PagesOfRom(info.Nes2Info.PrgRomBytes, PrgPageSize);
+    info.ChrPages = PagesOfRom(info.Nes2Info.ChrRomBytes, ChrPageSize);
+    info.Mapper = info.Nes2Info.Mapper;
+  } else {
+    info.PrgPages = header[4];
+    info.ChrPages = header[5];
+    info.Mapper = static_cast<uint16_t>((header[7] & 0xF0) | (header[6] >> 4));
+  }
+}
+
+namespace {
+
+// An NES 2.0 size in the exponent form may end inside its last page: while
+// the count is the loaded one, the size is the header's own.
+int64_t RomBytes(const ImageInfo& info, int32_t pages, int64_t nes2Bytes, int32_t pageSize) {
+  if (info.Nes2 && pages == PagesOfRom(nes2Bytes, pageSize)) return nes2Bytes;
+  return int64_t{pageSize} * pages;
+}
+
+}  // namespace
+
+int64_t InesRomEnd(const ImageInfo& info) {
+  return InesHeaderSize + (info.Trainer ? TrainerSize : 0) +
+         RomBytes(info, info.PrgPages, info.Nes2Info.PrgRomBytes, PrgPageSize) +
+         RomBytes(info, info.ChrPages, info.Nes2Info.ChrRomBytes, ChrPageSize);
+}
+
+bool SizeShowsInesTitle(int64_t fileSize, bool trainer) {
+  return (fileSize - InesHeaderSize - (trainer ? TrainerSize : 0)) % ChrPageSize != 0;
+}
+
+int64_t InesTitlePlace(const ImageInfo& info, int64_t dataInFile) {
+  return std::max(InesRomEnd(info), dataInFile);
+}
+
+}  // namespace cartola

@@ -1,0 +1,30 @@
+// The iNES composite layout: the fields of its 16-byte header, where its ROM
+// data ends, and where its title block goes.
+#pragma once
+
+#include <cstdint>
+
+#include "image/image_info.h"
+
+namespace cartola {
+
+// Sets the header fields of `info` from `header` (classic iNES or NES 2.0,
+// which needs the file's size to tell): page counts, flags, mapper, and the
+// header kept as loaded. Format, size and title are left alone.
+void ReadInesHeader(ImageInfo& info, const uint8_t header[16], int64_t fileSize);
+
+// The end of the ROM data the record declares: header, trainer, PRG, CHR
+// (an NES 2.0 size to the byte while its page count is the loaded one).
+int64_t InesRomEnd(const ImageInfo& info);
+
+// The loader's rule: a file whose data (behind header and trainer) is no
+// whole number of 8 KB pages ends in a title block.
+bool SizeShowsInesTitle(int64_t fileSize, bool trainer);
+
+// Where a title block goes so that no byte of data is written over: behind
+// the ROM data the record declares, or behind the data already in the file
+// (`dataInFile`: its size less a title block it ends in) when that ends later.
+// Removing a title cuts the file at the same place.
+int64_t InesTitlePlace(const ImageInfo& info, int64_t dataInFile);
+
+}  // namespace cartola

@@ -1,0 +1,265 @@
+// NES 2.0 headers: recognised by the loader, shown by the view, kept by the
+// editor's saves but for what the user changed, moved whole by the header
+// tools; page counts above 255 written in that form by convert and join; the
+// warning when a layout cannot keep the fields; classic headers as before.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/file_services.h"
+#include "image/header_writer.h"
+#include "image/image_info.h"
+#include "platform/console.h"
+#include "support/in_process.h"
+#include "support/key_scripts.h"
+#include "support/image_checks.h"
+#include "support/test_files.h"
+#include "support/transform_checks.h"
+#include "tools/list_format.h"
+#include "tools/tools.h"
+
+namespace cartola {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file of `size` bytes beginning with `start`, the rest a hole of zeros.
+void WriteSparseFile(const std::string& name, const Bytes& start, uintmax_t size) {
+  WriteFileBytes(name, start);
+  fs::resize_file(name, size);
+}
+
+Bytes FirstBytes(const std::string& name, size_t count) {
+  Bytes bytes = ReadFileBytes(name);
+  bytes.resize(std::min(bytes.size(), count));
+  return bytes;
+}
+
+void Edit(const std::string& name, const std::string& keys) {
+  ASSERT_TRUE(RunInProcess({"e", name}, keys, [&] { RunEdit(name); }));
+}
+
+// From the title row: to item `item`, the keys there, then "Save and exit".
+std::string EditAndSave(int item, const std::string& keys) {
+  return Repeat(keys::Down, item - 1) + keys + Repeat(keys::Down, 10 - item) + keys::Enter;
+}
+
+struct Change {
+  int At;
+  uint8_t Value;
+};
+
+Bytes Changed(Bytes header, const std::vector<Change>& changes) {
+  for (const Change& change : changes) header[static_cast<size_t>(change.At)] = change.Value;
+  return header;
+}
+
+struct Nes2Case {
+  const char* What;
+  Bytes Header;
+  uintmax_t DataBytes;  // behind the header
+  int32_t Prg, Chr;
+  uint16_t Mapper;
+  std::vector<std::string> Shown;  // rows of the view
+  std::vector<Change> Toggled;     // mirroring toggled
+  std::vector<Change> Lowered;     // one program page fewer
+  std::vector<Change> NextMapper;  // Right on the bank mode
+};
+
+const Nes2Case Cases[] = {
+    {"mapper 300, submapper 2",
+     {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0xC1, 0x28, 0x21, 0, 0, 0, 0, 0, 0, 0},
+     2 * 16384 + 8192, 2, 1, 300,
+     {"Image format        iNES composite (NES 2.0)", "Bank mode           300",
+      "Mapper / submapper  300 / 2", "Timing              NTSC"},
+     {{6, 0xC0}}, {{4, 1}}, {}},  // a number outside the known list stays
+    {"PRG RAM and CHR NVRAM",
+     {0x4E, 0x45, 0x53, 0x1A, 2, 0, 0x42, 0x08, 0x10, 0, 0x07, 0x70, 0, 0, 0, 0},
+     2 * 16384, 2, 0, 4,
+     {"Mapper / submapper  4 / 1", "PRG RAM / NVRAM     8192 bytes / (none)",
+      "CHR RAM / NVRAM     (none) / 8192 bytes"},
+     {{6, 0x43}}, {{4, 1}}, {{6, 0x52}, {8, 0x00}}},
+    {"PRG NVRAM, CHR RAM, PAL",
+     {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x12, 0x08, 0, 0, 0x90, 0x0A, 0x01, 0, 0x02, 0x05},
+     2 * 16384 + 8192, 2, 1, 1,
+     {"PRG RAM / NVRAM     (none) / 32768 bytes", "CHR RAM / NVRAM     65536 bytes / (none)",
+      "Timing              PAL"},
+     {{6, 0x13}}, {{4, 1}}, {{6, 0x22}}},
+    {"Vs. System, mapper 99",
+     {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x30, 0x69, 0, 0, 0, 0, 0x03, 0x23, 0, 0},
+     2 * 16384 + 8192, 2, 1, 99,
+     {"Bank mode           Invalid - contact Mardwick", "Timing              Dendy",
+      "Console type        Vs. System (PPU type 3, hardware type 2)"},
+     {{6, 0x31}}, {{4, 1}}, {}},
+    {"exponent PRG size of 48 KB, submapper 3",
+     {0x4E, 0x45, 0x53, 0x1A, 0x39, 1, 0x00, 0x08, 0x30, 0x0F, 0, 0, 0x02, 0, 0, 0},
+     3 * 16384 + 8192, 3, 1, 0,
+     {"Program size        49152 bytes (3 x 16kb pages)", "Mapper / submapper  0 / 3",
+      "Timing              Multiple-region"},
+     {{6, 0x01}}, {{4, 2}, {9, 0x00}}, {{6, 0x10}, {8, 0x00}}},
+    {"256 PRG pages, extended console",
+     {0x4E, 0x45, 0x53, 0x1A, 0, 0, 0x00, 0x0B, 0, 0x01, 0, 0, 0, 0x04, 0, 0},
+     256 * 16384, 256, 0, 0,
+     {"Program size        4194304 bytes (256 x 16kb pages)", "Console type        Extended console type 4"},
+     {{6, 0x01}}, {{4, 0xFF}, {9, 0x00}}, {{6, 0x10}}},
+};
+
+class Nes2Test : public ::testing::Test {
+ protected:
+  void TearDown() override { TakeFileError(); }
+  TempDir Dir;
+};
+
+TEST_F(Nes2Test, HeadersAreLoadedShownAndKeptButForWhatWasEdited) {
+  for (const Nes2Case& c : Cases) {
+    SCOPED_TRACE(c.What);
+    WriteSparseFile("game.nes", c.Header, 16 + c.DataBytes);
+    const ImageInfo info = LoadedImage("game.nes");
+    EXPECT_TRUE(info.Nes2);
+    EXPECT_EQ(info.PrgPages, c.Prg);
+    EXPECT_EQ(info.ChrPages, c.Chr);
+    EXPECT_EQ(info.Mapper, c.Mapper);
+
+    ASSERT_TRUE(RunInProcess({"w", "game.nes"}, "", [] { RunView(); }));
+    const std::string screen = ScreenAsPlainText();
+    for (const std::string& row : c.Shown) EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
+
+    const struct {
+      const char* What;
+      std::string Keys;
+      const std::vector<Change>& Changes;
+    } edits[] = {
+        {"mirroring toggled", EditAndSave(4, keys::Enter), c.Toggled},
+        {"one program page fewer", EditAndSave(2, keys::Left), c.Lowered},
+        {"next mapper", EditAndSave(5, keys::Right), c.NextMapper},
+    };
+    for (const auto& edit : edits) {
+      SCOPED_TRACE(edit.What);
+      WriteSparseFile("game.nes", c.Header, 16 + c.DataBytes);
+      Edit("game.nes", edit.Keys);
+      EXPECT_EQ(fs::file_size("game.nes"), 16 + c.DataBytes);
+      EXPECT_EQ(FirstBytes("game.nes", 16), Changed(c.Header, edit.Changes));
+    }
+  }
+}
+
+TEST_F(Nes2Test, RightPassesPage255WhereTheFileHasRoom) {
+  const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 0xFF, 0, 0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0};
+  WriteSparseFile("game.nes", header, 16 + 257 * 16384);
+  Edit("game.nes", EditAndSave(2, Repeat(keys::Right, 3)));
+  EXPECT_EQ(FirstBytes("game.nes", 16), Changed(header, {{4, 0x01}, {9, 0x01}}));
+  EXPECT_EQ(LoadedImage("game.nes").PrgPages, 257);
+}
+
+// Without the NES 2.0 form bytes 7 to 15 are junk, as a dumper's signature
+// is, and a header write clears them.
+TEST_F(Nes2Test, OtherHeadersStillLoseBytes8To15) {
+  const struct {
+    const char* What;
+    Bytes Header;
+    uint16_t Mapper;
+  } cases[] = {
+      {"dumper's signature", Concat({0x4E, 0x45, 0x53, 0x1A, 1, 1, 0x10}, Bytes{'D', 'i', 's', 'k', 'D', 'u', 'd', 'e', '!'}),
+       0x41},
+      {"NES 2.0 marker, ROM larger than the file", {0x4E, 0x45, 0x53, 0x1A, 1, 1, 0x00, 0x08, 0x05, 0x01, 7, 7, 1, 0, 0, 0},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const Bytes image = Concat(c.Header, PatternBytes(16384 + 8192, 3));
+    WriteFileBytes("game.nes", image);
+    const ImageInfo info = LoadedImage("game.nes");
+    EXPECT_FALSE(info.Nes2);
+    EXPECT_EQ(info.Mapper, c.Mapper);
+    ASSERT_TRUE(WriteImageHeader(info));
+    Bytes expected = image;
+    expected[7] &= 0xF0;
+    std::fill(expected.begin() + 8, expected.begin() + 16, 0);
+    EXPECT_EQ(ReadFileBytes("game.nes"), expected);
+  }
+}
+
+TEST_F(Nes2Test, HeaderToolsMoveAnNes2HeaderWhole) {
+  const Bytes& header = Cases[0].Header;
+  const Bytes image = Concat(header, PatternBytes(2 * 16384 + 8192, 4));
+  WriteFileBytes("game.nes", image);
+  RunToolToEnd({"v", "game.nes"}, "", [] { RunSaveHeader(); });
+  EXPECT_EQ(ReadFileBytes("game.hdr"), header);
+
+  Bytes other = image;
+  std::fill(other.begin() + 4, other.begin() + 16, 0);
+  other[4] = 2;
+  other[5] = 1;
+  WriteFileBytes("other.nes", other);
+  RunToolToEnd({"o", "other.nes", "game.hdr"}, "", [] { RunLoadHeader(); });
+  EXPECT_EQ(ReadFileBytes("other.nes"), image);
+  EXPECT_EQ(LoadedImage("other.nes").Mapper, 300);
+}
+
+TEST_F(Nes2Test, ConvertAndJoinWriteCountsAbove255InNes2Form) {
+  // FFE to iNES of a 4 MB image: 256 pages by the loader's count.
+  Bytes ffe(512, 0);
+  ffe[0] = 0x80;
+  ffe[1] = 0xFF;
+  ffe[8] = 0xAA;
+  ffe[9] = 0xBB;
+  WriteSparseFile("big.ffe", ffe, 512 + 4 * 1024 * 1024);
+  RunToolToEnd({"c", "big.ffe"}, keys::Right + keys::Enter, [] { RunConvert(); });  // " No" to the editor
+  EXPECT_EQ(FirstBytes("big.nes", 16),
+            Bytes({0x4E, 0x45, 0x53, 0x1A, 0x00, 0, 0x00, 0x08, 0, 0x01, 0, 0, 0, 0, 0, 0}));
+  ImageInfo converted = LoadedImage("big.nes");
+  EXPECT_TRUE(converted.Nes2);
+  EXPECT_EQ(converted.PrgPages, 256);
+  fs::remove("big.ffe");
+  fs::remove("big.nes");
+
+  // A set of 257 PRG and 300 CHR pages.
+  std::string prm = "H" + std::string(32, ' ') + "\r\n1234567890123456789012345678901234\r\n\x1a";
+  WriteFileBytes("set.prm", Bytes(prm.begin(), prm.end()));
+  WriteSparseFile("set.prg", {1}, 257 * 16384);
+  WriteSparseFile("set.chr", {2}, 300 * 8192);
+  RunToolToEnd({"j", "set"}, "", [] { RunJoin(); });
+  EXPECT_EQ(FirstBytes("set.nes", 16),
+            Bytes({0x4E, 0x45, 0x53, 0x1A, 0x01, 44, 0x00, 0x08, 0, 0x11, 0, 0, 0, 0, 0, 0}));
+  ImageInfo joined = LoadedImage("set.nes");
+  EXPECT_TRUE(joined.Nes2);
+  EXPECT_EQ(joined.PrgPages, 257);
+  EXPECT_EQ(joined.ChrPages, 300);
+}
+
+TEST_F(Nes2Test, TheDetailedListShowsTheWholeMapperNumber) {
+  WriteFileBytes("game.nes", Concat(Cases[0].Header, PatternBytes(2 * 16384 + 8192, 5)));
+  const std::string row = ListRow({ListDetailed, false}, "game.nes", LoadedImage("game.nes"));
+  EXPECT_NE(row.find(" #300 "), std::string::npos) << row;
+}
+
+// The box itself is seen in a real terminal (convert_e2e_test); here, that
+// the tools still end and the targets hold the data.
+TEST_F(Nes2Test, ConvertAndSplitOfAnNes2ImageEndAfterTheirWarning) {
+  const Bytes image = Concat(Cases[1].Header, PatternBytes(2 * 16384, 6));
+  WriteFileBytes("game.nes", image);
+  EXPECT_EQ(RunToolToEnd({"c", "game.nes"}, "", [] { RunConvert(); }).ExitCode, 0);
+  EXPECT_EQ(Slice(ReadFileBytes("game.ffe"), 512, 2 * 16384), Slice(image, 16, 2 * 16384));
+  EXPECT_EQ(RunToolToEnd({"s", "game.nes"}, "", [] { RunSplit(); }).ExitCode, 0);
+  EXPECT_EQ(ReadFileBytes("game.prg"), Slice(image, 16, 2 * 16384));
+}
+
+// 8 KB of PRG ROM in the exponent form: the data ends inside the first page,
+// and the image is copied whole, not refused as short.
+TEST_F(Nes2Test, AnExponentSizeInsideAPageIsCopiedWhole) {
+  const Bytes image = Concat({0x4E, 0x45, 0x53, 0x1A, 0x34, 1, 0x00, 0x08, 0, 0x0F, 0, 0, 0, 0, 0, 0},
+                             PatternBytes(8192 + 8192, 8));
+  WriteFileBytes("game.nes", image);
+  EXPECT_EQ(LoadedImage("game.nes").PrgPages, 1);
+  RunToolToEnd({"c", "game.nes"}, "", [] { RunConvert(); });
+  const Bytes ffe = ReadFileBytes("game.ffe");
+  ASSERT_EQ(ffe.size(), 512u + 16384u);
+  EXPECT_EQ(Slice(ffe, 512, 16384), Slice(image, 16, 16384));
+}
+
+}  // namespace
+
+}  // namespace cartola
