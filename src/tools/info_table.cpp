@@ -18,7 +18,7 @@ struct InfoRow {
   std::string Value;
 };
 
-// Products in signed 32-bit arithmetic, wrapping as the original counts do.
+// Products in signed 32-bit arithmetic, wrapping as the record's 32-bit counts do.
 std::string BytesOf(int32_t pages, int32_t pageSize) {
   uint32_t product = static_cast<uint32_t>(pages) * static_cast<uint32_t>(pageSize);
   return std::to_string(static_cast<int32_t>(product));
