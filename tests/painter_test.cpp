@@ -159,6 +159,105 @@ TEST(Painter, CursorLookFollowsTheScanLines) {
   EXPECT_EQ(PaintDifference(state, request), "\x1b[3 q");
 }
 
+// Rows `first`..`last` filled with spaces in `attr` (an editor-like window).
+void FillRows(Screen& screen, int first, int last, uint8_t attr) {
+  for (int row = first; row <= last; ++row)
+    for (int column = 1; column <= ScreenColumns; ++column) screen.Put(column, row, ' ', attr);
+}
+
+bool HasColourSgr(const std::string& bytes) {
+  const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), sgr); it != std::sregex_iterator(); ++it) {
+    const std::string parameters = (*it)[1];
+    const std::regex colour("(^|;)(3[0-8]|4[0-8]|9[0-7]|10[0-7])(;|$)");
+    if (std::regex_search(parameters, colour)) return true;
+  }
+  return false;
+}
+
+TEST(Painter, WithoutColoursABandIsReverseAndDarkGreyIsFaint) {
+  Screen screen;
+  FillRows(screen, 1, 12, 0x1F);    // a blue window
+  FillRows(screen, 4, 4, 0x4B);     // its highlighted row
+  FillRows(screen, 7, 9, 0x4F);     // a red box, three rows high
+  screen.Put(10, 8, 'Y', 0x48);     // a dark grey button label in it
+  FillRows(screen, 10, 11, 0x3F);   // a cyan panel on the window's last rows...
+  FillRows(screen, 12, 12, 0x1F);   // ...above a blue edge with black below
+  screen.Put(5, 4, 'N', 0x48);      // dark grey inside the band stays reverse
+  const struct {
+    int Column, Row;
+    uint8_t Look;
+  } cases[] = {
+      {1, 4, 0x70}, {80, 4, 0x70}, {5, 4, 0x70},  // the band, all of it
+      {1, 3, 0x07}, {1, 5, 0x07},                 // the window around it
+      {1, 7, 0x07}, {1, 8, 0x07}, {1, 9, 0x07},   // a box is not a band
+      {10, 8, 0x08},                              // faint
+      {1, 11, 0x07},                              // the panel is no band
+      {1, 12, 0x07},                              // blue between cyan and black
+      {1, 20, 0x07},                              // black never stands out
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AttributeWithoutColours(screen.Cells, c.Column, c.Row), c.Look) << c.Column << "," << c.Row;
+  }
+
+  PainterState state;
+  state.NoColour = true;
+  const std::string bytes = PaintDifference(state, RequestFor(screen));
+  EXPECT_FALSE(HasColourSgr(bytes));
+  EXPECT_NE(bytes.find("\x1b[0;7m"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[0;2mY"), std::string::npos);
+
+  // A cell's look follows its neighbours: row 8 becomes a band although its
+  // own cells did not change, and is painted again.
+  FillRows(screen, 7, 7, 0x1F);
+  FillRows(screen, 9, 9, 0x1F);
+  const std::string next = PaintDifference(state, RequestFor(screen));
+  EXPECT_NE(next.find("\x1b[0;7m"), std::string::npos);
+  EXPECT_NE(next.find('Y'), std::string::npos);
+  EXPECT_FALSE(HasColourSgr(next));
+}
+
+TEST(Painter, AResizeErasesTheRegionAndPaintsEveryCell) {
+  Screen screen;
+  screen.Put(1, 1, 'A', 0x1F);
+  screen.Put(80, 25, 'Z', 0x07);
+  PainterState state = PaintedState(screen);
+  state.OriginRow = 3;
+  state.ClearFirst = true;
+  const std::string bytes = PaintDifference(state, RequestFor(screen));
+  EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[3;1H\x1b[J", 0), 0u) << bytes;
+  EXPECT_NE(bytes.find('A'), std::string::npos);
+  EXPECT_FALSE(state.ClearFirst);
+  EXPECT_EQ(PaintDifference(state, RequestFor(screen)), "");
+}
+
+TEST(Painter, APictureIsClippedOnlyWhenSomethingIsLost) {
+  const struct {
+    int Columns, Rows, OriginRow;
+    int Column, Row;  // where something stands
+    uint8_t Char, Attr;
+    bool Clipped;
+  } cases[] = {
+      {80, 25, 1, 80, 25, 'X', 0x07, false},
+      {80, 24, 1, 80, 24, 'X', 0x07, false},  // row 25 blank: nothing lost
+      {80, 24, 1, 1, 25, 'X', 0x07, true},
+      {80, 24, 1, 1, 25, ' ', 0x10, true},    // a coloured blank is lost too
+      {80, 24, 1, 1, 25, 0x00, 0x0F, false},  // a blank in black is not
+      {60, 20, 1, 61, 1, 'X', 0x07, true},
+      {60, 20, 1, 60, 20, 'X', 0x07, false},
+      {80, 25, 3, 1, 24, 'X', 0x07, true},    // the region starts lower down
+  };
+  for (const auto& c : cases) {
+    Screen screen;
+    screen.Put(c.Column, c.Row, c.Char, c.Attr);
+    PainterState state;
+    state.TerminalColumns = c.Columns;
+    state.TerminalRows = c.Rows;
+    state.OriginRow = c.OriginRow;
+    EXPECT_EQ(PictureClipped(state, screen.Cells), c.Clipped) << c.Columns << "x" << c.Rows << " " << c.Column << "," << c.Row;
+  }
+}
+
 TEST(TerminalRegion, StartsAtTheCursorRowAndScrollsOnlyAsNeeded) {
   const struct {
     int Row, Column, Wanted, TerminalRows, Origin;

@@ -4,10 +4,23 @@
 #include "platform/posix/terminal_backend.h"
 #include "platform/posix/terminal_mode.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace cartola {
 
+namespace {
+
+// TERM unset, empty or "dumb": a terminal that takes no escape sequences.
+bool TerminalTakesEscapes() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+}  // namespace
+
 std::unique_ptr<ConsoleBackend> ChooseConsoleBackend() {
-  if (StdoutIsTerminal()) return OpenTerminalBackend();
+  if (StdoutIsTerminal() && TerminalTakesEscapes()) return OpenTerminalBackend();
   return OpenPlainBackend();
 }
 

@@ -1,5 +1,7 @@
 // Plain-text backend: no escape sequence ever; screens are written as UTF-8
-// lines; keys come from standard input.
+// lines; keys come from standard input as they come. The terminal's modes are
+// never touched: when standard input is a terminal while standard output is
+// a pipe, a pager at the other end of the pipe owns that terminal.
 //
 // Before each wait for keys the screen is written when it changed since it was
 // last written, and once more at the end: a transcript of what a user would
@@ -27,8 +29,6 @@ struct PlainBackend final : ConsoleBackend {
   std::string LastWritten;
   bool AnyWritten = false;
 
-  PlainBackend() { EnterRawMode(); }
-
   // Writes the screen when it changed since it was last written.
   void Paint() override {
     const std::string screen = ScreenAsPlainText();
@@ -47,10 +47,7 @@ struct PlainBackend final : ConsoleBackend {
   void IgnoreBreak() override { IgnoreInterruptSignal(); }
   void ReportError(const std::string& line) override { WriteStandardErrorLine(line); }
 
-  void Finish() override {
-    Paint();
-    LeaveRawMode();
-  }
+  void Finish() override { Paint(); }
 };
 
 }  // namespace

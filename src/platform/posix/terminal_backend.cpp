@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/console.h"
 #include "platform/painter.h"
@@ -31,6 +32,21 @@ long long NowMilliseconds() {
 }
 
 void WriteOut(const std::string& bytes) { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+
+// NO_COLOR set and not empty: the user asks for no colours at all.
+bool NoColourAsked() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && value[0] != '\0';
+}
+
+// Said once the terminal is given back, when the final picture did not fit.
+void ReportSmallTerminal(const PainterState& painter) {
+  const std::string line = "cartola: the screen needs " + std::to_string(ScreenColumns) + "x" +
+                           std::to_string(ScreenRows) + "; this terminal has " +
+                           std::to_string(painter.TerminalColumns) + "x" +
+                           std::to_string(painter.TerminalRows) + "\n";
+  WriteAll(STDERR_FILENO, line.data(), line.size());
+}
 
 void ReadTerminalSize(PainterState& painter) {
   winsize size{};
@@ -79,6 +95,7 @@ struct TerminalBackend final : ConsoleBackend {
     Input.Fd = STDIN_FILENO;
     EnterRawMode();
     ReadTerminalSize(Painter);
+    Painter.NoColour = NoColourAsked();
     StartLook = LookOfScanLines(CursorStartLine(), CursorEndLine());
     Painter.Look = StartLook;
     PlaceRegion();
@@ -133,9 +150,9 @@ struct TerminalBackend final : ConsoleBackend {
     if (Painter.OriginRow + rowsWanted - 1 > Painter.TerminalRows) {
       Painter.OriginRow = Painter.TerminalRows - rowsWanted + 1;
     }
-    Painter.Valid = false;
-    Painter.AtRow = 0;
-    Painter.Attr = -1;
+    // What the terminal did with the old picture (cut, reflowed, moved) is
+    // not known: the region is erased and painted whole.
+    Painter.ClearFirst = true;
     UpdateEmergencyRestore();
   }
 
@@ -195,6 +212,7 @@ struct TerminalBackend final : ConsoleBackend {
     WriteOut(out);
     SetEmergencyRestore("");
     LeaveRawMode();
+    if (PictureClipped(Painter, ScreenMemory())) ReportSmallTerminal(Painter);
   }
 };
 
