@@ -20,15 +20,7 @@ namespace {
 
 const std::string Binary = ShellQuote(CARTOLA_BINARY);
 
-// Ends the session however the test ends.
-struct SessionGuard {
-  const TerminalSession& Session;
-  ~SessionGuard() { EndSession(Session); }
-};
-
-std::string Tmux(const TerminalSession& session, const std::string& arguments) {
-  return CommandOutput("tmux -f /dev/null -L " + ShellQuote(session.Socket) + " " + arguments);
-}
+class TerminalModesEndToEnd : public TerminalTest {};
 
 // Waits up to ten seconds for `done`.
 bool WaitUntil(const std::function<bool()>& done) {
@@ -49,7 +41,7 @@ std::string ReadText(const std::string& path) {
 // Every row of the pane, whatever its size, trailing blanks removed.
 std::vector<std::string> PaneRows(const TerminalSession& session) {
   std::vector<std::string> rows;
-  std::stringstream stream(Tmux(session, "capture-pane -p"));
+  std::stringstream stream(session.Tmux("capture-pane -p"));
   std::string line;
   while (std::getline(stream, line)) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -101,7 +93,7 @@ void ApplyStyle(const std::string& parameters, StyledCell& style, bool& anyColou
 }
 
 StyledCapture CaptureStyles(const TerminalSession& session) {
-  const std::string capture = Tmux(session, "capture-pane -p -e");
+  const std::string capture = session.Tmux("capture-pane -p -e");
   StyledCapture result;
   StyledCell style;
   for (size_t i = 0; i < capture.size();) {
@@ -140,52 +132,49 @@ std::string StyledColumns(const StyledCapture& capture, int row, bool faint) {
   return runs;
 }
 
-TEST(TerminalModesEndToEnd, OutputPipedAwayLeavesTheTerminalsModesAlone) {
+TEST_F(TerminalModesEndToEnd, OutputPipedAwayLeavesTheTerminalsModesAlone) {
   TempDir images;
   WriteFileBytes(images.Path + "/x.nes", EditableImage());
   // The other end of the pipe records the modes while the editor waits for keys.
-  TerminalSession session = StartSession(
+  TerminalSession session(
       images.Path, Binary + " e x.nes | { IFS= read -r first; stty -a </dev/tty >during; cat >/dev/null; }");
-  SessionGuard guard{session};
   ASSERT_TRUE(WaitUntil([&] { return PathExists(images.Path + "/during"); }));
-  SendKeys(session, "C-d");  // end of input: every key is Esc, the editor ends
-  EXPECT_EQ(WaitForExit(session), 0);
+  session.SendKey("C-d");  // end of input: every key is Esc, the editor ends
+  EXPECT_EQ(session.WaitForExit(), 0);
   EXPECT_TRUE(TerminalIsSane(ReadText(images.Path + "/during"))) << ReadText(images.Path + "/during");
-  EXPECT_TRUE(TerminalIsSane(TerminalStateAfter(session))) << TerminalStateAfter(session);
+  EXPECT_TRUE(TerminalIsSane(session.TerminalStateAfter())) << session.TerminalStateAfter();
 }
 
-TEST(TerminalModesEndToEnd, EditorPipedIntoAPagerThenEscAndQ) {
+TEST_F(TerminalModesEndToEnd, EditorPipedIntoAPagerThenEscAndQ) {
   if (CommandOutput("command -v less").empty()) GTEST_SKIP() << "less is not installed";
   TempDir images;
   WriteFileBytes(images.Path + "/x.nes", EditableImage());
-  TerminalSession session = StartSession(images.Path, Binary + " e x.nes | less");
-  SessionGuard guard{session};
-  ASSERT_TRUE(WaitForText(session, "Edit a Cartola")) << ::testing::PrintToString(PaneRows(session));
+  TerminalSession session(images.Path, Binary + " e x.nes | less");
+  ASSERT_TRUE(session.WaitForText("Edit a Cartola")) << ::testing::PrintToString(PaneRows(session));
   // The editor and the pager both read the terminal; either may take a key,
   // so Esc and q go again until both have ended.
   const std::string rc = session.ResultDir + "/rc";
   for (int round = 0; round < 5 && !PathExists(rc); ++round) {
-    SendKeys(session, "Escape");
+    session.SendKey("Escape");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    SendKeys(session, "q");
+    session.SendKey("q");
     WaitUntil([&] { return PathExists(rc); });
   }
-  ASSERT_EQ(WaitForExit(session), 0);
-  EXPECT_TRUE(TerminalIsSane(TerminalStateAfter(session))) << TerminalStateAfter(session);
+  ASSERT_EQ(session.WaitForExit(), 0);
+  EXPECT_TRUE(TerminalIsSane(session.TerminalStateAfter())) << session.TerminalStateAfter();
 }
 
-TEST(TerminalModesEndToEnd, ResizedWhileEditingTheWholePictureIsPaintedAgain) {
+TEST_F(TerminalModesEndToEnd, ResizedWhileEditingTheWholePictureIsPaintedAgain) {
   TempDir images;
   WriteFileBytes(images.Path + "/x.nes", EditableImage());
-  TerminalSession session = StartSession(images.Path, Binary + " e x.nes");
-  SessionGuard guard{session};
-  ASSERT_TRUE(WaitForText(session, "Press `Enter' to edit the image title"));
+  TerminalSession session(images.Path, Binary + " e x.nes");
+  ASSERT_TRUE(session.WaitForText("Press `Enter' to edit the image title"));
   std::vector<std::string> picture = PaneRows(session);
   picture.resize(25);
 
-  Tmux(session, "resize-window -x 60 -y 20");
+  session.Tmux("resize-window -x 60 -y 20");
   EXPECT_TRUE(WaitUntil([&] { return PaneRows(session).size() == 20; }));
-  Tmux(session, "resize-window -x 120 -y 40");
+  session.Tmux("resize-window -x 120 -y 40");
   // Exactly the picture: no piece of the reflowed old one beside or below it.
   auto onlyThePicture = [&] {
     std::vector<std::string> rows = PaneRows(session);
@@ -197,16 +186,16 @@ TEST(TerminalModesEndToEnd, ResizedWhileEditingTheWholePictureIsPaintedAgain) {
   };
   EXPECT_TRUE(WaitUntil(onlyThePicture)) << ::testing::PrintToString(PaneRows(session));
 
-  SendKeys(session, "Down");
+  session.SendKey("Down");
   const std::string help = " Press `Right' to increase; `Left' to decrease.";
   const std::string side = "\xE2\x95\x91";  // the frame's vertical line
   picture[18] = side + help + std::string(78 - help.size(), ' ') + side;
   EXPECT_TRUE(WaitUntil(onlyThePicture)) << ::testing::PrintToString(PaneRows(session));
-  SendKeys(session, "Escape");
-  EXPECT_EQ(WaitForExit(session), 0);
+  session.SendKey("Escape");
+  EXPECT_EQ(session.WaitForExit(), 0);
 }
 
-TEST(TerminalModesEndToEnd, ATooSmallTerminalIsToldOnStandardError) {
+TEST_F(TerminalModesEndToEnd, ATooSmallTerminalIsToldOnStandardError) {
   const struct {
     int Columns, Rows;
     std::string Said;
@@ -219,18 +208,17 @@ TEST(TerminalModesEndToEnd, ATooSmallTerminalIsToldOnStandardError) {
   WriteFileBytes(images.Path + "/x.nes", EditableImage());
   for (const auto& c : cases) {
     const std::string size = std::to_string(c.Rows) + " " + std::to_string(c.Columns);
-    TerminalSession session = StartSession(
+    TerminalSession session(
         images.Path, "while [ \"$(stty size)\" != '" + size + "' ]; do sleep 0.05; done; " + Binary +
                          " v x.nes 2>said");
-    SessionGuard guard{session};
-    Tmux(session, "resize-window -x " + std::to_string(c.Columns) + " -y " + std::to_string(c.Rows));
-    ASSERT_EQ(WaitForExit(session), 0) << size;
+    session.Tmux("resize-window -x " + std::to_string(c.Columns) + " -y " + std::to_string(c.Rows));
+    ASSERT_EQ(session.WaitForExit(), 0) << size;
     EXPECT_EQ(ReadText(images.Path + "/said"), c.Said) << size;
-    EXPECT_TRUE(WaitForText(session, "\xE2\x95\x91 Filename            x.nes")) << size;  // the picture, clipped
+    EXPECT_TRUE(session.WaitForText("\xE2\x95\x91 Filename            x.nes")) << size;  // the picture, clipped
   }
 }
 
-TEST(TerminalModesEndToEnd, TermDumbOrUnsetGetsPlainTextWithoutEscapes) {
+TEST_F(TerminalModesEndToEnd, TermDumbOrUnsetGetsPlainTextWithoutEscapes) {
   const struct {
     std::string Prefix;
     bool Escapes;
@@ -243,55 +231,48 @@ TEST(TerminalModesEndToEnd, TermDumbOrUnsetGetsPlainTextWithoutEscapes) {
   TempDir images;
   WriteFileBytes(images.Path + "/x.nes", EditableImage());
   for (const auto& c : cases) {
-    std::remove((images.Path + "/go").c_str());
-    std::remove((images.Path + "/sent").c_str());
     // The program starts once everything written to the pane is recorded.
-    TerminalSession session = StartSession(
-        images.Path, "while [ ! -e go ]; do sleep 0.05; done; " + c.Prefix + Binary + " v x.nes");
-    SessionGuard guard{session};
-    Tmux(session, "pipe-pane -o " + ShellQuote("cat > " + ShellQuote(images.Path + "/sent")));
-    WriteFileBytes(images.Path + "/go", {});
-    ASSERT_EQ(WaitForExit(session), 0) << c.Prefix;
-    ASSERT_TRUE(WaitUntil([&] { return ReadText(images.Path + "/sent").find("Four-screen VRAM") != std::string::npos; }))
+    TerminalSession session(images.Path, c.Prefix + Binary + " v x.nes", RecordedSession);
+    ASSERT_EQ(session.WaitForExit(), 0) << c.Prefix;
+    ASSERT_TRUE(WaitUntil([&] { return session.RecordedOutput().find("Four-screen VRAM") != std::string::npos; }))
         << c.Prefix;
-    const std::string sent = ReadText(images.Path + "/sent");
+    const std::string sent = session.RecordedOutput();
     EXPECT_EQ(sent.find('\x1b') != std::string::npos, c.Escapes) << c.Prefix << sent;
   }
 }
 
-TEST(TerminalModesEndToEnd, NoColorShowsHighlightsInReverseVideoAndNoColours) {
+TEST_F(TerminalModesEndToEnd, NoColorShowsHighlightsInReverseVideoAndNoColours) {
   TempDir images;
   WriteFileBytes(images.Path + "/x.nes", EditableImage("My Game"));
-  TerminalSession session = StartSession(images.Path, "NO_COLOR=1 " + Binary + " e x.nes");
-  SessionGuard guard{session};
-  ASSERT_TRUE(WaitForText(session, "Press `Enter' to edit the image title"));
+  TerminalSession session(images.Path, "NO_COLOR=1 " + Binary + " e x.nes");
+  ASSERT_TRUE(session.WaitForText("Press `Enter' to edit the image title"));
 
   // The highlighted row is the title row (5), inside the frame.
   StyledCapture capture = CaptureStyles(session);
   EXPECT_FALSE(capture.AnyColour);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(StyledColumns(capture, row, false), row == 5 ? "3-78" : "") << row;
 
-  SendKeys(session, "Down");
-  ASSERT_TRUE(WaitForText(session, "Press `Right' to increase"));
+  session.SendKey("Down");
+  ASSERT_TRUE(session.WaitForText("Press `Right' to increase"));
   capture = CaptureStyles(session);
   EXPECT_EQ(StyledColumns(capture, 5, false), "");
   EXPECT_EQ(StyledColumns(capture, 7, false), "3-78");
 
   // The question box: the button without the focus is faint, the other is not.
-  SendKeys(session, "Up");
-  SendKeys(session, "DC");
-  ASSERT_TRUE(WaitForText(session, "Are you sure you wish to delete the title"));
+  session.SendKey("Up");
+  session.SendKey("DC");
+  ASSERT_TRUE(session.WaitForText("Are you sure you wish to delete the title"));
   capture = CaptureStyles(session);
   EXPECT_FALSE(capture.AnyColour);
   for (int row = 14; row <= 16; ++row) EXPECT_EQ(StyledColumns(capture, row, true), "25-36") << row;
-  SendKeys(session, "Left");
+  session.SendKey("Left");
   EXPECT_TRUE(WaitUntil([&] { return StyledColumns(CaptureStyles(session), 15, true) == "41-52"; }));
-  SendKeys(session, "Escape");
-  SendKeys(session, "Escape");
-  EXPECT_EQ(WaitForExit(session), 0);
+  session.SendKey("Escape");
+  session.SendKey("Escape");
+  EXPECT_EQ(session.WaitForExit(), 0);
 }
 
-TEST(TerminalModesEndToEnd, NoColorLeftEmptyStillPaintsColours) {
+TEST_F(TerminalModesEndToEnd, NoColorLeftEmptyStillPaintsColours) {
   const struct {
     std::string Prefix;
     bool Colours;
@@ -299,12 +280,11 @@ TEST(TerminalModesEndToEnd, NoColorLeftEmptyStillPaintsColours) {
   TempDir images;
   WriteFileBytes(images.Path + "/x.nes", EditableImage());
   for (const auto& c : cases) {
-    TerminalSession session = StartSession(images.Path, c.Prefix + Binary + " c x.nes");
-    SessionGuard guard{session};
-    ASSERT_EQ(WaitForExit(session), 0) << c.Prefix;
+    TerminalSession session(images.Path, c.Prefix + Binary + " c x.nes");
+    ASSERT_EQ(session.WaitForExit(), 0) << c.Prefix;
     EXPECT_EQ(CaptureStyles(session).AnyColour, c.Colours) << c.Prefix;
     // The filled bar shows either way.
-    EXPECT_TRUE(WaitForText(session, "\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88")) << c.Prefix;
+    EXPECT_TRUE(session.WaitForText("\xE2\x96\x88\xE2\x96\x88\xE2\x96\x88")) << c.Prefix;
   }
 }
 

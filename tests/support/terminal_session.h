@@ -77,11 +77,12 @@ struct TerminalSession {
 
   // The server's socket, the exit code, the terminal state, the pid and the
   // recording; unique per session.
+  // Runs a tmux command on this session's server ("resize-window -x 60");
+  // its standard output.
+  std::string Tmux(const std::string& arguments) const;
+
   const std::string ResultDir;
   const int RowCount;
-
- private:
-  std::string Tmux(const std::string& arguments) const;
 };
 
 // Once the command has ended (call once: it lets the pane go on): line mode,

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/posix/write_all.h"
 
 namespace cartola {
 
@@ -13,13 +13,7 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 void WriteStandardErrorLine(const std::string& line) {
   const std::string text = line + "\n";
-  size_t written = 0;
-  while (written < text.size()) {
-    ssize_t done = write(STDERR_FILENO, text.data() + written, text.size() - written);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    written += static_cast<size_t>(done);
-  }
+  WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
 }  // namespace cartola

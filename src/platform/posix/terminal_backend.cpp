@@ -44,8 +44,8 @@ void ReportSmallTerminal(const PainterState& painter) {
   const std::string line = "cartola: the screen needs " + std::to_string(ScreenColumns) + "x" +
                            std::to_string(ScreenRows) + "; this terminal has " +
                            std::to_string(painter.TerminalColumns) + "x" +
-                           std::to_string(painter.TerminalRows) + "\n";
-  WriteAll(STDERR_FILENO, line.data(), line.size());
+                           std::to_string(painter.TerminalRows);
+  WriteStandardErrorLine(line);
 }
 
 void ReadTerminalSize(PainterState& painter) {
