@@ -4,7 +4,6 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/stop.h"
-#include "shell/banner.h"
 #include "shell/startup.h"
 
 using namespace cartola;
@@ -12,7 +11,7 @@ using namespace cartola;
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   if (AsksForVersion(ToolArguments())) {
-    std::printf("%s\n", ProgramCaption().c_str());
+    std::printf("cartola %s\n", CARTOLA_VERSION);
     return 0;
   }
   StartConsole();

@@ -59,6 +59,33 @@ TEST(DocumentationCheck, NameMatchedWithoutRegardToCase) {
   EXPECT_EQ(DocumentationProblem(dir.Path + "/cartola.txt", Expected), "");
 }
 
+TEST(DocumentationCheck, BesideTheProgramFirstThenTheInstalledPlace) {
+  struct Case {
+    const char* What;
+    bool Beside;
+    bool Installed;
+    const char* Found;  // relative to the prefix
+  };
+  const Case cases[] = {
+      {"beside only, as in a build tree", true, false, "bin/cartola.txt"},
+      {"installed only, as under /usr", false, true, "bin/../share/doc/cartola/cartola.txt"},
+      {"both: the one beside wins", true, true, "bin/cartola.txt"},
+      {"neither: reported missing beside", false, false, "bin/cartola.txt"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string prefix = dir.Path + "/";
+    std::filesystem::create_directories(prefix + "bin");
+    std::filesystem::create_directories(prefix + "share/doc/cartola");
+    if (c.Beside) WriteFileBytes(prefix + "bin/cartola.txt", PatternBytes(Expected, 7));
+    if (c.Installed) {
+      WriteFileBytes(prefix + "share/doc/cartola/cartola.txt", PatternBytes(Expected, 7));
+    }
+    EXPECT_EQ(FindDocumentation(prefix + "bin/"), prefix + c.Found) << c.What;
+    EXPECT_FALSE(FileErrorPending()) << c.What;
+  }
+}
+
 TEST(DocumentationCheck, LookedForBesideTheProgramWhateverTheCurrentDirectory) {
   std::string first, second;
   {

@@ -73,7 +73,7 @@ TEST_F(Scripts, ExitCodesAndTheErrorLine) {
       {{}, 0, "", usage},
       {{"--help"}, 0, "", usage},
       {{"-h"}, 0, "", usage},
-      {{"--version"}, 0, "", "Cartola v3.40"},
+      {{"--version"}, 0, "", std::string("cartola ") + CARTOLA_VERSION},
       {{"game.nes"}, 0, "", "View Cartola Information"},
       {{"e", "game.nes"}, 0, "", "Image NOT saved."},
       {{"l", "list.txt"}, 0, "", "List complete. Added 1 image to list."},

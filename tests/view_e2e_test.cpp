@@ -230,8 +230,7 @@ TEST(ViewPiped, ThroughCat) {
 
 TEST(ViewPiped, VersionIsOneLine) {
   TempDir dir;
-  EXPECT_EQ(Piped(dir.Path, "--version"),
-            "Cartola v3.40 - Nintendo image editor for DOS\nexit=0\n");
+  EXPECT_EQ(Piped(dir.Path, "--version"), std::string("cartola ") + CARTOLA_VERSION + "\nexit=0\n");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The program refuses to run without its documentation file, whole, beside it.
+// The program refuses to run without its documentation file, whole, beside it
+// or where an installation under a prefix puts it.
 #include "shell/documentation.h"
 
 #include "image/file_services.h"
@@ -11,6 +12,8 @@ namespace cartola {
 namespace {
 
 constexpr const char* DocumentationName = "cartola.txt";
+// The installed layout: PREFIX/bin/cartola and PREFIX/share/doc/cartola/cartola.txt.
+constexpr const char* InstalledFromProgramDir = "../share/doc/cartola/";
 constexpr int64_t ShippedDocumentationSize = CARTOLA_DOC_SIZE;
 
 constexpr const char* MissingMessage =
@@ -40,8 +43,15 @@ int64_t OpenedSize(const std::string& path) {
 
 }  // namespace
 
+std::string FindDocumentation(const std::string& programDir) {
+  const std::string beside = programDir + DocumentationName;
+  const std::string installed = programDir + InstalledFromProgramDir + DocumentationName;
+  if (!FileExists(beside) && FileExists(installed)) return installed;
+  return beside;
+}
+
 std::string DocumentationPath() {
-  return PathDir(ProgramPath()) + DocumentationName;
+  return FindDocumentation(PathDir(ProgramPath()));
 }
 
 std::string DocumentationProblem(const std::string& path, int64_t expectedSize) {

@@ -6,10 +6,16 @@
 namespace cartola {
 
 // Ends the program through a message box unless cartola.txt stands beside the
-// program with exactly the size it shipped with.
+// program, or in ../share/doc/cartola/ from the program's directory, with
+// exactly the size it shipped with.
 void CheckDocumentation();
 
-// Where the documentation file is looked for: beside the program itself.
+// The documentation file for a program in `programDir` (ending in a
+// separator): the one beside the program when it exists, else the installed
+// one when that exists, else the one beside the program (reported missing).
+std::string FindDocumentation(const std::string& programDir);
+
+// The documentation file of the running program.
 std::string DocumentationPath();
 
 // The message for the documentation file at `path` when it is missing or not

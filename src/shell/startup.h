@@ -14,7 +14,7 @@ std::vector<std::string> ToolArguments();
 
 // `--help` or `-h` as the only argument: the usage screen.
 bool AsksForHelp(const std::vector<std::string>& arguments);
-// `--version` as the only argument: the program-name caption on standard
+// `--version` as the only argument: the program name and version on standard
 // output, before the console starts.
 bool AsksForVersion(const std::vector<std::string>& arguments);
 // Argument 1 begins with "-" and is none of the words above: the usage
