@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/posix/write_all.h"
 
 namespace cartola {
 
@@ -11,15 +11,11 @@ bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
+void WriteStandardOutput(const std::string& bytes) { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+
 void WriteStandardErrorLine(const std::string& line) {
   const std::string text = line + "\n";
-  size_t written = 0;
-  while (written < text.size()) {
-    ssize_t done = write(STDERR_FILENO, text.data() + written, text.size() - written);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return;
-    written += static_cast<size_t>(done);
-  }
+  WriteAll(STDERR_FILENO, text.data(), text.size());
 }
 
 }  // namespace cartola

@@ -11,8 +11,8 @@
 #include <cerrno>
 
 #include "platform/console.h"
+#include "platform/key_input.h"
 #include "platform/painter.h"
-#include "platform/posix/key_input.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/posix/write_all.h"
 #include "platform/terminal_region.h"
@@ -76,7 +76,6 @@ struct TerminalBackend final : ConsoleBackend {
   long long LastPaint = 0;
 
   TerminalBackend() {
-    Input.Fd = STDIN_FILENO;
     EnterRawMode();
     ReadTerminalSize(Painter);
     StartLook = LookOfScanLines(CursorStartLine(), CursorEndLine());
