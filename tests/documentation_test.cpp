@@ -97,14 +97,13 @@ TEST(DocumentationCheck, LookedForBesideTheProgramWhateverTheCurrentDirectory) {
     second = DocumentationPath();
   }
   EXPECT_EQ(first, second);
-  ASSERT_FALSE(first.empty());
-  EXPECT_EQ(first.front(), '/');
-  const std::string name = "/cartola.txt";
-  ASSERT_GE(first.size(), name.size());
-  EXPECT_EQ(first.substr(first.size() - name.size()), name);
+  const std::filesystem::path path = std::filesystem::u8path(first);
+  EXPECT_TRUE(path.is_absolute()) << first;
+  EXPECT_EQ(path.filename(), "cartola.txt");
   // The directory is the one that holds this very test program.
-  EXPECT_TRUE(std::filesystem::exists(first.substr(0, first.size() - name.size()) +
-                                      "/documentation_test"));
+  const std::filesystem::path directory = path.parent_path();
+  EXPECT_TRUE(std::filesystem::exists(directory / "documentation_test") ||
+              std::filesystem::exists(directory / "documentation_test.exe"));
 }
 
 }  // namespace

@@ -7,10 +7,7 @@ namespace {
 std::vector<std::string> commandLine;  // element 0: the program as started
 }
 
-void SetCommandLine(int argc, const char* const* argv) {
-  commandLine.clear();
-  for (int i = 0; i < argc; ++i) commandLine.emplace_back(argv[i] ? argv[i] : "");
-}
+void SetCommandLine(int argc, const char* const* argv) { commandLine = SystemArguments(argc, argv); }
 
 void SetArguments(const std::vector<std::string>& arguments) { commandLine = arguments; }
 

@@ -7,6 +7,8 @@
 namespace cartola {
 
 void SetCommandLine(int argc, const char* const* argv);
+// The arguments of main as UTF-8 text, each system's way.
+std::vector<std::string> SystemArguments(int argc, const char* const* argv);
 // Tests: element 0 is the program as started, then the arguments.
 void SetArguments(const std::vector<std::string>& arguments);
 

@@ -9,6 +9,10 @@ namespace cartola {
 bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
 
+// Writes all of `bytes` to standard output; a failure (a closed pipe, a
+// full disk) is ignored like any other output error of the screen.
+void WriteStandardOutput(const std::string& bytes);
+
 // Writes `line` and a line feed to standard error in one write; a failure is
 // ignored (there is nowhere left to report it).
 void WriteStandardErrorLine(const std::string& line);

@@ -1,13 +1,9 @@
 #include "support/test_files.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace cartola {
@@ -16,9 +12,7 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
   Previous = fs::current_path().string();
-  std::string pattern = (fs::temp_directory_path() / "cartola-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  Path = pattern;
+  Path = MakeFreshDirectory("cartola-test-");
   fs::current_path(Path);
 }
 
@@ -35,23 +29,35 @@ TempDir::~TempDir() {
 }
 
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(fs::u8path(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 Bytes ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(fs::u8path(path), std::ios::binary);
   if (!in) return {};
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool PathExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(fs::u8path(path), ignored));
 }
 
-void MakeReadOnly(const std::string& path) { chmod(path.c_str(), 0444); }
+// No write permission for anybody; on Windows the read-only attribute.
+void MakeReadOnly(const std::string& path) {
+  fs::permissions(fs::u8path(path), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+std::string MakeFreshDirectory(const std::string& prefix) {
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path path = fs::temp_directory_path() / (prefix + std::to_string(random() % 1000000000));
+    if (fs::create_directory(path)) return path.string();
+  }
+  throw std::runtime_error("cannot make a temporary directory");
+}
 
 std::vector<std::string> CrLfLines(const std::string& path, bool* whole) {
   const Bytes bytes = ReadFileBytes(path);

@@ -20,6 +20,10 @@ struct TempDir {
   std::string Previous;  // the current directory before
 };
 
+// A new directory of its own in the temporary folder, its name beginning
+// with `prefix`; its absolute path.
+std::string MakeFreshDirectory(const std::string& prefix);
+
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);  // empty when missing
 bool PathExists(const std::string& path);

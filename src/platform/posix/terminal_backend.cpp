@@ -12,8 +12,8 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/key_input.h"
 #include "platform/painter.h"
-#include "platform/posix/key_input.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/posix/write_all.h"
 #include "platform/terminal_region.h"
@@ -92,7 +92,6 @@ struct TerminalBackend final : ConsoleBackend {
   long long LastPaint = 0;
 
   TerminalBackend() {
-    Input.Fd = STDIN_FILENO;
     EnterRawMode();
     ReadTerminalSize(Painter);
     Painter.NoColour = NoColourAsked();

@@ -1,4 +1,4 @@
-// Key bytes read from a file descriptor (standard input) and decoded.
+// Key bytes read from standard input and decoded.
 #pragma once
 
 #include <string>
@@ -9,7 +9,6 @@
 namespace cartola {
 
 struct KeyInput {
-  int Fd = 0;
   KeyDecoder Decoder;
   bool Ended = false;
 };
@@ -24,5 +23,14 @@ KeyWait ReadKeyInput(KeyInput& input, std::string& codes);
 
 // Reads and drops whatever input is waiting right now.
 void DrainKeyInput(KeyInput& input);
+
+// What each system provides: standard input's bytes.
+enum class InputWait { Ready, Quiet, Interrupted };
+// Waits up to `milliseconds` (-1: no limit) for input. Ready also when the
+// input has ended or failed: the read that follows tells.
+InputWait WaitForStandardInput(int milliseconds);
+// Reads up to `size` bytes: the count, 0 at the end of the input (or on a
+// failure), -1 when a signal broke the read.
+int ReadStandardInput(char* bytes, int size);
 
 }  // namespace cartola

@@ -8,21 +8,16 @@
 // have seen, so that a question or an error box shown to a script (or to a
 // user typing into a program whose output is piped) is never lost. Screens
 // are separated by an empty line.
-#include "platform/standard_streams.h"
-#include "platform/posix/plain_backend.h"
-
-#include <unistd.h>
+#include "platform/plain_backend.h"
 
 #include "platform/console.h"
-#include "platform/posix/key_input.h"
-#include "platform/posix/terminal_mode.h"
-#include "platform/posix/write_all.h"
+#include "platform/key_input.h"
+#include "platform/raw_mode.h"
+#include "platform/standard_streams.h"
 
 namespace cartola {
 
 namespace {
-
-void WriteOut(const std::string& bytes) { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
 struct PlainBackend final : ConsoleBackend {
   KeyInput Input;
@@ -34,8 +29,8 @@ struct PlainBackend final : ConsoleBackend {
     const std::string screen = ScreenAsPlainText();
     // A screen left empty after one was written adds nothing to read.
     if (AnyWritten && (screen == LastWritten || screen.empty())) return;
-    if (AnyWritten) WriteOut("\n");
-    WriteOut(screen);
+    if (AnyWritten) WriteStandardOutput("\n");
+    WriteStandardOutput(screen);
     LastWritten = screen;
     AnyWritten = true;
   }
