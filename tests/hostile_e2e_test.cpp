@@ -147,16 +147,16 @@ std::vector<HostileCase> Cases() {
        "Filename            my game (v1).nes (24592 bytes)"},
       {"name_with_quotes",
        [](const std::string& d) { return MakeFile(d, "it's \"q\" `x` $HOME.nes", Image()); }, false, false,
-       "Filename            it's \"q\" `x` $home.nes (24592 bytes)"},
+       "Filename            it's \"q\" `x` $HOME.nes (24592 bytes)"},
       {"name_with_leading_dashes",
        [](const std::string& d) { return MakeFile(d, "--help.nes", Image()); }, false, false,
        "Filename            --help.nes (24592 bytes)"},
       {"name_non_ascii",
        [](const std::string& d) { return MakeFile(d, "\xc3\x89T\xc3\x89 \xe6\x97\xa5\xe6\x9c\xac.NES", Image()); }, false,
-       false, "Filename            \xc3\x89t\xc3\x89 ??.nes (24592 bytes)"},
+       false, "Filename            \xc3\x89T\xc3\x89 ??.NES (24592 bytes)"},
       {"name_with_escape_bytes",
        [](const std::string& d) { return MakeFile(d, "\x1b[2Jx\x07\x9b.nes", Image()); }, false, false,
-       "Filename            ?[2jx??.nes (24592 bytes)"},
+       "Filename            ?[2Jx??.nes (24592 bytes)"},
       {"path_of_300_characters",
        [](const std::string& d) { return MakeFile(d, LongDirectory(d, 300) + "game.nes", Image()); }, false},
       {"path_of_3000_characters",
@@ -211,17 +211,14 @@ std::string Stem(const std::string& x) {
   return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? x.substr(0, dot) : x;
 }
 
-bool MayChange(const ToolRun& tool, const std::string& x, const std::string& path, const FileSnapshot& before) {
+bool MayChange(const ToolRun& tool, const std::string& x, const std::string& path) {
   std::vector<std::string> allowed;
   for (const std::string& ext : tool.TargetExtensions) allowed.push_back(Lower(Stem(x) + ext));
   if (tool.TargetIsArgument) allowed.push_back(Lower(x));
   if (tool.WritesGoodImage) allowed.push_back("good.nes");
+  // A target that is a symbolic link is replaced, never written through.
   for (const std::string& name : allowed) {
     if (Lower(path) == name) return true;
-    // A target that is a symbolic link is written where it points.
-    for (const auto& [entry, what] : before) {
-      if (Lower(entry) == name && what == "link " + path) return true;
-    }
   }
   return false;
 }
@@ -306,7 +303,7 @@ TEST(HostileInput, EveryToolOnEveryCase) {
         EXPECT_TRUE(errorBox) << result.Output;
       }
       for (const std::string& path : ChangedPaths(before, SnapshotTree(dir))) {
-        EXPECT_TRUE(MayChange(tool, x, path, before)) << "changed: " << path;
+        EXPECT_TRUE(MayChange(tool, x, path)) << "changed: " << path;
       }
     }
   }

@@ -32,7 +32,7 @@ class FailingFileSystem final : public FileSystem {
   int Calls(FileCall call) const;
 
   FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override;
-  FileError Create(const std::string& path, FileHandle& handle, FileStatus& status) override;
+  FileError CreateNew(const std::string& path, FileHandle& handle, FileStatus& status) override;
   FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) override;
   FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
                   int64_t& moved) override;
