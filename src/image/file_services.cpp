@@ -120,6 +120,7 @@ void OpenFile(ByteFile& file, const std::string& name, FileAccess access) {
   if (IsOpen(file.Handle)) CloseFile(file);
   file = ByteFile{};
   file.Name = name;
+  file.Access = access;
   OpenedFile opened;
   if (Failed(file, OpenExistingFile(name, access, file.Handle, &opened))) return;
   file.Name = opened.Name;
@@ -131,6 +132,7 @@ void CreateFile(ByteFile& file, const std::string& name) {
   if (IsOpen(file.Handle)) CloseFile(file);
   file = ByteFile{};
   file.Name = ResolveFileName(name);
+  file.Access = FileAccess::ReadWrite;
   if (Failed(file, CheckReplaceable(file.Name))) return;
   if (Failed(file, CreateTemporaryFile(file.Name, file.Temporary, file.Handle, file.Opened))) return;
   file.Size = 0;
@@ -173,7 +175,8 @@ void TruncateFile(ByteFile& file) {
 
 void CloseFile(ByteFile& file) {
   if (!RequireOpen(file)) return;
-  Failed(file, FileSystemInUse().Close(file.Handle));
+  const FileError error = FileSystemInUse().Close(file.Handle);
+  if (file.Access == FileAccess::ReadWrite) Failed(file, error);
   ReleaseHandle(file);
 }
 

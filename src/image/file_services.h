@@ -30,6 +30,7 @@ struct ByteFile {
   std::string Name;       // as found on disk; for a new file, the name it is to take
   std::string Temporary;  // a new file's name until it is put in place or discarded
   FileStatus Opened;      // what the open or create found: identity, size, time
+  FileAccess Access = FileAccess::ReadOnly;
   bool Failed = false;    // an operation on this file failed
 };
 
@@ -65,7 +66,9 @@ int64_t FileSizeOf(ByteFile& file);  // 0 on failure
 bool FileStatusOf(ByteFile& file, FileStatus& status);
 // Cuts the file at the current position.
 void TruncateFile(ByteFile& file);
-// Closes the file. A new file keeps its names, to be put in place or discarded.
+// Closes the file. A new file keeps its names, to be put in place or
+// discarded. A file opened for reading only loses nothing when its close
+// fails, so that failure is not recorded.
 void CloseFile(ByteFile& file);
 bool IsOpen(const ByteFile& file);
 

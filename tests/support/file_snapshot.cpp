@@ -1,5 +1,7 @@
 #include "support/file_snapshot.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,11 @@ std::string Describe(const fs::directory_entry& entry) {
   const std::string mode = std::to_string(static_cast<unsigned>(status.permissions()));
   switch (status.type()) {
     case fs::file_type::regular: {
+      // A huge (sparse) file is told by its size, inode and time, not read.
+      struct stat st;
+      if (lstat(entry.path().c_str(), &st) == 0 && st.st_size > (int64_t{64} << 20))
+        return "file " + mode + " size " + std::to_string(st.st_size) + " inode " + std::to_string(st.st_ino) +
+               " time " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
       std::ifstream in(entry.path(), std::ios::binary);
       std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       return "file " + mode + " " + bytes;
