@@ -97,7 +97,7 @@ void RunConvert() {
   const std::string target = ResolveFileName(CompanionName(info.FileName, fromInes ? ".ffe" : ".nes"));
   ByteFile source;
   OpenFile(source, info.FileName);
-  RefuseWritingOverSource(info.FileName, {source.Opened}, {target});
+  RefuseWritingOverSource(info.FileName, {&source}, {target});
 
   if (fromInes) ConvertInesToFfe(info, source, target);
   ConvertFfeToInes(info, source, target);

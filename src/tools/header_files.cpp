@@ -61,7 +61,7 @@ void RunSaveHeader() {
   if (TakeFileError() != 0 || read < InesHeaderSize) ErrorBox("Cannot open file: " + info.FileName);
   const std::string headerName = ResolveFileName(CompanionName(info.FileName, ".hdr"));
   // An image stored as .hdr would be replaced by its own header.
-  RefuseWritingOverSource(info.FileName, {image.Opened}, {headerName});
+  RefuseWritingOverSource(info.FileName, {&image}, {headerName});
 
   ShowBanner("Save iCartola Header", 20);
   ShowImageInfo(info, 0);

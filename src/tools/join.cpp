@@ -35,7 +35,7 @@ void RunJoin() {
   ByteFile chr;
   OpenFile(prg, CompanionName(info.FileName, ".prg"));
   if (info.ChrPages != 0) OpenFile(chr, CompanionName(info.FileName, ".chr"));
-  RefuseWritingOverSource(info.FileName, {info.Loaded, prg.Opened, chr.Opened}, {target});
+  RefuseWritingOverSource(info.FileName, {&prg, &chr}, {target});
 
   ShowBanner("Join Pasofami Image to iNES Format", 20);
   ShowImageInfo(info, 0);

@@ -55,7 +55,7 @@ void RunSplit() {
   const SetNames names = NamesOfSet(info.FileName);
   ByteFile source;
   OpenFile(source, info.FileName);
-  RefuseWritingOverSource(info.FileName, {source.Opened}, FilesWritten(info, names));
+  RefuseWritingOverSource(info.FileName, {&source}, FilesWritten(info, names));
 
   if (info.Format == FormatInes) {
     ShowBanner("Split iCartola to Pasofami Format", 20);

@@ -23,15 +23,19 @@ void RefuseReadOnlyImage(const ImageInfo& info) {
   if (!writable) ErrorBox("Cannot open file: " + info.FileName);
 }
 
-void RefuseWritingOverSource(const std::string& shownName, const std::vector<FileStatus>& sources,
+void RefuseWritingOverSource(const std::string& shownName, const std::vector<ByteFile*>& sources,
                              const std::vector<std::string>& targets) {
   for (const std::string& target : targets) {
     uint64_t device = 0;
     uint64_t inode = 0;
     if (!FileIdentity(target, device, inode)) continue;
-    for (const FileStatus& source : sources) {
-      if (source.Device == device && source.Inode == inode)
-        ErrorBox("Cannot write over the source file: " + shownName);
+    for (const ByteFile* source : sources) {
+      if (source->Opened.Device != device || source->Opened.Inode != inode) continue;
+      for (ByteFile* open : sources) {
+        if (IsOpen(*open)) CloseFile(*open);
+      }
+      TakeFileError();
+      ErrorBox("Cannot write over the source file: " + shownName);
     }
   }
 }

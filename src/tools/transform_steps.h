@@ -25,8 +25,9 @@ void RefuseReadOnlyImage(const ImageInfo& info);
 
 // Stops with "Cannot write over the source file: " + `shownName` when the
 // file found at any of `targets` (links followed) is one of the files the
-// tool read from, told by the device and inode they were opened with.
-void RefuseWritingOverSource(const std::string& shownName, const std::vector<FileStatus>& sources,
+// tool opened to read, told by the device and inode they were opened with
+// (the sources are closed first).
+void RefuseWritingOverSource(const std::string& shownName, const std::vector<ByteFile*>& sources,
                              const std::vector<std::string>& targets);
 
 // Once the sources are read: when a read of one failed, the new files are
