@@ -10,6 +10,7 @@
 
 namespace cartola {
 
+// One value per call of the interface (Create stands for CreateNew).
 enum class FileCall : uint8_t {
   Open, Create, Read, Write, StatHandle, Truncate, Close,
   Stat, CheckReadable, Erase, Rename, ListDirectory,
