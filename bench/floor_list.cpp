@@ -100,7 +100,8 @@ bool Describe(const std::string& name, Row& row) {
   if (fd < 0) return false;
   struct stat st;
   uint8_t head[16];
-  bool ok = fstat(fd, &st) == 0 && (st.st_mode & 0222) != 0 && pread(fd, head, 16, 0) == 16;
+  // Images are only read: one without write permission is listed too.
+  bool ok = fstat(fd, &st) == 0 && st.st_size <= 0x7FFFFFFF && pread(fd, head, 16, 0) == 16;
   bool image = false;
   long size = ok ? (long)st.st_size : 0;
   uint8_t block[128];

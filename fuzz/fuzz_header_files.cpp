@@ -87,10 +87,10 @@ void FuzzParameterFile(const FuzzBytes& prm, const FuzzBytes& prg) {
   StartFuzzRun({"w", "game.prm"});
   ImageInfo info;
   info.FileName = "game.prm";
-  const bool loaded = LoadImageInfo(info);
-  FuzzCheck(loaded == (prm.size() >= 16), "a .prm loads exactly when it holds 16 bytes");
-  if (!loaded) return;
-  FuzzCheck(info.Format == FormatPasofami, "a .prm beside a .prg is no set");
+  FuzzCheck(LoadImageInfo(info), "a .prm that is there does not load");
+  // Shorter than a header it is no image.
+  FuzzCheck((info.Format == FormatPasofami) == (prm.size() >= 16), "a .prm is a set exactly when it holds 16 bytes");
+  if (info.Format != FormatPasofami) return;
   const std::string line = FirstLineModel(prm);
   FuzzCheck(info.Mirroring == (!line.empty() && line[0] == 'V' ? 1 : 0), "mirroring of the first line");
   FuzzCheck(info.Battery == (line.size() >= 15 && line[14] == 'E'), "battery of the first line");

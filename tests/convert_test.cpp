@@ -109,7 +109,7 @@ TEST_F(ConvertTest, FfeToInesAppendsTheTitleAndKeepsTheTrainerFirst) {
   EXPECT_EQ(Slice(ines, ines.size() - 128, 128), TitleBlockOf("Header Title"));
 }
 
-TEST_F(ConvertTest, TargetNamesKeepDirectoryAndBaseNameLowerCased) {
+TEST_F(ConvertTest, TargetNamesKeepDirectoryAndTheStoredBaseName) {
   struct NameCase {
     const char* Directory;
     const char* OnDisk;
@@ -117,8 +117,9 @@ TEST_F(ConvertTest, TargetNamesKeepDirectoryAndBaseNameLowerCased) {
     const char* Target;
   };
   const NameCase cases[] = {
-      {"", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME.NES", "c:\\roms\\game.ffe"},
-      {"roms", "roms/Dr. Mario (USA).nes", "roms/Dr. Mario (USA).nes", "roms/dr. mario (usa).ffe"},
+      {"", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME.ffe"},
+      {"roms", "roms/Dr. Mario (USA).nes", "roms/Dr. Mario (USA).nes", "roms/Dr. Mario (USA).ffe"},
+      {"Roms", "Roms/Dr. Mario (USA).nes", "ROMS/DR. MARIO (USA).NES", "Roms/Dr. Mario (USA).ffe"},
       {"", "hero.nes", "HERO", "hero.ffe"},  // the loader adds the extension
   };
   for (const NameCase& c : cases) {
@@ -140,6 +141,15 @@ TEST_F(ConvertTest, ReplacesAnExistingTargetWithoutAsking) {
   RunConvertWith("game.nes");
 
   EXPECT_EQ(ReadFileBytes("game.ffe").size(), 512u + 16384u);
+
+  // A target that matches without regard to case is the one replaced.
+  TempDir own;
+  WriteFileBytes("GAME.FFE", Bytes(100, 0x55));
+  WriteFileBytes("Game.nes", MakeInes({1, 0, 0, 0, false, "", 0}));
+  RunConvertWith("game.nes");
+  EXPECT_TRUE(ScreenShows("FFE target file     GAME.FFE"));
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"GAME.FFE", "Game.nes"}));
+  EXPECT_EQ(ReadFileBytes("GAME.FFE").size(), 512u + 16384u);
 }
 
 TEST_F(ConvertTest, RefusalsCreateNoFileAndChangeNothing) {
@@ -152,8 +162,8 @@ TEST_F(ConvertTest, RefusalsCreateNoFileAndChangeNothing) {
   const Bytes ines = MakeInes({1, 0, 0, 0, false, "", 0});
   const RefusalCase cases[] = {
       {"text.nes", Bytes(40, 'x'), "text.nes", "Not an iNES or FFE image file: text.nes"},
-      {"X.FFE", ines, "./X.FFE", "Cannot write over the source file: ./x.ffe"},
-      {"Game.Nes", MakeFfe(16384), "game.nes", "Cannot write over the source file: game.nes"},
+      {"X.FFE", ines, "./X.FFE", "Cannot write over the source file: ./X.FFE"},
+      {"Game.Nes", MakeFfe(16384), "game.nes", "Cannot write over the source file: Game.Nes"},
       {"other.nes", ines, "missing", "Cannot open file: missing.nes"},
   };
   for (const RefusalCase& c : cases) {
@@ -183,22 +193,23 @@ TEST_F(ConvertTest, APasofamiSetIsRefused) {
   EXPECT_FALSE(PathExists("set.nes"));
 }
 
-TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheHeaderUnwrittenAndTheSourceIntact) {
+// A write that fails part-way leaves no part of the new file behind: an old
+// target keeps its bytes, and so does the source.
+TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheOldTargetAndTheSourceIntact) {
   struct FaultCase {
     const char* Source;
     Bytes Content;
     const char* Target;
-    size_t HeaderSize;
-    size_t TargetSize;  // header gap plus the one block written before the fault
   };
   const FaultCase cases[] = {
-      {"game.nes", MakeInes({2, 1, 0, 0, true, "Title", 0}), "game.ffe", 512, 512 + 16384},
-      {"game.ffe", MakeFfe(3 * 16384, "Title"), "game.nes", 16, 16 + 16384},
+      {"game.nes", MakeInes({2, 1, 0, 0, true, "Title", 0}), "game.ffe"},
+      {"game.ffe", MakeFfe(3 * 16384, "Title"), "game.nes"},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.Source);
     TempDir own;
     WriteFileBytes(c.Source, c.Content);
+    WriteFileBytes(c.Target, Bytes(700, 0x77));
     FailingFileSystem files;
     files.FailAfter(FileCall::Write, 1);
 
@@ -208,16 +219,15 @@ TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheHeaderUnwrittenAndTheSourc
     EXPECT_TRUE(end.Stopped);
     EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_NE(Row(2).find(std::string("Cannot write target file: ") + c.Target), std::string::npos) << Row(2);
-    const Bytes target = ReadFileBytes(c.Target);
-    ASSERT_EQ(target.size(), c.TargetSize);
-    EXPECT_EQ(Slice(target, 0, c.HeaderSize), Bytes(c.HeaderSize, 0));
+    EXPECT_EQ(ReadFileBytes(c.Target), Bytes(700, 0x77));
     EXPECT_EQ(ReadFileBytes(c.Source), c.Content);
+    EXPECT_EQ(DirectoryEntries().size(), 2u);  // no temporary file left
   }
 }
 
 // A disk that fills up in the middle of a block: the write stores only part
 // of it. A file-size limit makes the system do exactly that.
-TEST_F(ConvertTest, FfeToInesCopyCutShortByAFullDiskWritesNoHeader) {
+TEST_F(ConvertTest, FfeToInesCopyCutShortByAFullDiskLeavesNoFile) {
   const Bytes source = MakeFfe(3 * 16384);
   WriteFileBytes("game.ffe", source);
   const size_t room = 16 + 16384 + 1000;
@@ -235,9 +245,7 @@ TEST_F(ConvertTest, FfeToInesCopyCutShortByAFullDiskWritesNoHeader) {
   EXPECT_TRUE(end.Stopped);
   EXPECT_EQ(end.ExitCode, ExitFailed);
   EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
-  const Bytes target = ReadFileBytes("game.nes");
-  ASSERT_EQ(target.size(), room);
-  EXPECT_EQ(Slice(target, 0, 16), Bytes(16, 0));
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"game.ffe"});
   EXPECT_EQ(ReadFileBytes("game.ffe"), source);
 }
 

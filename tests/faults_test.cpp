@@ -1,8 +1,10 @@
-// Failing writes and creates at every point of every tool that writes files:
-// the run always ends through the stop, with exit code 1 after an error box
-// and 0 otherwise, the source and every other file stay as they were, the ROM data of an image edited in
-// place stays whole, and a run whose files came out otherwise than without
-// the fault says so on the screen.
+// Failing writes, creates, renames and closes at every point of every tool
+// that writes files: the run always ends through the stop, with exit code 1
+// after an error box and 0 otherwise; the source and every other file stay
+// as they were; each new file's target holds either its old bytes or the
+// whole new file, never part of one, and no temporary file is left; the ROM
+// data of an image edited in place stays whole; and a run whose files came
+// out otherwise than without the fault says so on the screen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,6 +43,11 @@ struct FaultScenario {
 
 Bytes TitledInes() { return MakeInes({2, 1, 0x05, 0x10, true, "Old title", 0}); }
 
+// Files from an earlier run in the targets' places: a fault must leave them.
+void WriteOldTargets(const std::vector<std::string>& names) {
+  for (const std::string& name : names) WriteFileBytes(name, Bytes(333, 0x0d));
+}
+
 std::vector<FaultScenario> Scenarios() {
   // Editor keys: the title dialog with a new title, then up twice to "Save and exit".
   const std::string newTitleAndSave = keys::Enter + "New title" + keys::Enter + keys::Up + keys::Up + keys::Enter;
@@ -50,20 +57,33 @@ std::vector<FaultScenario> Scenarios() {
   const std::string answerNo = keys::Right + keys::Enter;
   const std::string removeTitleAndSave = keys::Del + keys::Esc + keys::Up + keys::Up + keys::Enter;
   return {
-      {"convert iNES to FFE", [] { WriteFileBytes("game.nes", TitledInes()); }, {"c", "game.nes"}, answerNo,
+      {"convert iNES to FFE", [] {
+         WriteFileBytes("game.nes", TitledInes());
+         WriteOldTargets({"game.ffe"});
+       },
+       {"c", "game.nes"}, answerNo,
        [] { RunConvert(); }, {"game.ffe"}, "", 0, 0, "Cannot write target file: game.ffe"},
       {"convert FFE to iNES", [] { WriteFileBytes("game.ffe", MakeFfe(2 * 16384 + 512, "FFE title")); },
        {"c", "game.ffe"}, answerNo, [] { RunConvert(); }, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
-      {"split iNES", [] { WriteFileBytes("game.nes", TitledInes()); }, {"s", "game.nes"}, "",
+      {"split iNES", [] {
+         WriteFileBytes("game.nes", TitledInes());
+         WriteOldTargets({"game.prm", "game.prg", "game.chr", "game.nam"});
+       },
+       {"s", "game.nes"}, "",
        [] { RunSplit(); }, {"game.prm", "game.prg", "game.chr", "game.nam"}, "", 0, 0, "Cannot write target file: "},
       {"join", [] {
          WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384 + 512, 1));
          WriteFileBytes("game.chr", PatternBytes(8192, 2));
          WriteFileBytes("game.nam", TitleBlockOf("Set title"));
+         WriteOldTargets({"game.nes"});
        },
        {"j", "game.prm"}, "", [] { RunJoin(); }, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
-      {"save header", [] { WriteFileBytes("game.nes", TitledInes()); }, {"v", "game.nes"}, "",
+      {"save header", [] {
+         WriteFileBytes("game.nes", TitledInes());
+         WriteOldTargets({"game.hdr"});
+       },
+       {"v", "game.nes"}, "",
        [] { RunSaveHeader(); }, {"game.hdr"}, "", 0, 0, "Cannot write target file: game.hdr"},
       {"load header", [] {
          WriteFileBytes("game.nes", TitledInes());
@@ -94,6 +114,7 @@ std::vector<FaultScenario> Scenarios() {
       {"detailed list", [] {
          WriteFileBytes("a.nes", TitledInes());
          WriteFileBytes("b.ffe", MakeFfe(16384, "B"));
+         WriteOldTargets({"list.txt"});
        },
        {"l", "list.txt"}, "", [] { RunDetailedList(); }, {"list.txt"}, "", 0, 0, "Cannot write list file: list.txt"},
       {"simple list", [] { WriteFileBytes("a.nes", TitledInes()); }, {"L:S", "list.txt"}, "",
@@ -127,10 +148,6 @@ FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Faul
   return outcome;
 }
 
-FaultOutcome RunWithFault(const FaultScenario& scenario, int okWrites, int okCreates) {
-  return RunWithFaults(scenario, {{FileCall::Write, okWrites}, {FileCall::Create, okCreates}});
-}
-
 bool IsTarget(const FaultScenario& scenario, const std::string& path) {
   for (const std::string& target : scenario.Targets)
     if (path == target) return true;
@@ -144,13 +161,28 @@ std::string ContentOf(const FileSnapshot& files, const std::string& path) {
   return found->second.substr(found->second.find(' ', 5) + 1);
 }
 
-// The run ended through the stop, and no file but a target changed.
-void CheckFilesKept(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& faulty) {
+// The run ended through the stop, no file but a target changed, no
+// temporary file is left, and with `clean` (when what the tool read is as
+// without the fault) a new file's target holds its old bytes or the whole
+// new file as the run without a fault made it.
+void CheckFilesKept(const FaultScenario& scenario, const FileSnapshot& before, const FileSnapshot* clean,
+                    const FaultOutcome& faulty) {
   EXPECT_TRUE(faulty.End.Stopped);
   const bool errorBox = faulty.Screen.find("Error!") != std::string::npos;
   EXPECT_EQ(faulty.End.ExitCode, errorBox ? ExitFailed : ExitDone);
-  for (const std::string& path : ChangedPaths(before, faulty.Files))
+  for (const std::string& path : ChangedPaths(before, faulty.Files)) {
     EXPECT_TRUE(IsTarget(scenario, path)) << "changed: " << path;
+    EXPECT_EQ(path.find(".cartola-"), std::string::npos) << "left behind: " << path;
+    if (path == scenario.EditedImage || !clean) continue;
+    const auto now = faulty.Files.find(path);
+    const auto old = before.find(path);
+    const auto whole = clean->find(path);
+    const bool asBefore =
+        now == faulty.Files.end() ? old == before.end() : old != before.end() && old->second == now->second;
+    const bool asClean = now == faulty.Files.end() ? whole == clean->end()
+                                                  : whole != clean->end() && whole->second == now->second;
+    EXPECT_TRUE(asBefore || asClean) << "half-written: " << path;
+  }
   if (!scenario.EditedImage.empty()) {
     const std::string original = ContentOf(before, scenario.EditedImage);
     const std::string now = ContentOf(faulty.Files, scenario.EditedImage);
@@ -162,7 +194,7 @@ void CheckFilesKept(const FaultScenario& scenario, const FileSnapshot& before, c
 
 void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& clean,
                   const FaultOutcome& faulty) {
-  CheckFilesKept(scenario, before, faulty);
+  CheckFilesKept(scenario, before, &clean.Files, faulty);
   // A fault that changed the outcome is reported; one that did not may be.
   if (faulty.Files != clean.Files) {
     EXPECT_NE(faulty.Screen.find(scenario.FailureText), std::string::npos)
@@ -178,41 +210,40 @@ FileSnapshot FilesBefore(const FaultScenario& scenario) {
   return SnapshotTree(dir.Path);
 }
 
-// Every number of writes (then of creates) before the fault, up to one past
-// what the run needs.
-TEST(Faults, EveryWriteAndCreateOfEveryToolFails) {
+// Every number of writes, creates, renames and closes before the fault, up
+// to one past what the run needs.
+TEST(Faults, EveryWriteCreateRenameAndCloseOfEveryToolFails) {
   int injected = 0;
+  const FileCall calls[] = {FileCall::Write, FileCall::Create, FileCall::Rename, FileCall::Close};
   for (const FaultScenario& scenario : Scenarios()) {
     SCOPED_TRACE(scenario.Name);
     const FileSnapshot before = FilesBefore(scenario);
-    const FaultOutcome clean = RunWithFault(scenario, -1, -1);
+    const FaultOutcome clean = RunWithFaults(scenario, {{FileCall::Write, -1}});
     ASSERT_TRUE(clean.End.Stopped);
     ASSERT_EQ(clean.Screen.find("Error!"), std::string::npos) << clean.Screen;
     ASSERT_NE(clean.Files, before) << "the run without a fault wrote nothing";
-    for (int ok = 0; ok < 64; ++ok) {
-      SCOPED_TRACE("writes before the fault: " + std::to_string(ok));
-      const FaultOutcome faulty = RunWithFault(scenario, ok, -1);
-      ++injected;
-      CheckOutcome(scenario, before, clean, faulty);
-      if (faulty.Files == clean.Files) break;
-    }
-    for (int ok = 0; ok < 8; ++ok) {
-      SCOPED_TRACE("creates before the fault: " + std::to_string(ok));
-      const FaultOutcome faulty = RunWithFault(scenario, -1, ok);
-      ++injected;
-      CheckOutcome(scenario, before, clean, faulty);
-      if (faulty.Files == clean.Files) break;
+    for (FileCall call : calls) {
+      SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)));
+      for (int ok = 0; ok < 64; ++ok) {
+        SCOPED_TRACE("calls before the fault: " + std::to_string(ok));
+        const FaultOutcome faulty = RunWithFaults(scenario, {{call, ok}});
+        ++injected;
+        CheckOutcome(scenario, before, clean, faulty);
+        if (faulty.Calls <= ok) break;  // the run is over before the fault
+      }
     }
   }
   std::printf("%d faults injected\n", injected);
 }
 
 // Any other call that fails, at every point: what the screen says then may
-// differ (an image that cannot be read is passed over by the lists), but no
-// file other than a target changes and the edited image's ROM data stays.
+// differ, and so may what a run reads (an image that cannot be read is
+// passed over by the lists, a title that cannot be read is no title), but no
+// file other than a target changes, none is left behind and the edited
+// image's ROM data stays.
 TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
-  const FileCall calls[] = {FileCall::Open,  FileCall::Read,  FileCall::StatHandle, FileCall::Truncate,
-                            FileCall::Close, FileCall::Erase, FileCall::Rename};
+  const FileCall calls[] = {FileCall::Open, FileCall::Read, FileCall::StatHandle, FileCall::Truncate,
+                            FileCall::Erase, FileCall::Stat, FileCall::CheckReadable, FileCall::ListDirectory};
   for (const FaultScenario& scenario : Scenarios()) {
     SCOPED_TRACE(scenario.Name);
     const FileSnapshot before = FilesBefore(scenario);
@@ -222,7 +253,7 @@ TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
         SCOPED_TRACE("calls before the fault: " + std::to_string(ok));
         const FaultOutcome faulty = RunWithFaults(scenario, {{call, ok}});
         if (faulty.Calls <= ok) break;  // the run is over before the fault
-        CheckFilesKept(scenario, before, faulty);
+        CheckFilesKept(scenario, before, nullptr, faulty);
       }
     }
   }

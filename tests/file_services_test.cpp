@@ -8,6 +8,7 @@
 #include "platform/file_access.h"
 #include "support/failing_file_system.h"
 #include "support/test_files.h"
+#include "support/transform_checks.h"
 
 namespace cartola {
 
@@ -16,10 +17,7 @@ namespace {
 struct FileServices : ::testing::Test {
   TempDir Dir;
   void SetUp() override { TakeFileError(); }
-  void TearDown() override {
-    SetReadOnlyAccess(false);
-    TakeFileError();
-  }
+  void TearDown() override { TakeFileError(); }
 };
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -77,19 +75,33 @@ TEST_F(FileServices, WritePastTheEndLengthensAndTruncateCutsAtThePosition) {
   EXPECT_EQ(FileSizeOf(file), 5);
   CloseFile(file);
   EXPECT_EQ(TakeFileError(), 0);
-  EXPECT_EQ(ReadFileBytes("new.bin"), Bytes(5, 0));
   CloseFile(file);  // closing twice records a failure
   EXPECT_NE(TakeFileError(), 0);
 }
 
-TEST_F(FileServices, CreateReplacesTheFileAndEraseRemovesIt) {
+// A new file is written under a hidden temporary name; the old file keeps
+// its bytes until the new one is put in place whole.
+TEST_F(FileServices, CreateReplacesTheFileOnlyWhenPutInPlaceAndEraseRemovesIt) {
   WriteFileBytes("old.bin", PatternBytes(100, 3));
   ByteFile file;
   CreateFile(file, "old.bin");
   EXPECT_EQ(FileSizeOf(file), 0);
+  const uint8_t bytes[3] = {1, 2, 3};
+  WriteBytes(file, bytes, 3);
   CloseFile(file);
+  EXPECT_EQ(ReadFileBytes("old.bin"), PatternBytes(100, 3));
+  EXPECT_EQ(DirectoryEntries().size(), 2u);  // old.bin and the hidden new file
+  PutFileInPlace(file);
   EXPECT_EQ(TakeFileError(), 0);
-  EXPECT_TRUE(ReadFileBytes("old.bin").empty());
+  EXPECT_EQ(ReadFileBytes("old.bin"), Bytes({1, 2, 3}));
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"old.bin"});
+
+  CreateFile(file, "OLD.BIN");  // found without regard to case
+  EXPECT_EQ(file.Name, "old.bin");
+  DiscardFile(file);
+  EXPECT_EQ(ReadFileBytes("old.bin"), Bytes({1, 2, 3}));
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"old.bin"});
+
   EraseFile("OLD.BIN");
   EXPECT_EQ(TakeFileError(), 0);
   EXPECT_FALSE(PathExists("old.bin"));
@@ -97,24 +109,47 @@ TEST_F(FileServices, CreateReplacesTheFileAndEraseRemovesIt) {
   EXPECT_NE(TakeFileError(), 0);
 }
 
-TEST_F(FileServices, ReadOnlyFilesOpenOnlyForReadingAndAreNeverReplaced) {
+// The new file has the permission bits of a plain create, whatever the file
+// it replaces had; with a umask that leaves no write bit it is still written.
+TEST_F(FileServices, NewFilesGetThePermissionsOfAPlainCreate) {
+  WriteFileBytes("old.bin", {9});
+  chmod("old.bin", 0600);
+  for (mode_t mask : {022, 0277}) {
+    const mode_t previous = umask(mask);
+    ByteFile file;
+    CreateFile(file, "old.bin");
+    const uint8_t bytes[2] = {1, 2};
+    WriteBytes(file, bytes, 2);
+    PutFileInPlace(file);
+    umask(previous);
+    EXPECT_EQ(TakeFileError(), 0);
+    struct stat st;
+    ASSERT_EQ(stat("old.bin", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    EXPECT_EQ(ReadFileBytes("old.bin"), Bytes({1, 2}));
+    chmod("old.bin", 0600);
+  }
+}
+
+TEST_F(FileServices, ReadOnlyFilesOpenForReadingAndAreNeverReplaced) {
   WriteFileBytes("locked.nes", PatternBytes(20, 5));
   MakeReadOnly("locked.nes");
   ByteFile file;
-  OpenFile(file, "locked.nes");
+  OpenFile(file, "locked.nes", FileAccess::ReadWrite);
   EXPECT_FALSE(IsOpen(file));
   EXPECT_NE(TakeFileError(), 0);
   CreateFile(file, "locked.nes");
   EXPECT_FALSE(IsOpen(file));
   EXPECT_NE(TakeFileError(), 0);
+  PutFileInPlace(file);
   EraseFile("locked.nes");
   EXPECT_NE(TakeFileError(), 0);
   EXPECT_EQ(ReadFileBytes("locked.nes"), PatternBytes(20, 5));
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"locked.nes"});
 
-  SetReadOnlyAccess(true);
-  OpenFile(file, "locked.nes");
-  SetReadOnlyAccess(false);
+  OpenFile(file, "LOCKED.NES");
   EXPECT_TRUE(IsOpen(file));
+  EXPECT_EQ(file.Name, "locked.nes");
   EXPECT_EQ(FileSizeOf(file), 20);
   CloseFile(file);
   EXPECT_EQ(TakeFileError(), 0);
@@ -125,11 +160,9 @@ TEST_F(FileServices, DirectoriesAndFifosAreNoFilesAndNothingBlocks) {
   mkfifo("pipe.nes", 0644);
   for (const char* name : {"folder.nes", "pipe.nes"}) {
     SCOPED_TRACE(name);
-    for (bool readOnly : {false, true}) {
+    for (FileAccess access : {FileAccess::ReadWrite, FileAccess::ReadOnly}) {
       ByteFile file;
-      SetReadOnlyAccess(readOnly);
-      OpenFile(file, name);
-      SetReadOnlyAccess(false);
+      OpenFile(file, name, access);
       EXPECT_FALSE(IsOpen(file));
       EXPECT_NE(TakeFileError(), 0);
     }
@@ -146,14 +179,25 @@ TEST_F(FileServices, DirectoriesAndFifosAreNoFilesAndNothingBlocks) {
   }
 }
 
-// Creating through a dangling link would leave a file where it points that
-// erasing the name removes only the link of.
-TEST_F(FileServices, NothingIsCreatedThroughADanglingLink) {
-  symlink("elsewhere.txt", "list.txt");
-  ByteFile created;
-  CreateFile(created, "list.txt");
-  EXPECT_FALSE(IsOpen(created));
-  EXPECT_NE(TakeFileError(), 0);
+// A symbolic link at a new file's name is replaced by the file, never written
+// through, whether it points at a file or nowhere.
+TEST_F(FileServices, ALinkAtTheNameIsReplacedNotFollowed) {
+  WriteFileBytes("kept.txt", {5});
+  symlink("kept.txt", "list.txt");
+  symlink("elsewhere.txt", "dangling.txt");
+  for (const char* name : {"list.txt", "dangling.txt"}) {
+    ByteFile created;
+    CreateFile(created, name);
+    const uint8_t bytes[1] = {7};
+    WriteBytes(created, bytes, 1);
+    PutFileInPlace(created);
+    EXPECT_EQ(TakeFileError(), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(name, &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(ReadFileBytes(name), Bytes({7}));
+  }
+  EXPECT_EQ(ReadFileBytes("kept.txt"), Bytes({5}));
   EXPECT_FALSE(PathExists("elsewhere.txt"));
 }
 
@@ -174,9 +218,9 @@ TEST_F(FileServices, NamesAreFoundWithoutRegardToCase) {
   // Creating replaces the file that matches; a new name is used as given.
   ByteFile file;
   CreateFile(file, "roms/game.nes");
-  CloseFile(file);
+  PutFileInPlace(file);
   CreateFile(file, "roms/fresh.ffe");
-  CloseFile(file);
+  PutFileInPlace(file);
   EXPECT_EQ(TakeFileError(), 0);
   EXPECT_TRUE(ReadFileBytes("Roms/Game.Nes").empty());
   EXPECT_FALSE(PathExists("Roms/game.nes"));
@@ -207,6 +251,7 @@ TEST_F(FileServices, TextOutputIsSkippedWhileACodeIsPendingButByteWritesRun) {
   WriteTextLine(text, "skipped");
   WriteTextByte(text, 0x1A);
   CloseTextFile(text);
+  PutFileInPlace(text.File);
   EXPECT_NE(TakeFileError(), 0);
   EXPECT_EQ(AsText(ReadFileBytes("out.txt")), "first\r\nab\x1a");
 
@@ -215,7 +260,7 @@ TEST_F(FileServices, TextOutputIsSkippedWhileACodeIsPendingButByteWritesRun) {
   RecordFileError(1);
   const uint8_t bytes[3] = {9, 8, 7};
   WriteBytes(file, bytes, 3);
-  CloseFile(file);
+  PutFileInPlace(file);
   EXPECT_NE(TakeFileError(), 0);
   EXPECT_EQ(ReadFileBytes("bytes.bin"), Bytes({9, 8, 7}));
 }
@@ -233,15 +278,28 @@ TEST_F(FileServices, InjectedWriteAndCreateFaultsAreRecorded) {
   EXPECT_EQ(moved, 0);
   EXPECT_TRUE(FileErrorPending());
   files.FailAfter(FileCall::Write, -1);
-  CloseFile(file);
+  EXPECT_TRUE(file.Failed);
+  PutFileInPlace(file);  // a file that failed is removed instead
   EXPECT_NE(TakeFileError(), 0);
-  EXPECT_EQ(ReadFileBytes("full.bin"), Bytes({1, 2, 3, 4}));
+  EXPECT_TRUE(DirectoryEntries().empty());
 
   files.FailAfter(FileCall::Create, 0);
   CreateFile(file, "never.bin");
   EXPECT_FALSE(IsOpen(file));
   EXPECT_NE(TakeFileError(), 0);
-  EXPECT_FALSE(PathExists("never.bin"));
+  EXPECT_TRUE(DirectoryEntries().empty());
+
+  // A rename that fails leaves the old file and removes the new one.
+  files.FailAfter(FileCall::Create, -1);
+  WriteFileBytes("kept.bin", {4});
+  files.FailAfter(FileCall::Rename, 0);
+  CreateFile(file, "kept.bin");
+  WriteBytes(file, bytes, 4);
+  PutFileInPlace(file);
+  EXPECT_TRUE(file.Failed);
+  EXPECT_NE(TakeFileError(), 0);
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"kept.bin"});
+  EXPECT_EQ(ReadFileBytes("kept.bin"), Bytes({4}));
 }
 
 TEST(ProgramPath, IsTheRealPathOfTheRunningProgram) {

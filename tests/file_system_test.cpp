@@ -16,16 +16,21 @@ namespace {
 
 FileError OpenForWriting(const std::string& name) {
   FileHandle handle;
-  FileError error = OpenExistingFile(name, false, handle);
+  FileError error = OpenExistingFile(name, FileAccess::ReadWrite, handle);
   if (IsOpen(handle)) FileSystemInUse().Close(handle);
   return error;
 }
 
+// A new file beside `name`, and `name` replaced by it.
 FileError Create(const std::string& name) {
+  FileError error = CheckReplaceable(ResolveFileName(name));
+  if (error != FileOk) return error;
   FileHandle handle;
-  FileError error = CreateReplacingFile(name, handle);
-  if (IsOpen(handle)) FileSystemInUse().Close(handle);
-  return error;
+  FileStatus status;
+  std::string temporary;
+  if ((error = CreateTemporaryFile(name, temporary, handle, status)) != FileOk) return error;
+  FileSystemInUse().Close(handle);
+  return ReplaceWithFile(temporary, ResolveFileName(name));
 }
 
 TEST(FileSystem, EachRefusalHasItsOwnCode) {
@@ -51,7 +56,8 @@ TEST(FileSystem, EachRefusalHasItsOwnCode) {
       {"open a name too long", OpenForWriting(std::string(5000, 'n')), BadName},
       {"create over a read-only file", Create("locked.nes"), AccessDenied},
       {"create over a directory", Create("folder.nes"), IsADirectory},
-      {"create through a dangling link", Create("dangling.nes"), FileNotFound},
+      {"create over a FIFO", Create("pipe.nes"), NotARegularFile},
+      {"create over a dangling link", Create("dangling.nes"), FileOk},
       {"create in a missing directory", Create("nodir/new.nes"), FileNotFound},
       {"erase a directory", EraseFileByName("folder.nes"), IsADirectory},
       {"erase a FIFO", EraseFileByName("pipe.nes"), NotARegularFile},
@@ -64,7 +70,12 @@ TEST(FileSystem, HandlesReadWriteAtOffsetsAndTellTheirIdentity) {
   TempDir dir;
   FileSystem& files = FileSystemInUse();
   FileHandle handle;
-  ASSERT_EQ(CreateReplacingFile("data.bin", handle), FileOk);
+  FileStatus created;
+  std::string temporary;
+  ASSERT_EQ(CreateTemporaryFile("data.bin", temporary, handle, created), FileOk);
+  EXPECT_EQ(temporary[0], '.');
+  EXPECT_EQ(files.CreateNew(temporary, handle, created), AlreadyExists);
+  ASSERT_EQ(ReplaceWithFile(temporary, "data.bin"), FileOk);
   int64_t moved = 0;
   EXPECT_EQ(files.Write(handle, "abcdef", 6, 4, moved), FileOk);
   EXPECT_EQ(moved, 6);

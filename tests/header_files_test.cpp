@@ -97,8 +97,8 @@ TEST_F(HeaderFilesTest, SaveDerivesTheNameFromTheImagesDirectoryAndBaseName) {
 
   SaveHeader("Roms/Game.NES");
 
-  EXPECT_EQ(ReadFileBytes("Roms/game.hdr").size(), 16u);
-  EXPECT_TRUE(ScreenShows("iNES header file    roms/game.hdr"));
+  EXPECT_EQ(ReadFileBytes("Roms/Game.hdr").size(), 16u);
+  EXPECT_TRUE(ScreenShows("iNES header file    Roms/Game.hdr"));
 }
 
 TEST_F(HeaderFilesTest, SaveRefusesAnImageThatIsItsOwnHeaderFile) {
@@ -112,7 +112,7 @@ TEST_F(HeaderFilesTest, SaveRefusesAnImageThatIsItsOwnHeaderFile) {
     ToolEnd end = SaveHeader(name);
 
     EXPECT_EQ(end.ExitCode, ExitFailed);
-    EXPECT_TRUE(ScreenShows("Cannot write over the source file: x.hdr"));
+    EXPECT_TRUE(ScreenShows(std::string("Cannot write over the source file: ") + name));
     EXPECT_EQ(ReadFileBytes(name), image);
   }
 }
@@ -199,11 +199,9 @@ TEST_F(HeaderFilesTest, LoadRefusesAnInvalidHeaderFileBeforeTouchingTheImage) {
 }
 
 TEST_F(HeaderFilesTest, LoadRefusesAHeaderFileThatCannotBeOpened) {
-  WriteFileBytes("Locked.HDR", HeaderFile(1, 1, 0));
-  MakeReadOnly("Locked.HDR");
   fs::create_directory("dir.hdr");
   const Bytes image = InesWithOddHeader(false);
-  for (const char* header : {"Missing.HDR", "Locked.HDR", "dir.hdr"}) {
+  for (const char* header : {"Missing.HDR", "dir.hdr"}) {
     SCOPED_TRACE(header);
     WriteFileBytes("game.nes", image);
 
@@ -213,6 +211,32 @@ TEST_F(HeaderFilesTest, LoadRefusesAHeaderFileThatCannotBeOpened) {
     EXPECT_TRUE(ScreenShows(std::string("Cannot open file: ") + header));
     EXPECT_EQ(ReadFileBytes("game.nes"), image);
   }
+}
+
+// The header file is only read, so a read-only one serves; the image is
+// written into, so a read-only one is refused before anything is read.
+TEST_F(HeaderFilesTest, LoadReadsAReadOnlyHeaderFileAndRefusesAReadOnlyImage) {
+  WriteFileBytes("Locked.HDR", HeaderFile(1, 1, 0));
+  MakeReadOnly("Locked.HDR");
+  WriteFileBytes("game.nes", InesWithOddHeader(false));
+  EXPECT_EQ(LoadHeader("game.nes", "Locked.HDR").ExitCode, ExitDone);
+  EXPECT_EQ(Slice(ReadFileBytes("game.nes"), 0, 16), Slice(HeaderFile(1, 1, 0), 0, 16));
+
+  const Bytes image = InesWithOddHeader(false);
+  WriteFileBytes("ro.nes", image);
+  MakeReadOnly("ro.nes");
+  EXPECT_EQ(LoadHeader("ro.nes", "Locked.HDR").ExitCode, ExitFailed);
+  EXPECT_TRUE(ScreenShows("Cannot open file: ro.nes"));
+  EXPECT_EQ(ReadFileBytes("ro.nes"), image);
+
+  // Saving the header of a read-only image only reads it; a read-only header
+  // file in the way is not replaced.
+  EXPECT_EQ(SaveHeader("ro.nes").ExitCode, ExitDone);
+  EXPECT_EQ(ReadFileBytes("ro.hdr"), Slice(image, 0, 16));
+  EXPECT_EQ(SaveHeader("ro.nes").ExitCode, ExitDone);
+  MakeReadOnly("ro.hdr");
+  EXPECT_EQ(SaveHeader("ro.nes").ExitCode, ExitFailed);
+  EXPECT_TRUE(ScreenShows("Cannot write target file: ro.hdr"));
 }
 
 TEST_F(HeaderFilesTest, BothToolsRefuseEverythingButInes) {

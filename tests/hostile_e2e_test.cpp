@@ -81,7 +81,19 @@ struct HostileCase {
   bool Refused;        // every tool that opens the image refuses it
   bool AsNobody = false;  // run without root's right to write anywhere
   const char* ViewShows = "";  // a text the view of the image shows
+  // Files no tool may change, but for a tool that writes into the image
+  // named (found without regard to case) and is not refused.
+  std::vector<std::string> Kept = {};
+  std::vector<std::string> RefusingTools = {};  // tools that must end in the error box
+  std::vector<std::string> Aliases = {};  // hard links of the image: they change with it
 };
+
+const std::vector<std::string> ListTools = {"l", "L", "l:s", "L:S"};
+
+std::vector<std::string> With(std::vector<std::string> tools, const std::vector<std::string>& more) {
+  tools.insert(tools.end(), more.begin(), more.end());
+  return tools;
+}
 
 std::string MakeFile(const std::string& dir, const std::string& name, const Bytes& bytes) {
   WriteFileBytes(dir + "/" + name, bytes);
@@ -92,6 +104,21 @@ std::string MakeLink(const std::string& dir, const std::string& name, const std:
   fs::create_symlink(to, dir + "/" + name);
   return name;
 }
+
+std::string MakeHardLink(const std::string& dir, const std::string& name, const std::string& to) {
+  fs::create_hard_link(dir + "/" + to, dir + "/" + name);
+  return name;
+}
+
+// A file of `size` bytes that holds only an iNES header: sparse, so nothing
+// but the header reaches the disk.
+std::string MakeSparseImage(const std::string& dir, const std::string& name, int64_t size) {
+  MakeFile(dir, name, InesHeader(1, 1));
+  fs::resize_file(dir + "/" + name, static_cast<uintmax_t>(size));
+  return name;
+}
+
+const char* const TargetExtensions[] = {".ffe", ".prm", ".prg", ".chr", ".nam", ".hdr"};
 
 std::string LongDirectory(const std::string& dir, size_t length) {
   std::string path;
@@ -147,20 +174,66 @@ std::vector<HostileCase> Cases() {
        "Filename            my game (v1).nes (24592 bytes)"},
       {"name_with_quotes",
        [](const std::string& d) { return MakeFile(d, "it's \"q\" `x` $HOME.nes", Image()); }, false, false,
-       "Filename            it's \"q\" `x` $home.nes (24592 bytes)"},
+       "Filename            it's \"q\" `x` $HOME.nes (24592 bytes)"},
       {"name_with_leading_dashes",
        [](const std::string& d) { return MakeFile(d, "--help.nes", Image()); }, false, false,
        "Filename            --help.nes (24592 bytes)"},
       {"name_non_ascii",
        [](const std::string& d) { return MakeFile(d, "\xc3\x89T\xc3\x89 \xe6\x97\xa5\xe6\x9c\xac.NES", Image()); }, false,
-       false, "Filename            \xc3\x89t\xc3\x89 ??.nes (24592 bytes)"},
+       false, "Filename            \xc3\x89T\xc3\x89 ??.NES (24592 bytes)"},
       {"name_with_escape_bytes",
        [](const std::string& d) { return MakeFile(d, "\x1b[2Jx\x07\x9b.nes", Image()); }, false, false,
-       "Filename            ?[2jx??.nes (24592 bytes)"},
+       "Filename            ?[2Jx??.nes (24592 bytes)"},
       {"path_of_300_characters",
        [](const std::string& d) { return MakeFile(d, LongDirectory(d, 300) + "game.nes", Image()); }, false},
       {"path_of_3000_characters",
        [](const std::string& d) { return MakeFile(d, LongDirectory(d, 3000) + "game.nes", Image()); }, false},
+      // Two images whose names differ only in case: the one named is the one
+      // used, and the other stays as it is.
+      {"names_differ_in_case",
+       [](const std::string& d) {
+         MakeFile(d, "game.nes", Image("Other"));
+         return MakeFile(d, "Game.nes", Image("Named"));
+       },
+       false, false, "Image title         Named", {"game.nes"}, ListTools},
+      // The name given is a dangling link; the image found without regard to
+      // case is the source, and a target linked to it is refused.
+      {"source_found_past_dangling_link",
+       [](const std::string& d) {
+         MakeFile(d, "GAME.NES", Image("Real"));
+         MakeLink(d, "game.ffe", "GAME.NES");
+         return MakeLink(d, "game.nes", "nowhere.nes");
+       },
+       false, false, "Image title         Real", {"GAME.NES"}, With(ListTools, {"c"})},
+      // Every target name is a link to another file: the links are replaced,
+      // the file stays.
+      {"targets_link_elsewhere",
+       [](const std::string& d) {
+         MakeFile(d, "other.bin", PatternBytes(300, 7));
+         for (const char* ext : TargetExtensions) MakeLink(d, std::string("game") + ext, "other.bin");
+         return MakeFile(d, "game.nes", Image("T"));
+       },
+       false, false, "", {"other.bin"}, ListTools},
+      // Target names that are hard links of the source are the source.
+      {"targets_hard_link_the_source",
+       [](const std::string& d) {
+         MakeFile(d, "game.nes", Image("T"));
+         for (const char* ext : {".ffe", ".prg", ".hdr"}) MakeHardLink(d, std::string("game") + ext, "game.nes");
+         return std::string("game.nes");
+       },
+       false, false, "", {"game.nes"}, With(ListTools, {"c", "s", "v"}), {"game.ffe", "game.prg", "game.hdr"}},
+      // Only read by most tools; the two that write into it refuse it.
+      {"read_only_image",
+       [](const std::string& d) {
+         MakeFile(d, "ro.nes", Image("Locked"));
+         chmod((d + "/ro.nes").c_str(), 0444);
+         return std::string("ro.nes");
+       },
+       false, false, "Image title         Locked", {"ro.nes"}, With(ListTools, {"e", "o_into_case"})},
+      {"three_bytes", [](const std::string& d) { return MakeFile(d, "three.nes", BytesOf("NES")); }, true, false,
+       "Not a Nintendo image file: three.nes"},
+      {"larger_than_2gb", [](const std::string& d) { return MakeSparseImage(d, "huge.nes", int64_t{5} << 30); },
+       true, false, "Not a Nintendo image file: huge.nes"},
       {"read_only_target_directory",
        [](const std::string& d) {
          fs::create_directory(d + "/ro");
@@ -211,17 +284,20 @@ std::string Stem(const std::string& x) {
   return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? x.substr(0, dot) : x;
 }
 
-bool MayChange(const ToolRun& tool, const std::string& x, const std::string& path, const FileSnapshot& before) {
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+bool MayChange(const ToolRun& tool, const HostileCase& hostile, const std::string& x, const std::string& path) {
   std::vector<std::string> allowed;
   for (const std::string& ext : tool.TargetExtensions) allowed.push_back(Lower(Stem(x) + ext));
   if (tool.TargetIsArgument) allowed.push_back(Lower(x));
+  if (tool.TargetIsArgument && tool.OpensImage)
+    for (const std::string& alias : hostile.Aliases) allowed.push_back(alias);
   if (tool.WritesGoodImage) allowed.push_back("good.nes");
+  // A target that is a symbolic link is replaced, never written through.
   for (const std::string& name : allowed) {
     if (Lower(path) == name) return true;
-    // A target that is a symbolic link is written where it points.
-    for (const auto& [entry, what] : before) {
-      if (Lower(entry) == name && what == "link " + path) return true;
-    }
   }
   return false;
 }
@@ -302,11 +378,21 @@ TEST(HostileInput, EveryToolOnEveryCase) {
       if (view && *hostile.ViewShows) {
         EXPECT_NE(result.Output.find(hostile.ViewShows), std::string::npos) << result.Output;
       }
-      if (hostile.Refused && tool.OpensImage) {
+      const bool refusing = Contains(hostile.RefusingTools, tool.Name);
+      if ((hostile.Refused && tool.OpensImage) || refusing) {
         EXPECT_TRUE(errorBox) << result.Output;
       }
-      for (const std::string& path : ChangedPaths(before, SnapshotTree(dir))) {
-        EXPECT_TRUE(MayChange(tool, x, path, before)) << "changed: " << path;
+      const std::vector<std::string> changed = ChangedPaths(before, SnapshotTree(dir));
+      for (const std::string& path : changed) {
+        EXPECT_TRUE(MayChange(tool, hostile, x, path)) << "changed: " << path;
+      }
+      const bool writesNamedImage = tool.TargetIsArgument && tool.OpensImage && !refusing;
+      for (const std::string& kept : hostile.Kept) {
+        EXPECT_TRUE(writesNamedImage || !Contains(changed, kept)) << "changed: " << kept;
+      }
+      // No temporary file is left behind, whatever the run's end.
+      for (const auto& [path, what] : SnapshotTree(dir)) {
+        EXPECT_EQ(fs::path(path).filename().string().rfind(".cartola-", 0), std::string::npos) << path;
       }
     }
   }

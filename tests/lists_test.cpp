@@ -319,25 +319,29 @@ TEST_F(ListsTest, EveryKindOfEntryInOneDirectory) {
                 DetailedRule7, DetailedHeader7, DetailedRule7,
                 " f.ffe        |                    Ffe |  48kb |   0kb | n/a | n/a | n/a |  No ",
                 " linked.nes   " + plainRow,
+                " locked.nes   " + plainRow,  // only read, so read-only is no obstacle
                 " noext        " + plainRow,
                 " noext.nes    " + plainRow,
                 " set.prm      |                   Paso |  32kb |   8kb | n/a | Vrt | Yes |  No ",
                 DetailedRule7, "", CreditLine, AddressLine}));
-  EXPECT_EQ(WindowRow(9), "List complete. Added 5 images to list.");
+  EXPECT_EQ(WindowRow(9), "List complete. Added 6 images to list.");
 }
 
-TEST_F(ListsTest, NoImageErasesTheListFile) {
+// Without an image no list is made; a file of the list's name stays as it was.
+TEST_F(ListsTest, NoImageMakesNoListFile) {
   WriteFileBytes("readme.txt", Bytes(100, 'r'));
   for (const char* tool : {"l", "l:s"}) {
     SCOPED_TRACE(tool);
-    WriteFileBytes("list.txt", Bytes(10, 'o'));  // an old list is replaced, then erased
-
     ToolEnd end = RunList(tool, "list.txt");
 
     EXPECT_EQ(end.ExitCode, 0);
-    EXPECT_FALSE(PathExists("list.txt"));
     EXPECT_EQ(WindowRow(9), "No Nintendo images found!");
-    EXPECT_TRUE(PathExists("readme.txt"));
+    EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"readme.txt"});
+
+    WriteFileBytes("list.txt", Bytes(10, 'o'));
+    RunList(tool, "list.txt");
+    EXPECT_EQ(ReadFileBytes("list.txt"), Bytes(10, 'o'));
+    fs::remove("list.txt");
   }
 }
 
@@ -431,9 +435,9 @@ TEST_F(ListsTest, AChunkOfALongListThatFailsIsReported) {
   files.FailAfter(FileCall::Write, -1);
   EXPECT_TRUE(end.Stopped);
   EXPECT_NE(ScreenAsPlainText().find("Cannot write list file: list.txt"), std::string::npos);
-  const Bytes written = ReadFileBytes("list.txt");
-  EXPECT_GE(written.size(), 16384u);  // the first chunk reached the file
-  EXPECT_EQ(std::string(written.begin(), written.end()).find("This list was created"), std::string::npos);
+  EXPECT_GE(files.Calls(FileCall::Write), 2);  // the first chunk went out during the walk
+  EXPECT_FALSE(PathExists("list.txt"));     // and nothing of the list stays
+  EXPECT_EQ(DirectoryEntries().size(), 300u);
 }
 
 }  // namespace

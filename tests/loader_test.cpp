@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -70,7 +72,10 @@ struct LoadCase {
 std::vector<LoadCase> LoadCases() {
   const Bytes ffeWithInesSignature = InesAndFfeSigned();
   std::vector<LoadCase> cases = {
-      {"15-byte file", {{"short.nes", Text("NES\x1a" "01234567890")}}, "short.nes", {false, FormatNone, "short.nes"}},
+      // Too short for any header: there, readable, and no image.
+      {"15-byte file", {{"short.nes", Text("NES\x1a" "01234567890")}}, "short.nes", {true, FormatNone, "short.nes"}},
+      {"3-byte file", {{"three.nes", Text("NES")}}, "three.nes", {true, FormatNone, "three.nes"}},
+      {"empty file", {{"empty.nes", {}}}, "empty.nes", {true, FormatNone, "empty.nes"}},
       {"16-byte iNES", {{"h.nes", InesWith({0, 0, 0, 0, false, "", 0})}}, "h.nes",
        {true, FormatInes, "h.nes", 16}},
       {"iNES with title", {{"t.nes", InesWith({2, 1, 0x01, 0, true, "Hero Quest", 0})}}, "t.nes",
@@ -101,10 +106,16 @@ std::vector<LoadCase> LoadCases() {
       {"missing GAME", {}, "GAME", {false, FormatNone, "GAME.nes"}},
       {"GAME loads game.nes", {{"game.nes", InesWith({1, 0, 0, 0, false, "", 0})}}, "GAME",
        {true, FormatInes, "game.nes", 16 + 16384, 1}},
+      // The name is kept as stored on disk; the exact name wins over others.
       {"Game.Nes on disk", {{"Game.Nes", InesWith({1, 0, 0, 0, false, "", 0})}}, "Game.Nes",
-       {true, FormatInes, "game.nes", 16 + 16384, 1}},
-      {"Roms/Game.Nes", {{"Roms/Game.Nes", InesWith({1, 0, 0, 0, false, "", 0})}}, "Roms/Game.Nes",
-       {true, FormatInes, "roms/game.nes", 16 + 16384, 1}},
+       {true, FormatInes, "Game.Nes", 16 + 16384, 1}},
+      {"GAME.NES typed, Game.Nes on disk", {{"Game.Nes", InesWith({1, 0, 0, 0, false, "", 0})}}, "GAME.NES",
+       {true, FormatInes, "Game.Nes", 16 + 16384, 1}},
+      {"Game.nes and game.nes: the exact one",
+       {{"game.nes", InesWith({1, 0, 0, 0, false, "", 0})}, {"Game.nes", InesWith({2, 0, 0, 0, false, "", 0})}},
+       "Game.nes", {true, FormatInes, "Game.nes", 16 + 2 * 16384, 2}},
+      {"Roms/Game.Nes", {{"Roms/Game.Nes", InesWith({1, 0, 0, 0, false, "", 0})}}, "roms/game.nes",
+       {true, FormatInes, "Roms/Game.Nes", 16 + 16384, 1}},
       {"join GAME loads game.prm", {{"game.prm", Prm(VerticalBatteryLine)}, {"game.prg", PatternBytes(16384, 1)}},
        "GAME", {true, FormatPasofami, "game.prm", 72 + 16384, 1, 0, 0, false, true, 1},
        {"cartola", "j", "GAME"}},
@@ -146,11 +157,11 @@ std::vector<LoadCase> LoadCases() {
        {{"Sets/Game.PRM", Prm(VerticalBatteryLine)}, {"Sets/GAME.prg", PatternBytes(16384, 2)},
         {"Sets/game.Chr", PatternBytes(8192, 2)}, {"Sets/Game.nam", Text("Named\x1a")}},
        "SETS/GAME.PRM",
-       {true, FormatPasofami, "sets/game.prm", 72 + 16384 + 8192 + 6, 1, 1, 0, false, true, 1, false, true,
+       {true, FormatPasofami, "Sets/Game.PRM", 72 + 16384 + 8192 + 6, 1, 1, 0, false, true, 1, false, true,
         "Named"}},
       {"x.prm without x.prg", {{"x.prm", Prm(VerticalBatteryLine)}}, "x.prm", {true, FormatNone, "x.prm"}},
       {"x.prm shorter than 16 bytes", {{"x.prm", Text("V\r\n")}, {"x.prg", PatternBytes(16384, 2)}}, "x.prm",
-       {false, FormatNone, "x.prm"}},
+       {true, FormatNone, "x.prm"}},
   };
   return cases;
 }
@@ -205,26 +216,61 @@ TEST(LoadImageInfo, FillsTheRecordForEveryFixture) {
     EXPECT_FALSE(FileErrorPending());
     EXPECT_EQ(OpenDescriptors(), descriptors);  // every file closed
     if (c.Want.Result) {
-      Bytes first = ReadFileBytes(dir.Path + "/" + c.OnDisk.front().first);
-      first.resize(16);
-      EXPECT_EQ(Bytes(TransferBuffer, TransferBuffer + 16), first);
+      Bytes first = ReadFileBytes(dir.Path + "/" + c.Want.FileName);
+      first.resize(std::min<size_t>(first.size(), 16));
+      EXPECT_EQ(Bytes(TransferBuffer, TransferBuffer + first.size()), first);
     }
   }
 }
 
-TEST(LoadImageInfo, RefusesWhatCannotBeOpenedForReadingAndWritingWithoutBlocking) {
+TEST(LoadImageInfo, ReadsReadOnlyFilesAndRefusesWhatIsNoFileWithoutBlocking) {
   TempDir dir;
   SetArguments({"cartola", "w", "x"});
   WriteFileBytes("locked.nes", MakeInes({}));
   MakeReadOnly("locked.nes");
   mkdir("folder.nes", 0755);
   mkfifo("pipe.nes", 0644);
-  for (const char* name : {"locked.nes", "folder.nes", "pipe.nes", "folder", "pipe"}) {
+  ImageInfo locked;
+  locked.FileName = "locked.nes";
+  EXPECT_TRUE(LoadImageInfo(locked));
+  EXPECT_EQ(locked.Format, FormatInes);
+  for (const char* name : {"folder.nes", "pipe.nes", "folder", "pipe"}) {
     SCOPED_TRACE(name);
     ImageInfo info;
     info.FileName = name;
-    EXPECT_FALSE(LoadImageInfo(info));
+    FileError why = FileOk;
+    EXPECT_FALSE(LoadImageInfo(info, &why));
+    EXPECT_NE(why, FileOk);
+    EXPECT_NE(why, FileNotFound);
     EXPECT_FALSE(FileErrorPending());
+  }
+  ImageInfo missing;
+  missing.FileName = "missing.nes";
+  FileError why = FileOk;
+  EXPECT_FALSE(LoadImageInfo(missing, &why));
+  EXPECT_EQ(why, FileNotFound);
+}
+
+// The record holds sizes below 2 GB; a larger file, or a set larger in all,
+// is no image (sparse files: nothing is written to the disk).
+TEST(LoadImageInfo, AFileOverTwoGigabytesIsNoImage) {
+  TempDir dir;
+  SetArguments({"cartola", "w", "x"});
+  WriteFileBytes("huge.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
+  ASSERT_EQ(truncate("huge.nes", int64_t{5} << 30), 0);
+  WriteFileBytes("edge.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
+  ASSERT_EQ(truncate("edge.nes", 0x7FFFFFFF), 0);
+  WriteFileBytes("set.prm", Prm(VerticalBatteryLine));
+  WriteFileBytes("set.prg", {});
+  ASSERT_EQ(truncate("set.prg", int64_t{3} << 30), 0);
+  const std::pair<const char*, ImageFormat> cases[] = {
+      {"huge.nes", FormatNone}, {"edge.nes", FormatInes}, {"set.prm", FormatNone}};
+  for (const auto& [name, format] : cases) {
+    SCOPED_TRACE(name);
+    ImageInfo info;
+    info.FileName = name;
+    ASSERT_TRUE(LoadImageInfo(info));
+    EXPECT_EQ(info.Format, format);
   }
 }
 

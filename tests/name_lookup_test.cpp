@@ -37,8 +37,11 @@ TEST(NameLookup, TheProgramsOwnChangesAreSeen) {
   WriteFileBytes("A.NES", {1});
   EXPECT_EQ(ResolveFileName("a.nes"), "A.NES");
   FileHandle handle;
-  ASSERT_EQ(CreateReplacingFile("New.Txt", handle), FileOk);
+  FileStatus status;
+  std::string temporary;
+  ASSERT_EQ(CreateTemporaryFile("New.Txt", temporary, handle, status), FileOk);
   FileSystemInUse().Close(handle);
+  ASSERT_EQ(ReplaceWithFile(temporary, "New.Txt"), FileOk);
   EXPECT_EQ(ResolveFileName("new.txt"), "New.Txt");
   EXPECT_EQ(ResolveFileName("a.nes"), "A.NES");
   EXPECT_EQ(EraseFileByName("new.txt"), FileOk);

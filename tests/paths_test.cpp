@@ -1,4 +1,4 @@
-// Path parts, FileExists, LowerChar and SameFile.
+// Path parts, FileExists and LowerChar.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -75,23 +75,11 @@ TEST(FileExists, OpensForReadingOnlyAndLeavesNoCodePending) {
   EXPECT_FALSE(FileExists(""));
   EXPECT_FALSE(FileErrorPending());
 
-  // Looking changes nothing for the other opens: they still read and write.
+  // Looking changes nothing for the other opens: writing still needs a write bit.
   ByteFile file;
-  OpenFile(file, "locked.nes");
+  OpenFile(file, "locked.nes", FileAccess::ReadWrite);
   EXPECT_FALSE(IsOpen(file));
   EXPECT_NE(TakeFileError(), 0);
-}
-
-TEST(SameFile, ComparesTheFilesFoundOnDisk) {
-  TempDir dir;
-  WriteFileBytes("Game.Nes", {1});
-  WriteFileBytes("other.nes", {1});
-  mkdir("sub", 0755);
-  EXPECT_TRUE(SameFile("game.nes", "Game.Nes"));
-  EXPECT_TRUE(SameFile("sub/../GAME.NES", dir.Path + "/game.nes"));
-  EXPECT_FALSE(SameFile("game.nes", "other.nes"));
-  EXPECT_FALSE(SameFile("game.nes", "missing.nes"));
-  EXPECT_FALSE(SameFile("missing.nes", "missing.nes"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "image/image_info.h"
 #include "platform/stop.h"
 #include "support/failing_file_system.h"
 #include "support/in_process.h"
@@ -104,8 +105,8 @@ TEST_F(SplitJoinTest, SplitNamesTheSetAfterTheSourceAndShowsThePrmName) {
     const char* Base;
   };
   const NameCase cases[] = {
-      {"", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME.NES", "c:\\roms\\game"},
-      {"roms", "roms/Dr. Mario (USA).nes", "roms/Dr. Mario (USA).nes", "roms/dr. mario (usa)"},
+      {"", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME"},
+      {"roms", "roms/Dr. Mario (USA).nes", "ROMS/dr. mario (usa).NES", "roms/Dr. Mario (USA)"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.Argument);
@@ -159,7 +160,7 @@ TEST_F(SplitJoinTest, SplitRefusesWhatItCannotCutAndAnySourceItWouldWriteOver) {
   const Bytes titled = MakeInes({1, 1, 0, 0, true, "T", 0});
   const RefusalCase cases[] = {
       {"text.nes", Bytes(40, 'x'), "text.nes", "Not an iNES or FFE image file: text.nes"},
-      {"GAME.PRG", titled, "game.prg", "Cannot write over the source file: game.prg"},
+      {"GAME.PRG", titled, "game.prg", "Cannot write over the source file: GAME.PRG"},
       {"game.chr", titled, "./GAME.CHR", "Cannot write over the source file: ./game.chr"},
       {"game.nam", titled, "game.nam", "Cannot write over the source file: game.nam"},
       {"game.prm", MakeFfe(16384), "game.prm", "Cannot write over the source file: game.prm"},
@@ -178,15 +179,27 @@ TEST_F(SplitJoinTest, SplitRefusesAPasofamiSet) {
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"set.prg", "set.prm"}));
 }
 
-TEST_F(SplitJoinTest, SplitWithAWriteFailingDuringTheCopy) {
-  // With a title the failure is taken before the .nam file: no title goes in
-  // and the .prm file is created, though the full disk keeps it empty. Without
-  // one the failure reaches the header writer, which creates no .prm file.
+// An old set beside the image, to show that a failed split leaves it whole.
+void WriteOldSet() {
+  for (const char* name : {"game.prm", "game.prg", "game.chr", "game.nam"}) WriteFileBytes(name, Bytes(300, 0x6f));
+}
+
+void ExpectOldSetAndNothingElse(const Bytes& source) {
+  for (const char* name : {"game.prm", "game.prg", "game.chr", "game.nam"})
+    EXPECT_EQ(ReadFileBytes(name), Bytes(300, 0x6f)) << name;
+  EXPECT_EQ(ReadFileBytes("game.nes"), source);
+  EXPECT_EQ(DirectoryEntries(),
+            (std::vector<std::string>{"game.chr", "game.nam", "game.nes", "game.prg", "game.prm"}));
+}
+
+// The set's files take their names together, or none of them does.
+TEST_F(SplitJoinTest, SplitWithAWriteFailingDuringTheCopyLeavesTheOldSet) {
   for (bool titled : {true, false}) {
     SCOPED_TRACE(titled ? "with title" : "without title");
     TempDir own;
     const Bytes source = MakeInes({2, 1, 0x04, 0, titled, "Lost", 0});
     WriteFileBytes("game.nes", source);
+    WriteOldSet();
     FailingFileSystem files;
     files.FailAfter(FileCall::Write, 1);
 
@@ -195,43 +208,45 @@ TEST_F(SplitJoinTest, SplitWithAWriteFailingDuringTheCopy) {
 
     EXPECT_TRUE(end.Stopped);
     EXPECT_EQ(end.ExitCode, ExitFailed);
-    EXPECT_NE(Row(2).find("Cannot write target file: game.prm"), std::string::npos) << Row(2);
-    EXPECT_EQ(ReadFileBytes("game.prg"), Slice(source, 16, 512));
-    EXPECT_TRUE(PathExists("game.chr"));
-    EXPECT_TRUE(ReadFileBytes("game.chr").empty());
-    EXPECT_EQ(PathExists("game.nam"), titled);
-    EXPECT_TRUE(ReadFileBytes("game.nam").empty());
-    EXPECT_EQ(PathExists("game.prm"), titled);
-    EXPECT_TRUE(ReadFileBytes("game.prm").empty());
-    EXPECT_EQ(ReadFileBytes("game.nes"), source);
+    EXPECT_NE(Row(2).find("Cannot write target file: game.prg"), std::string::npos) << Row(2);
+    ExpectOldSetAndNothingElse(source);
   }
 }
 
-TEST_F(SplitJoinTest, SplitTakesTheFailureBeforeTheTitleAndStillWritesThePrmFile) {
-  // A directory in the way of one set file makes that file fail. A failure of
-  // the copy keeps the title out of the .nam file; a .nam file that cannot be
-  // made loses only the title. Either way the .prm file follows.
-  struct BlockedCase {
-    const char* Blocked;
-    bool NamCreated;
-  };
-  for (const BlockedCase& c : {BlockedCase{"game.chr", true}, BlockedCase{"game.nam", false}}) {
-    SCOPED_TRACE(c.Blocked);
+// A directory in the way of one set file: that file is named, and no other
+// set file is made or changed.
+TEST_F(SplitJoinTest, SplitNamesTheSetFileThatCannotBeMade) {
+  for (const char* blocked : {"game.chr", "game.nam"}) {
+    SCOPED_TRACE(blocked);
     TempDir own;
     const Bytes source = MakeInes({1, 1, 0x00, 0, true, "Kept Out", 0});
     WriteFileBytes("game.nes", source);
-    fs::create_directory(c.Blocked);
+    fs::create_directory(blocked);
 
     ToolEnd end = RunSplitWith("game.nes");
 
     EXPECT_TRUE(end.Stopped);
-    EXPECT_EQ(ReadFileBytes("game.prg"), Slice(source, 16, 16384));
-    if (c.NamCreated) {
-      EXPECT_TRUE(PathExists("game.nam") && ReadFileBytes("game.nam").empty());
-    }
-    EXPECT_EQ(ReadFileBytes("game.prm"), PrmFile(false, false, true));
+    EXPECT_EQ(end.ExitCode, ExitFailed);
+    EXPECT_NE(Row(2).find(std::string("Cannot write target file: ") + blocked), std::string::npos) << Row(2);
+    EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{blocked, "game.nes"}));
     EXPECT_EQ(ReadFileBytes("game.nes"), source);
   }
+}
+
+// Set files that are hard links of one file each get a file of their own.
+TEST_F(SplitJoinTest, SplitIntoHardLinkedSetFilesWritesEachWhole) {
+  const Bytes source = MakeInes({1, 1, 0x00, 0, false, "", 0});
+  WriteFileBytes("game.nes", source);
+  WriteFileBytes("shared.bin", Bytes(10, 1));
+  fs::create_hard_link("shared.bin", "game.prg");
+  fs::create_hard_link("shared.bin", "game.chr");
+
+  ToolEnd end = RunSplitWith("game.nes");
+
+  EXPECT_EQ(end.ExitCode, ExitDone);
+  EXPECT_EQ(ReadFileBytes("game.prg"), Slice(source, 16, 16384));
+  EXPECT_EQ(ReadFileBytes("game.chr"), Slice(source, 16 + 16384, 8192));
+  EXPECT_EQ(ReadFileBytes("shared.bin"), Bytes(10, 1));
 }
 
 struct SetFiles {
@@ -335,10 +350,11 @@ TEST_F(SplitJoinTest, JoinRefusesATargetThatIsTheSetsOwnPrgFile) {
   EXPECT_EQ(ReadFileBytes("game.prg"), PatternBytes(16384, 5));
 }
 
-TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyWritesNoHeader) {
+TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyLeavesTheOldTarget) {
   const SetFiles set = {PrmFile(false, false, true), PatternBytes(32768, 5), PatternBytes(8192, 6), TitleBlockOf("T"),
                         true, true};
   WriteSet(set);
+  WriteFileBytes("game.nes", Bytes(99, 0x42));
   FailingFileSystem files;
   files.FailAfter(FileCall::Write, 1);
 
@@ -348,11 +364,34 @@ TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyWritesNoHeader) {
   EXPECT_TRUE(end.Stopped);
   EXPECT_EQ(end.ExitCode, ExitFailed);
   EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
-  const Bytes joined = ReadFileBytes("game.nes");
-  ASSERT_EQ(joined.size(), 16u + 16384u);
-  EXPECT_EQ(Slice(joined, 0, 16), Bytes(16, 0));
+  EXPECT_EQ(ReadFileBytes("game.nes"), Bytes(99, 0x42));
   EXPECT_EQ(ReadFileBytes("game.prg"), set.Prg);
   EXPECT_EQ(ReadFileBytes("game.chr"), set.Chr);
+  EXPECT_EQ(DirectoryEntries().size(), 5u);
+}
+
+// A failed read is told as such, with the name of the file that failed.
+TEST_F(SplitJoinTest, JoinNamesTheSetFileWhoseReadFailed) {
+  WriteSet({PrmFile(false, false, true), PatternBytes(32768, 5), PatternBytes(8192, 6), TitleBlockOf("T"), true, true});
+  FailingFileSystem files;
+  // The loader reads the .prm, the .nam and the first header bytes; the join
+  // then reads the .prg first.
+  const int loaderReads = [] {
+    FailingFileSystem count;
+    ImageInfo info;
+    info.FileName = "game.prm";
+    LoadImageInfo(info);
+    return count.Calls(FileCall::Read);
+  }();
+  files.FailAfter(FileCall::Read, loaderReads, IoError);
+
+  ToolEnd end = RunJoinWith("game.prm");
+  files.FailAfter(FileCall::Read, -1);
+
+  EXPECT_EQ(end.ExitCode, ExitFailed);
+  EXPECT_NE(Row(2).find("Cannot read source file: game.prg"), std::string::npos) << Row(2);
+  EXPECT_FALSE(PathExists("game.nes"));
+  EXPECT_EQ(DirectoryEntries().size(), 4u);
 }
 
 }  // namespace

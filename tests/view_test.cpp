@@ -194,7 +194,9 @@ TEST(ViewTool, Refusals) {
                       't', 'e', 'x', 't', ' ', 'h', 'e', 'r', 'e', '\n'};
   const std::vector<Case> cases = {
       {"GAME", "", {}, "File not found: GAME.nes"},
-      {"Short.NES", "short.nes", Bytes(15, 'x'), "File not found: short.nes"},
+      // Found and opened, but too short for any header: no image, not missing.
+      {"Short.NES", "short.nes", Bytes(15, 'x'), "Not a Nintendo image file: short.nes"},
+      {"empty.nes", "empty.nes", {}, "Not a Nintendo image file: empty.nes"},
       {"Notes.TXT", "notes.txt", text, "Not a Nintendo image file: notes.txt"},
   };
   for (const Case& c : cases) {

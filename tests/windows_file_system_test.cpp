@@ -24,7 +24,7 @@ const std::string Name = "Pok\xC3\xA9mon \xCE\xA9.nes";
 
 FileError Opened(const std::string& name, bool readOnly) {
   FileHandle handle;
-  const FileError error = OpenExistingFile(name, readOnly, handle);
+  const FileError error = OpenExistingFile(name, readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite, handle);
   if (IsOpen(handle)) FileSystemInUse().Close(handle);
   return error;
 }
@@ -54,8 +54,7 @@ TEST(WindowsFileSystem, ReadOnlyIsTheAttribute) {
   EXPECT_FALSE(status.Writable);
   EXPECT_EQ(Opened("locked.nes", true), FileOk);
   EXPECT_EQ(Opened("locked.nes", false), AccessDenied);
-  FileHandle handle;
-  EXPECT_EQ(CreateReplacingFile("locked.nes", handle), AccessDenied);
+  EXPECT_EQ(CheckReplaceable("locked.nes"), AccessDenied);
   EXPECT_EQ(EraseFileByName("locked.nes"), AccessDenied);
   EXPECT_EQ(ReadFileBytes("locked.nes"), Bytes({1}));
 }
@@ -64,7 +63,10 @@ TEST(WindowsFileSystem, HandlesMoveBytesAtOffsetsAndTellTheirIdentity) {
   TempDir dir;
   FileSystem& files = FileSystemInUse();
   FileHandle handle;
-  ASSERT_EQ(CreateReplacingFile("data.bin", handle), FileOk);
+  FileStatus created;
+  ASSERT_EQ(files.CreateNew("data.bin", handle, created), FileOk);
+  FileHandle again;
+  EXPECT_EQ(files.CreateNew("DATA.bin", again, created), AlreadyExists);  // never opens what is there
   int64_t moved = 0;
   EXPECT_EQ(files.Write(handle, "abcdef", 6, 4, moved), FileOk);
   char buffer[16] = {};

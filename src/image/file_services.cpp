@@ -9,8 +9,6 @@ namespace cartola {
 
 namespace {
 
-bool readOnlyAccess = false;
-
 // Codes of our own, beside the file system's.
 constexpr int ErrorShortRead = 100;
 constexpr int ErrorShortWrite = 101;
@@ -20,16 +18,22 @@ constexpr int ErrorNotOpenForWriting = 105;
 constexpr size_t MaxLineLength = 255;
 constexpr int64_t TextChunk = 4096;
 
-// Records `error` when it is a failure.
-bool Failed(FileError error) {
+// Records `code` as a failure of `file`.
+void Fail(ByteFile& file, int code) {
+  RecordFileError(code);
+  file.Failed = true;
+}
+
+// Records `error` when it is a failure of `file`.
+bool Failed(ByteFile& file, FileError error) {
   if (error == FileOk) return false;
-  RecordFileError(error);
+  Fail(file, error);
   return true;
 }
 
-bool RequireOpen(FileHandle handle) {
-  if (IsOpen(handle)) return true;
-  RecordFileError(ErrorNotOpen);
+bool RequireOpen(ByteFile& file) {
+  if (IsOpen(file.Handle)) return true;
+  Fail(file, ErrorNotOpen);
   return false;
 }
 
@@ -38,83 +42,100 @@ bool RequireOpen(FileHandle handle) {
 void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t count, int32_t* moved,
                int shortCode) {
   if (moved) *moved = 0;
-  if (!RequireOpen(file.Handle)) return;
+  if (!RequireOpen(file)) return;
   if (count <= 0) return;
   FileSystem& files = FileSystemInUse();
   int64_t done = 0;
   const FileError error = readTo ? files.Read(file.Handle, readTo, count, file.Position, done)
                                  : files.Write(file.Handle, writeFrom, count, file.Position, done);
-  if (Failed(error)) {
+  if (Failed(file, error)) {
     if (!readTo) file.Size = -1;  // a failed write may have stored part of it
     return;
   }
   file.Position += done;
   if (!readTo && file.Size >= 0 && file.Position > file.Size) file.Size = file.Position;
   if (moved) *moved = static_cast<int32_t>(done);
-  else if (done < count) RecordFileError(shortCode);
+  else if (done < count) Fail(file, shortCode);
+}
+
+// Lets go of the handle; the names of a new file stay.
+void ReleaseHandle(ByteFile& file) {
+  file.Handle = FileHandle{};
+  file.Position = 0;
+  file.Size = -1;
 }
 
 constexpr size_t TextWriteChunk = 16384;
 
-void FlushText(TextFile& file) {
-  if (file.Unwritten.empty() || !IsOpen(file.Handle)) return;
-  const int64_t size = static_cast<int64_t>(file.Unwritten.size());
+void FlushText(TextFile& text) {
+  ByteFile& file = text.File;
+  if (text.Unwritten.empty() || !IsOpen(file.Handle)) return;
+  const int64_t size = static_cast<int64_t>(text.Unwritten.size());
   int64_t done = 0;
-  if (!Failed(FileSystemInUse().Write(file.Handle, file.Unwritten.data(), size, file.Position, done)) &&
+  if (!Failed(file, FileSystemInUse().Write(file.Handle, text.Unwritten.data(), size, file.Position, done)) &&
       done < size)
-    RecordFileError(ErrorShortWrite);
+    Fail(file, ErrorShortWrite);
   file.Position += done;
-  file.Unwritten.clear();
+  text.Unwritten.clear();
 }
 
-void WriteRaw(TextFile& file, const std::string& bytes) {
+void WriteRaw(TextFile& text, const std::string& bytes) {
   if (FileErrorPending()) return;
-  if (!RequireOpen(file.Handle) || !file.Writing) {
-    if (IsOpen(file.Handle)) RecordFileError(ErrorNotOpenForWriting);
+  if (!RequireOpen(text.File)) return;
+  if (!text.Writing) {
+    Fail(text.File, ErrorNotOpenForWriting);
     return;
   }
-  file.Unwritten += bytes;
-  if (file.Unwritten.size() >= TextWriteChunk) FlushText(file);
+  text.Unwritten += bytes;
+  if (text.Unwritten.size() >= TextWriteChunk) FlushText(text);
 }
 
 // Reads more bytes into the text file's look-ahead; false at the end.
-bool FillLookAhead(TextFile& file) {
-  if (file.AtEnd) return false;
-  file.Pending.erase(0, file.Next);
-  file.Next = 0;
+bool FillLookAhead(TextFile& text) {
+  if (text.AtEnd) return false;
+  text.Pending.erase(0, text.Next);
+  text.Next = 0;
   char chunk[TextChunk];
   int64_t got = 0;
-  if (Failed(FileSystemInUse().Read(file.Handle, chunk, TextChunk, file.Position, got)) || got == 0) {
-    file.AtEnd = true;
+  ByteFile& file = text.File;
+  if (Failed(file, FileSystemInUse().Read(file.Handle, chunk, TextChunk, file.Position, got)) || got == 0) {
+    text.AtEnd = true;
     return false;
   }
   file.Position += got;
-  file.Pending.append(chunk, static_cast<size_t>(got));
+  text.Pending.append(chunk, static_cast<size_t>(got));
   return true;
 }
 
 // Takes the next byte of a text file being read; false at the end.
-bool NextTextByte(TextFile& file, char& ch) {
-  if (file.Next >= file.Pending.size() && !FillLookAhead(file)) return false;
-  ch = file.Pending[file.Next++];
+bool NextTextByte(TextFile& text, char& ch) {
+  if (text.Next >= text.Pending.size() && !FillLookAhead(text)) return false;
+  ch = text.Pending[text.Next++];
   return true;
 }
 
 }  // namespace
 
-void SetReadOnlyAccess(bool readOnly) { readOnlyAccess = readOnly; }
-
-void OpenFile(ByteFile& file, const std::string& name) {
+void OpenFile(ByteFile& file, const std::string& name, FileAccess access) {
   if (IsOpen(file.Handle)) CloseFile(file);
   file = ByteFile{};
-  int64_t size = -1;
-  if (!Failed(OpenExistingFile(name, readOnlyAccess, file.Handle, &size))) file.Size = size;
+  file.Name = name;
+  file.Access = access;
+  OpenedFile opened;
+  if (Failed(file, OpenExistingFile(name, access, file.Handle, &opened))) return;
+  file.Name = opened.Name;
+  file.Opened = opened.Status;
+  file.Size = opened.Status.Size;
 }
 
 void CreateFile(ByteFile& file, const std::string& name) {
   if (IsOpen(file.Handle)) CloseFile(file);
   file = ByteFile{};
-  if (!Failed(CreateReplacingFile(name, file.Handle))) file.Size = 0;
+  file.Name = ResolveFileName(name);
+  file.Access = FileAccess::ReadWrite;
+  if (Failed(file, CheckReplaceable(file.Name))) return;
+  if (Failed(file, CreateTemporaryFile(file.Name, file.Temporary, file.Handle, file.Opened))) return;
+  file.Size = 0;
 }
 
 void ReadBytes(ByteFile& file, void* buffer, int32_t count, int32_t* moved) {
@@ -126,47 +147,92 @@ void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* move
 }
 
 void SeekFile(ByteFile& file, int64_t offset) {
-  if (!RequireOpen(file.Handle)) return;
-  if (offset < 0) RecordFileError(InvalidArgument);
+  if (!RequireOpen(file)) return;
+  if (offset < 0) Fail(file, InvalidArgument);
   else file.Position = offset;
 }
 
 // A file is opened and closed within one operation, so the size known from
 // the open and this file's own writes is its size.
 int64_t FileSizeOf(ByteFile& file) {
-  if (!RequireOpen(file.Handle)) return 0;
+  if (!RequireOpen(file)) return 0;
   if (file.Size >= 0) return file.Size;
   FileStatus status;
-  if (Failed(FileSystemInUse().StatHandle(file.Handle, status))) return 0;
+  if (!FileStatusOf(file, status)) return 0;
   file.Size = status.Size;
   return status.Size;
 }
 
+bool FileStatusOf(ByteFile& file, FileStatus& status) {
+  if (!RequireOpen(file)) return false;
+  return !Failed(file, FileSystemInUse().StatHandle(file.Handle, status));
+}
+
 void TruncateFile(ByteFile& file) {
-  if (!RequireOpen(file.Handle)) return;
-  file.Size = Failed(FileSystemInUse().Truncate(file.Handle, file.Position)) ? -1 : file.Position;
+  if (!RequireOpen(file)) return;
+  file.Size = Failed(file, FileSystemInUse().Truncate(file.Handle, file.Position)) ? -1 : file.Position;
 }
 
 void CloseFile(ByteFile& file) {
-  if (!RequireOpen(file.Handle)) return;
-  Failed(FileSystemInUse().Close(file.Handle));
-  file = ByteFile{};
+  if (!RequireOpen(file)) return;
+  const FileError error = FileSystemInUse().Close(file.Handle);
+  if (file.Access == FileAccess::ReadWrite) Failed(file, error);
+  ReleaseHandle(file);
 }
 
 bool IsOpen(const ByteFile& file) { return IsOpen(file.Handle); }
 
-void EraseFile(const std::string& name) { Failed(EraseFileByName(name)); }
+void PutFileInPlace(ByteFile& file) {
+  if (file.Temporary.empty()) return;
+  if (IsOpen(file)) CloseFile(file);
+  if (!file.Failed && !Failed(file, ReplaceWithFile(file.Temporary, file.Name))) {
+    file.Temporary.clear();
+    return;
+  }
+  DiscardFile(file);
+}
+
+ByteFile* PutFilesInPlace(const std::vector<ByteFile*>& files) {
+  ByteFile* failed = nullptr;
+  for (ByteFile* file : files) {
+    if (IsOpen(*file)) CloseFile(*file);
+    if (file->Failed && !failed) failed = file;
+  }
+  for (ByteFile* file : files) {
+    if (!failed) {
+      PutFileInPlace(*file);
+      if (file->Failed) failed = file;
+    } else {
+      DiscardFile(*file);
+    }
+  }
+  return failed;
+}
+
+void DiscardFile(ByteFile& file) {
+  if (IsOpen(file)) FileSystemInUse().Close(file.Handle);
+  ReleaseHandle(file);
+  if (file.Temporary.empty()) return;
+  EraseTemporaryFile(file.Temporary);
+  file.Temporary.clear();
+}
+
+void EraseFile(const std::string& name) {
+  ByteFile erased;
+  Failed(erased, EraseFileByName(name));
+}
 
 void CreateTextFile(TextFile& file, const std::string& name) {
-  if (IsOpen(file.Handle)) CloseTextFile(file);
+  if (IsOpen(file)) CloseTextFile(file);
   file = TextFile{};
-  if (!Failed(CreateReplacingFile(name, file.Handle))) file.Writing = true;
+  CreateFile(file.File, name);
+  file.Writing = IsOpen(file.File);
 }
 
 void OpenTextFile(TextFile& file, const std::string& name) {
-  if (IsOpen(file.Handle)) CloseTextFile(file);
+  if (IsOpen(file)) CloseTextFile(file);
   file = TextFile{};
-  Failed(OpenExistingFile(name, true, file.Handle));
+  OpenFile(file.File, name);
 }
 
 void WriteTextFile(TextFile& file, const std::string& text) { WriteRaw(file, text); }
@@ -176,7 +242,7 @@ void WriteTextLine(TextFile& file, const std::string& text) { WriteRaw(file, tex
 void WriteTextByte(TextFile& file, uint8_t byte) { WriteRaw(file, std::string(1, static_cast<char>(byte))); }
 
 std::string ReadTextLine(TextFile& file) {
-  if (!RequireOpen(file.Handle)) return "";
+  if (!RequireOpen(file.File)) return "";
   std::string line;
   char ch;
   while (NextTextByte(file, ch)) {
@@ -193,10 +259,15 @@ std::string ReadTextLine(TextFile& file) {
 }
 
 void CloseTextFile(TextFile& file) {
-  if (!RequireOpen(file.Handle)) return;
+  if (!RequireOpen(file.File)) return;
   FlushText(file);
-  Failed(FileSystemInUse().Close(file.Handle));
-  file = TextFile{};
+  CloseFile(file.File);
+  file.Writing = false;
+  file.Pending.clear();
+  file.Next = 0;
+  file.AtEnd = false;
 }
+
+bool IsOpen(const TextFile& file) { return IsOpen(file.File); }
 
 }  // namespace cartola

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/pending_error.h"
@@ -17,34 +18,41 @@
 namespace cartola {
 
 // A byte file: record size 1, every count and position in bytes.
+//
+// A new file (CreateFile) is written under a temporary name in its target's
+// directory and takes the target's name only through PutFileInPlace, once it
+// is complete; DiscardFile removes it. So the file it replaces stays as it
+// was until then, and no half-written file is ever left under a name.
 struct ByteFile {
   FileHandle Handle;
   int64_t Position = 0;   // where the next read or write starts
   int64_t Size = -1;      // as known from the open and this file's own writes; -1 unknown
+  std::string Name;       // as found on disk; for a new file, the name it is to take
+  std::string Temporary;  // a new file's name until it is put in place or discarded
+  FileStatus Opened;      // what the open or create found: identity, size, time
+  FileAccess Access = FileAccess::ReadOnly;
+  bool Failed = false;    // an operation on this file failed
 };
 
 // A text file, read or written line by line.
 struct TextFile {
-  FileHandle Handle;
+  ByteFile File;
   bool Writing = false;
-  int64_t Position = 0;    // where the next read or write of the file starts
   std::string Pending;     // bytes read ahead of the caller
   size_t Next = 0;         // the first byte of Pending not yet taken
   bool AtEnd = false;
   std::string Unwritten;   // written by the caller, not yet passed on
 };
 
-// --- Access mode for opening existing files -----------------------------------
-
-// Reading and writing by default. Reading only serves a file the user may
-// read but not write, such as the installed manual.
-void SetReadOnlyAccess(bool readOnly);
-
 // --- Byte files -----------------------------------------------------------------
 
-// Opens an existing regular file in the current access mode.
-void OpenFile(ByteFile& file, const std::string& name);
-// Creates an empty file, replacing an existing one of that name.
+// Opens an existing regular file, found without regard to case, for reading
+// only unless `access` asks for writing too (a file without any write
+// permission bit then fails).
+void OpenFile(ByteFile& file, const std::string& name, FileAccess access = FileAccess::ReadOnly);
+// Starts a new, empty file that is to replace `name` (found without regard to
+// case; a symbolic link there is replaced, not followed). A directory, FIFO,
+// device or read-only file of that name is refused and nothing is created.
 void CreateFile(ByteFile& file, const std::string& name);
 // Reads up to `count` bytes. With `moved` the caller gets the number read and a
 // short read is no failure; without it a short read records one.
@@ -53,18 +61,37 @@ void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* move
 // Positions at `offset`; beyond the end is allowed.
 void SeekFile(ByteFile& file, int64_t offset);
 int64_t FileSizeOf(ByteFile& file);  // 0 on failure
+// The status of the open file now; false (and a failure recorded) when the
+// system cannot tell.
+bool FileStatusOf(ByteFile& file, FileStatus& status);
 // Cuts the file at the current position.
 void TruncateFile(ByteFile& file);
+// Closes the file. A new file keeps its names, to be put in place or
+// discarded. A file opened for reading only loses nothing when its close
+// fails, so that failure is not recorded.
 void CloseFile(ByteFile& file);
 bool IsOpen(const ByteFile& file);
+
+// A new file, closed first when it is open, takes the name it is to replace.
+// A file with a failure on record is discarded instead, and so is one whose
+// renaming fails (the failure is recorded). Does nothing to other files.
+void PutFileInPlace(ByteFile& file);
+// New files that belong together: when none has a failure on record, each
+// takes its name, in order; otherwise (or once a rename fails) those not yet
+// in place are discarded. Returns the first file that failed, or nullptr.
+ByteFile* PutFilesInPlace(const std::vector<ByteFile*>& files);
+// Closes a new file and removes it; what it was to replace stays as it was.
+// Records nothing: it is the clean-up after a failure already known.
+void DiscardFile(ByteFile& file);
 
 // Erases a file by name.
 void EraseFile(const std::string& name);
 
 // --- Text files -------------------------------------------------------------------
 
-// Text written is passed on in chunks of 16 KB and at the close, where a
-// failure of the last chunk is recorded.
+// A new text file, as CreateFile makes one; put it in place with
+// PutFileInPlace(file.File). Text written is passed on in chunks of 16 KB and
+// at the close, where a failure of the last chunk is recorded.
 void CreateTextFile(TextFile& file, const std::string& name);
 // Opens an existing file for reading only.
 void OpenTextFile(TextFile& file, const std::string& name);
@@ -77,5 +104,6 @@ void WriteTextByte(TextFile& file, uint8_t byte);
 // are returned. At the end of the file returns "".
 std::string ReadTextLine(TextFile& file);
 void CloseTextFile(TextFile& file);
+bool IsOpen(const TextFile& file);
 
 }  // namespace cartola

@@ -69,15 +69,11 @@ void FillFfeHeader(const ImageInfo& info, uint8_t* header) {
   if (info.HasTitle) std::memcpy(header + FfeTitleOffset, info.TitleBlock, TitleBlockSize);
 }
 
-// Writes `size` bytes of TransferBuffer over the start of the existing file.
-bool WriteOverFileStart(const std::string& fileName, int32_t size) {
-  ByteFile file;
-  OpenFile(file, fileName);
-  if (!IsOpen(file)) return false;
+// Writes `size` bytes of TransferBuffer over the start of the open file.
+bool WriteOverFileStart(ByteFile& file, int32_t size) {
   int32_t written = 0;
   SeekFile(file, 0);
   WriteBytes(file, TransferBuffer, size, &written);
-  CloseFile(file);
   return written == size && !FileErrorPending();
 }
 
@@ -93,35 +89,55 @@ std::string PrmFirstLine(const ImageInfo& info) {
   return line;
 }
 
-bool WritePrmFile(const ImageInfo& info) {
-  TextFile file;
-  CreateTextFile(file, CompanionName(info.FileName, ".prm"));
-  WriteTextLine(file, PrmFirstLine(info));
-  WriteTextLine(file, PrmSecondLine);
-  WriteTextByte(file, PrmEndByte);
-  CloseTextFile(file);
-  return !FileErrorPending();
+// The parameter text: two lines ended by CR LF, then the 1Ah end byte.
+std::string PrmText(const ImageInfo& info) {
+  return PrmFirstLine(info) + "\r\n" + PrmSecondLine + "\r\n" + static_cast<char>(PrmEndByte);
+}
+
+bool WritePrmFile(const ImageInfo& info, ByteFile& file) {
+  const std::string text = PrmText(info);
+  const int32_t size = static_cast<int32_t>(text.size());
+  int32_t written = 0;
+  WriteBytes(file, text.data(), size, &written);
+  return written == size && !FileErrorPending();
 }
 
 }  // namespace
 
-bool WriteImageHeader(ImageInfo info) {
+bool WriteImageHeaderInto(ImageInfo info, ByteFile& file) {
   std::memset(TransferBuffer, 0, InesHeaderSize);
   // An error left pending by the caller's own file work: touch no file.
-  if (FileErrorPending()) return false;
+  if (FileErrorPending() || !IsOpen(file)) return false;
   switch (info.Format) {
     case FormatInes:
       if (!FillInesHeader(info, TransferBuffer)) return false;
-      return WriteOverFileStart(info.FileName, InesHeaderSize);
+      return WriteOverFileStart(file, InesHeaderSize);
     case FormatFfe:
       FillFfeHeader(info, TransferBuffer);
-      return WriteOverFileStart(info.FileName, FfeHeaderSize);
+      return WriteOverFileStart(file, FfeHeaderSize);
     case FormatPasofami:
-      return WritePrmFile(info);
+      return WritePrmFile(info, file);
     case FormatNone:
       break;
   }
   return false;
+}
+
+bool WriteImageHeader(ImageInfo info) {
+  if (FileErrorPending() || info.Format == FormatNone) return false;
+  ByteFile file;
+  if (info.Format == FormatPasofami)
+    CreateFile(file, CompanionName(info.FileName, ".prm"));
+  else
+    OpenFile(file, info.FileName, FileAccess::ReadWrite);
+  const bool written = WriteImageHeaderInto(info, file);
+  if (info.Format == FormatPasofami) {
+    if (!written) file.Failed = true;
+    PutFileInPlace(file);
+  } else if (IsOpen(file)) {
+    CloseFile(file);
+  }
+  return written && !FileErrorPending();
 }
 
 }  // namespace cartola

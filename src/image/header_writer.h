@@ -1,6 +1,7 @@
 // Writes the header information of an image back into its own layout.
 #pragma once
 
+#include "image/file_services.h"
 #include "image/image_info.h"
 
 namespace cartola {
@@ -12,6 +13,13 @@ namespace cartola {
 // False when anything failed, when the format is FormatNone, when a page
 // count cannot be said in a header, or when a file error was already pending
 // (no file is touched then).
+// The iNES or FFE header goes over the start of the image file, opened for
+// writing; the .prm file is made new and put in place once written whole.
 bool WriteImageHeader(ImageInfo info);
+
+// The same header written through `file`, already open: over the start of
+// an iNES or FFE file, or as the whole text of a new, empty .prm file. The
+// file stays open.
+bool WriteImageHeaderInto(ImageInfo info, ByteFile& file);
 
 }  // namespace cartola

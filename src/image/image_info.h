@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/nes2.h"
+#include "platform/file_system.h"
 
 namespace cartola {
 
@@ -37,6 +38,9 @@ struct ImageInfo {
   uint8_t LoadedHeader[16] = {};
   bool Nes2 = false;
   Nes2Fields Nes2Info;
+  // The file the loader read (for a set, its .prm file) as it found it: the
+  // editor saves only into that same file, unchanged since.
+  FileStatus Loaded;
 };
 
 constexpr int TransferBufferSize = 16384;
@@ -47,9 +51,17 @@ constexpr int32_t TrainerSize = 512;
 // The one buffer through which every header and ROM byte passes.
 extern uint8_t TransferBuffer[TransferBufferSize];
 
-// Fills `info` from the file named by info.FileName. False when the file is
-// missing, cannot be opened for reading and writing, or is shorter than 16 bytes.
-bool LoadImageInfo(ImageInfo& info);
+// The largest file the record can describe; a larger one is no image.
+constexpr int64_t LargestImageFile = 0x7FFFFFFF;
+
+// Fills `info` from the file named by info.FileName, found without regard to
+// case; FileName then holds the name as stored on disk. False when the file
+// cannot be opened for reading or its first bytes cannot be read
+// (`openFailure`, when given, gets why). A file shorter than a header, or
+// larger than LargestImageFile, is FormatNone.
+bool LoadImageInfo(ImageInfo& info, FileError* openFailure = nullptr);
+// LoadImageInfo of the file exactly as named: no extension is added.
+bool LoadImageFile(ImageInfo& info, FileError* openFailure = nullptr);
 
 // The title text of a 128-byte block: bytes up to the first CR, LF or 1Ah.
 std::string TitleFromBlock(const uint8_t block[TitleBlockSize]);

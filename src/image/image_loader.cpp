@@ -27,11 +27,7 @@ bool IsJoinCommandLine() {
   return first == "j" || first == "J";
 }
 
-void LowerCaseName(std::string& name) {
-  for (char& ch : name) ch = LowerChar(ch);
-}
-
-// Opens `name` read-write and takes the code; true when it is open.
+// Opens `name` for reading and takes the code; true when it is open.
 bool OpenAndTake(ByteFile& file, const std::string& name) {
   OpenFile(file, name);
   TakeFileError();
@@ -108,7 +104,7 @@ std::string FirstLineOf(const std::string& name) {
   std::string line = "H";
   TextFile text;
   OpenTextFile(text, name);
-  if (TakeFileError() == 0 && IsOpen(text.Handle)) {
+  if (TakeFileError() == 0 && IsOpen(text)) {
     line = ReadTextLine(text);
     CloseTextFile(text);
   }
@@ -162,6 +158,13 @@ void ReadPasofamiFields(ImageInfo& info, int64_t prmSize) {
   const std::string namName = CompanionName(info.FileName, ".nam");
   if (FileExists(namName)) ReadPasofamiTitle(info, namName, total);
   info.FileSize = ToFileSize(total);
+  if (total > LargestImageFile) info.Format = FormatNone;
+}
+
+bool IsParameterFileName(const std::string& name) {
+  std::string extension = PathExt(name);
+  for (char& ch : extension) ch = LowerChar(ch);
+  return extension == ".prm";
 }
 
 }  // namespace
@@ -176,33 +179,42 @@ std::string TitleFromBlock(const uint8_t block[TitleBlockSize]) {
   return title;
 }
 
-bool LoadImageInfo(ImageInfo& info) {
+bool LoadImageInfo(ImageInfo& info, FileError* openFailure) {
   if (PathExt(info.FileName).empty()) info.FileName += IsJoinCommandLine() ? ".prm" : ".nes";
-  if (!FileExists(info.FileName)) return false;
-  LowerCaseName(info.FileName);
+  return LoadImageFile(info, openFailure);
+}
 
+bool LoadImageFile(ImageInfo& info, FileError* openFailure) {
   ByteFile file;
-  if (!OpenAndTake(file, info.FileName)) return false;
+  OpenFile(file, info.FileName);
+  const int openError = TakeFileError();
+  if (openFailure) *openFailure = static_cast<FileError>(openError);
+  if (!IsOpen(file)) return false;
   int32_t moved = 0;
   ReadBytes(file, TransferBuffer, InesHeaderSize, &moved);
-  if (moved < InesHeaderSize) {
+  if (file.Failed) {
+    if (openFailure) *openFailure = static_cast<FileError>(TakeFileError());
     CloseFile(file);
     TakeFileError();
     return false;
   }
 
   ImageInfo fresh;
-  fresh.FileName = info.FileName;
+  fresh.FileName = file.Name;  // as stored on disk
+  fresh.Loaded = file.Opened;
   info = fresh;
   const int64_t size = FileSizeOf(file);
-  if (std::memcmp(TransferBuffer, InesSignature, sizeof InesSignature) == 0) ReadInesFields(info, file, size);
-  if (TransferBuffer[FfeSignatureOffset] == FfeSignature[0] && TransferBuffer[FfeSignatureOffset + 1] == FfeSignature[1])
-    ReadFfeFields(info, file, size);
-  const std::string extension = PathExt(info.FileName);
+  if (moved == InesHeaderSize && size <= LargestImageFile) {
+    if (std::memcmp(TransferBuffer, InesSignature, sizeof InesSignature) == 0) ReadInesFields(info, file, size);
+    if (TransferBuffer[FfeSignatureOffset] == FfeSignature[0] &&
+        TransferBuffer[FfeSignatureOffset + 1] == FfeSignature[1])
+      ReadFfeFields(info, file, size);
+  }
   CloseFile(file);
   TakeFileError();
 
-  if (extension == ".prm" && FileExists(CompanionName(info.FileName, ".prg")))
+  if (moved == InesHeaderSize && IsParameterFileName(info.FileName) &&
+      FileExists(CompanionName(info.FileName, ".prg")))
     ReadPasofamiFields(info, size);
   return true;
 }

@@ -1,8 +1,6 @@
 // The parts of a path, the test whether a file can be opened, and lower-casing.
 #include "image/paths.h"
 
-#include <cstdint>
-
 #include "platform/ascii.h"
 #include "image/file_services.h"
 #include "platform/file_access.h"
@@ -49,12 +47,5 @@ bool FileExists(const std::string& name) {
 }
 
 char LowerChar(char ch) { return LowerAscii(ch); }
-
-bool SameFile(const std::string& first, const std::string& second) {
-  uint64_t firstDevice = 0, firstInode = 0, secondDevice = 0, secondInode = 0;
-  if (!FileIdentity(first, firstDevice, firstInode)) return false;
-  if (!FileIdentity(second, secondDevice, secondInode)) return false;
-  return firstDevice == secondDevice && firstInode == secondInode;
-}
 
 }  // namespace cartola

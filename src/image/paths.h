@@ -21,8 +21,4 @@ bool FileExists(const std::string& name);
 
 char LowerChar(char ch);
 
-// True when both names, found as every name is found (without regard to
-// case), are one and the same existing file on disk.
-bool SameFile(const std::string& first, const std::string& second);
-
 }  // namespace cartola

@@ -3,6 +3,7 @@
 // a read-only one from being written) out.
 #include "platform/file_access.h"
 
+#include <random>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -36,12 +37,11 @@ FileError RefusedKind(FileKind kind) {
   return kind == FileKind::Directory ? IsADirectory : NotARegularFile;
 }
 
-// Opens (or creates) `path` and keeps it open only when it is a regular file.
-FileError OpenRegular(const std::string& path, bool create, FileAccess access, FileHandle& handle,
-                      FileStatus& status) {
+// Opens `path` and keeps it open only when it is a regular file.
+FileError OpenRegular(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) {
   FileSystem& files = FileSystemInUse();
   FileHandle opened;
-  FileError error = create ? files.Create(path, opened, status) : files.Open(path, access, opened, status);
+  FileError error = files.Open(path, access, opened, status);
   if (error != FileOk) return error;
   if (status.Kind != FileKind::Regular) {
     files.Close(opened);
@@ -49,6 +49,23 @@ FileError OpenRegular(const std::string& path, bool create, FileAccess access, F
   }
   handle = opened;
   return FileOk;
+}
+
+// The directory part of a path: up to and including its last "/".
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// ".cartola-" and 8 random hexadecimal digits: unlikely to meet another
+// run's name, and hidden from directory searches.
+std::string TemporaryBaseName() {
+  static std::mt19937 numbers{std::random_device{}()};
+  static const char digits[] = "0123456789abcdef";
+  std::string name = ".cartola-";
+  const uint32_t value = numbers();
+  for (int shift = 28; shift >= 0; shift -= 4) name += digits[(value >> shift) & 0x0F];
+  return name + ".tmp";
 }
 
 }  // namespace
@@ -77,51 +94,68 @@ std::string ResolveMissingName(const std::string& name, bool exactIsMissing) {
   return resolved;
 }
 
-FileError OpenExistingFile(const std::string& name, bool readOnly, FileHandle& handle, int64_t* size) {
+FileError OpenExistingFile(const std::string& name, FileAccess access, FileHandle& handle, OpenedFile* opened) {
   handle = FileHandle{};
   if (name.empty()) return FileNotFound;
-  const FileAccess access = readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite;
   FileStatus status;
   // The name as given first: when it opens, every part of it exists exactly.
-  FileError error = OpenRegular(name, false, access, handle, status);
-  if (error == FileNotFound) error = OpenRegular(ResolveMissingName(name, true), false, access, handle, status);
+  std::string path = name;
+  FileError error = OpenRegular(path, access, handle, status);
+  if (error == FileNotFound) {
+    path = ResolveMissingName(name, true);
+    error = OpenRegular(path, access, handle, status);
+  }
   if (error != FileOk) return error;
-  if (!readOnly && !status.Writable) {
+  if (access == FileAccess::ReadWrite && !status.Writable) {
     FileSystemInUse().Close(handle);
     handle = FileHandle{};
     return AccessDenied;
   }
-  if (size) *size = status.Size;
+  if (opened) *opened = {FileSystemInUse().StoredName(path), status};
   return FileOk;
 }
 
-FileError CreateReplacingFile(const std::string& name, FileHandle& handle) {
-  handle = FileHandle{};
-  if (name.empty()) return FileNotFound;
-  FileSystem& files = FileSystemInUse();
-  const std::string path = ResolveFileName(name);
+FileError CheckReplaceable(const std::string& path) {
+  if (path.empty()) return FileNotFound;
   FileStatus status;
-  const bool existed = files.Stat(path, Links::Follow, status) == FileOk;
-  if (existed) {
-    // Never truncate a directory, FIFO or device, nor a read-only file.
-    if (status.Kind != FileKind::Regular) return RefusedKind(status.Kind);
-    if (!status.Writable) return AccessDenied;
-  } else if (Exists(path)) {
-    // A dangling symbolic link: creating through it would make a file where
-    // it points, which erasing the name later would leave behind.
-    return FileNotFound;
-  }
-  FileError error = OpenRegular(path, true, FileAccess::ReadWrite, handle, status);
+  const FileError error = FileSystemInUse().Stat(path, Links::DoNotFollow, status);
+  if (error == FileNotFound) return FileOk;
   if (error != FileOk) return error;
-  if (!existed) NoteDirectoryChanged(path);
-  // A file just created is empty already; cutting it anyway would make ext4
-  // flush all its data at close (its guard for files replaced by truncation).
-  if (existed && (error = files.Truncate(handle, 0)) != FileOk) {
-    files.Close(handle);
+  if (status.Kind == FileKind::SymbolicLink) return FileOk;
+  if (status.Kind != FileKind::Regular) return RefusedKind(status.Kind);
+  return status.Writable ? FileOk : AccessDenied;
+}
+
+FileError CreateTemporaryFile(const std::string& target, std::string& temporary, FileHandle& handle,
+                              FileStatus& status) {
+  handle = FileHandle{};
+  temporary.clear();
+  const std::string directory = DirectoryOf(target);
+  FileError error = AlreadyExists;
+  // Another run, or a run that was killed, may hold a name; the next is tried.
+  for (int attempt = 0; attempt < 16 && error == AlreadyExists; ++attempt) {
+    const std::string name = directory + TemporaryBaseName();
+    error = FileSystemInUse().CreateNew(name, handle, status);
+    if (error == FileOk) temporary = name;
+  }
+  if (error != FileOk) {
     handle = FileHandle{};
     return error;
   }
+  NoteDirectoryChanged(temporary);
   return FileOk;
+}
+
+FileError ReplaceWithFile(const std::string& temporary, const std::string& target) {
+  const FileError error = FileSystemInUse().Rename(temporary, target);
+  NoteDirectoryChanged(target);
+  return error;
+}
+
+FileError EraseTemporaryFile(const std::string& temporary) {
+  const FileError error = FileSystemInUse().Erase(temporary);
+  NoteDirectoryChanged(temporary);
+  return error;
 }
 
 FileError EraseFileByName(const std::string& name) {

@@ -13,14 +13,35 @@
 
 namespace cartola {
 
-// Opens an existing regular file. Read-write unless `readOnly`; a file
-// without any write permission bit fails the read-write open, also for root.
-// `size`, when given, gets the file's size at the open.
-FileError OpenExistingFile(const std::string& name, bool readOnly, FileHandle& handle,
-                           int64_t* size = nullptr);
-// Creates an empty regular file, replacing an existing one (an existing file
-// that matches without regard to case is the one replaced).
-FileError CreateReplacingFile(const std::string& name, FileHandle& handle);
+// What an open found: the name as stored on disk and the file's status
+// (its identity and size at the open).
+struct OpenedFile {
+  std::string Name;
+  FileStatus Status;
+};
+
+// Opens an existing regular file: the name as given when it opens, else the
+// name ResolveFileName finds. For ReadWrite a file without any write
+// permission bit fails, also for root. `opened`, when given, gets what was
+// opened.
+FileError OpenExistingFile(const std::string& name, FileAccess access, FileHandle& handle,
+                           OpenedFile* opened = nullptr);
+
+// FileOk when a new file may take the name `path` (as found on disk) by
+// replacing what is there: nothing, a writable regular file, or a symbolic
+// link (the link is replaced, never followed). A directory, a FIFO or
+// device, or a read-only file is refused with its own code.
+FileError CheckReplaceable(const std::string& path);
+// Makes a new, empty file under a temporary name in the directory of
+// `target` and opens it for reading and writing; `temporary` gets its name.
+// The name begins with "." so that directory searches pass it over.
+FileError CreateTemporaryFile(const std::string& target, std::string& temporary, FileHandle& handle,
+                              FileStatus& status);
+// Gives the closed file `temporary` the name `target` (as found on disk),
+// replacing whatever entry has that name (see FileSystem::Rename).
+FileError ReplaceWithFile(const std::string& temporary, const std::string& target);
+// Removes a temporary file, whatever its permission bits.
+FileError EraseTemporaryFile(const std::string& temporary);
 // Erases a regular file by name; a read-only file is refused.
 FileError EraseFileByName(const std::string& name);
 

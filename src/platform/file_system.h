@@ -28,6 +28,7 @@ enum FileError : int {
   InvalidArgument = 10,  // a negative offset or length
   DiskFull = 11,         // no space left on the device, or over the quota
   IoError = 12,          // the device failed
+  AlreadyExists = 13,    // a new file's name is taken (by a file, directory or link)
   OtherError = 99,       // anything else the system reports
 };
 
@@ -66,9 +67,14 @@ struct FileSystem {
   // writer, a device); `status` gets the status of what was opened.
   virtual FileError Open(const std::string& path, FileAccess access, FileHandle& handle,
                          FileStatus& status) = 0;
-  // Opens a file for reading and writing, making an empty one when there is
-  // none; an existing file keeps its bytes. `status` as for Open.
-  virtual FileError Create(const std::string& path, FileHandle& handle, FileStatus& status) = 0;
+  // Makes a new, empty regular file and opens it for reading and writing.
+  // Fails with AlreadyExists when anything has the name already: a file, a
+  // directory, a symbolic link (dangling or not), so it never opens an
+  // existing file nor follows a link. Its permission bits are those of a
+  // plain create: read and write for all, less what the process's umask
+  // takes away (POSIX: open with O_CREAT | O_EXCL and mode 0666; Windows:
+  // CreateFileW with CREATE_NEW and default attributes). `status` as for Open.
+  virtual FileError CreateNew(const std::string& path, FileHandle& handle, FileStatus& status) = 0;
   // Moves up to `count` bytes at `offset`, leaving no file position behind;
   // `moved` gets the count moved. A read is short only at the end of the
   // file; a failure after some bytes moved reports those bytes, not the
@@ -87,7 +93,12 @@ struct FileSystem {
   virtual FileError CheckReadable(const std::string& path) = 0;
   // Removes the name: a file, or a symbolic link itself.
   virtual FileError Erase(const std::string& path) = 0;
-  // Gives `from` the name `to`, replacing a file of that name in one step.
+  // Gives the closed file `from` the name `to` in one step, both in one
+  // directory. Whatever entry `to` names is replaced, not written into: a
+  // file, one of several hard links to a file (the others keep the old
+  // file), or a symbolic link (the link goes; the file it points to stays as
+  // it was). A directory at `to` is not replaced. POSIX: rename; Windows:
+  // MoveFileExW with MOVEFILE_REPLACE_EXISTING.
   virtual FileError Rename(const std::string& from, const std::string& to) = 0;
   // Visits the entries of a directory ("": the current one) in the order the
   // system keeps them, "." and ".." possibly among them.
@@ -95,6 +106,11 @@ struct FileSystem {
   // The full path of the running program; `argumentZero` (the program as
   // started) where the system cannot tell.
   virtual std::string ProgramPath(const std::string& argumentZero) = 0;
+  // `path` of an existing entry with its last component spelled as stored.
+  // A file system that matches names exactly returns `path` as it is; one
+  // that ignores case (Windows) gives the stored spelling, so that a typed
+  // "GAME" shows, and derives names, as the stored "game.nes".
+  virtual std::string StoredName(const std::string& path) = 0;
 };
 
 // The operating system's own file system; the build holds one implementation

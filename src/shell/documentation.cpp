@@ -29,9 +29,7 @@ constexpr const char* CorruptMessage =
 // program.
 int64_t OpenedSize(const std::string& path) {
   ByteFile file;
-  SetReadOnlyAccess(true);
   OpenFile(file, path);
-  SetReadOnlyAccess(false);
   int64_t size = 0;
   if (IsOpen(file)) {
     size = FileSizeOf(file);

@@ -6,6 +6,7 @@
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/console.h"
+#include "platform/file_access.h"
 #include "screen/dialogs.h"
 #include "screen/windows.h"
 #include "shell/banner.h"
@@ -23,14 +24,12 @@ namespace {
 // Trainer, PRG and CHR pages behind the iNES header go behind a 512-byte gap
 // that the FFE header fills last. A title behind the data is not copied: it
 // reaches the FFE file through its header.
-[[noreturn]] void ConvertInesToFfe(ImageInfo info, const std::string& target) {
+[[noreturn]] void ConvertInesToFfe(ImageInfo info, ByteFile& source, const std::string& target) {
   ShowBanner("Convert iCartola to FFE Format", 20);
   ShowImageInfo(info, 0);
   ShowProgressPanel("FFE target file     ", target, "Converting...");
 
-  ByteFile source;
   ByteFile result;
-  OpenFile(source, info.FileName);
   CreateFile(result, target);
   SeekFile(source, InesHeaderSize);
   SeekFile(result, FfeHeaderSize);
@@ -39,10 +38,12 @@ namespace {
   copied += CopyBlocks(source, result, PrgPageSize, info.PrgPages);
   if (info.ChrPages > 0) copied += CopyBlocks(source, result, ChrPageSize, info.ChrPages);
   CloseFile(source);
-  CloseFile(result);
-  RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, {target});
+  RefuseFailedReads({&source}, {&result});
+  RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, {&result});
 
-  WriteTargetHeader(info, target, FormatFfe);
+  WriteTargetHeader(info, result, FormatFfe);
+  PutTargetsInPlace({&result});
+  FillProgressBar();
   WarnOfLostNes2Fields(info, "FFE layout");
   EndTool(RowBelowProgressPanel);
 }
@@ -58,23 +59,23 @@ std::string EditQuestion(const std::string& target) {
 
 // Everything behind the FFE header is copied as it stands, then the title
 // block; the iNES header, written last, says what the loader derived.
-[[noreturn]] void ConvertFfeToInes(ImageInfo info, const std::string& target) {
+[[noreturn]] void ConvertFfeToInes(ImageInfo info, ByteFile& source, const std::string& target) {
   ShowBanner("Convert FFE Image to iNES Format", 20);
   ShowImageInfo(info, 0);
   ShowProgressPanel("iNES target file    ", target, "Converting...");
 
-  ByteFile source;
   ByteFile result;
-  OpenFile(source, info.FileName);
   CreateFile(result, target);
   SeekFile(result, InesHeaderSize);
   SeekFile(source, FfeHeaderSize);
   CopyToEnd(source, result, TransferBufferSize);
   if (info.HasTitle) WriteBytes(result, info.TitleBlock, TitleBlockSize);
-  CloseFile(result);
   CloseFile(source);
+  RefuseFailedReads({&source}, {&result});
 
-  WriteTargetHeader(info, target, FormatInes);
+  WriteTargetHeader(info, result, FormatInes);
+  PutTargetsInPlace({&result});
+  FillProgressBar();
 
   // Esc counts as " Yes".
   if (MessageBox("Warning!", EditQuestion(target), ButtonsYesNo | FocusFirstButton)) {
@@ -93,11 +94,13 @@ void RunConvert() {
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
 
   const bool fromInes = info.Format == FormatInes;
-  const std::string target = CompanionName(info.FileName, fromInes ? ".ffe" : ".nes");
-  RefuseWritingOverSource(info.FileName, {info.FileName}, {target});
+  const std::string target = ResolveFileName(CompanionName(info.FileName, fromInes ? ".ffe" : ".nes"));
+  ByteFile source;
+  OpenFile(source, info.FileName);
+  RefuseWritingOverSource(info.FileName, {&source}, {target});
 
-  if (fromInes) ConvertInesToFfe(info, target);
-  ConvertFfeToInes(info, target);
+  if (fromInes) ConvertInesToFfe(info, source, target);
+  ConvertFfeToInes(info, source, target);
 }
 
 }  // namespace cartola

@@ -25,6 +25,7 @@ void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize) {
     if (stored < delivered) {
       // The disk took fewer bytes than it was given: the copy is incomplete,
       // so the failure stays pending and no header is written over it.
+      target.Failed = true;
       RecordFileError(DiskFull);
       return;
     }

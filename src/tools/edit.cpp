@@ -11,6 +11,7 @@
 #include "tools/edit_steps.h"
 #include "tools/tool_ending.h"
 #include "tools/tools.h"
+#include "tools/transform_steps.h"
 
 namespace cartola {
 
@@ -25,6 +26,7 @@ ImageInfo LoadForEditing(const std::string& fileName) {
     TakeFileError();
     ErrorBox("Cannot open file: " + image.FileName);
   }
+  RefuseReadOnlyImage(image);
   if (image.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + image.FileName);
   return image;
 }

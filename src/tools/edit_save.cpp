@@ -1,12 +1,14 @@
 // Saving the edited image: the title where its layout keeps it, then the
 // header through the header writer.
 #include <string>
+#include <vector>
 
 #include "image/file_services.h"
 #include "image/header_writer.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
+#include "platform/file_access.h"
 #include "screen/dialogs.h"
 #include "tools/edit_steps.h"
 #include "tools/transform_steps.h"
@@ -18,63 +20,97 @@ namespace {
 // The trainer switched on since the image was loaded.
 bool TrainerSwitchedOn(const ImageInfo& image) { return image.Trainer && (image.LoadedHeader[6] & 0x04) == 0; }
 
+// The file at the image's name is the one the loader read, unchanged since
+// (or since the last save): nothing else is ever saved into.
+bool IsLoadedFile(const ImageInfo& image, const FileStatus& now) {
+  const FileStatus& was = image.Loaded;
+  return now.Device == was.Device && now.Inode == was.Inode && now.Size == was.Size &&
+         now.ModifiedSeconds == was.ModifiedSeconds && now.ModifiedNanoseconds == was.ModifiedNanoseconds;
+}
+
 // The title block goes where it writes over no data (InesTitlePlace); removing
 // the title cuts the file there. `HasTitle` still tells whether the file ends
 // in a title block (as loaded, or as the last save left it). An untitled image
 // keeps its length, but for the zeros a trainer switched on needs to be
 // declared whole. A title the loader would not find again is not written:
 // false then, and nothing has changed.
-bool StoreInesTitle(const ImageInfo& image) {
+bool StoreInesTitle(const ImageInfo& image, ByteFile& file) {
   const bool writing = !image.Title.empty();
   const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
   if (!writing && !image.HasTitle && !extending) return true;
-  ByteFile file;
-  OpenFile(file, image.FileName);
   const int64_t size = FileSizeOf(file);
   const int64_t place = InesTitlePlace(image, size - (image.HasTitle ? TitleBlockSize : 0));
-  if (writing && !SizeShowsInesTitle(place + TitleBlockSize, image.Trainer)) {
-    CloseFile(file);
-    return false;
-  }
-  if (extending && place <= size) {
-    CloseFile(file);
-    return true;
-  }
+  if (writing && !SizeShowsInesTitle(place + TitleBlockSize, image.Trainer)) return false;
+  if (extending && place <= size) return true;
   SeekFile(file, place);
   if (writing)
     WriteBytes(file, image.TitleBlock, TitleBlockSize);
   else
     TruncateFile(file);  // past the end this adds zeros
-  CloseFile(file);
   return true;
 }
 
-// The .nam file holds exactly the 128-byte block; without a title it goes.
-void StorePasofamiTitle(const ImageInfo& image) {
-  std::string titleFile = CompanionName(image.FileName, ".nam");
-  if (image.Title.empty()) {
-    if (FileExists(titleFile)) EraseFile(titleFile);
-    return;
-  }
-  ByteFile file;
-  CreateFile(file, titleFile);
-  WriteBytes(file, image.TitleBlock, TitleBlockSize);
-  CloseFile(file);
-}
-
-[[noreturn]] void FailSave() {
+[[noreturn]] void FailSave(const std::vector<ByteFile*>& files = {}) {
+  for (ByteFile* file : files) DiscardFile(*file);
   TakeFileError();  // the error box must not be silenced by the pending code
   ErrorBox(SaveErrorText);
+}
+
+// iNES and FFE: the title and the header go through one handle, on the file
+// that was loaded.
+void SaveCompositeImage(ImageInfo& image) {
+  ByteFile file;
+  OpenFile(file, image.FileName, FileAccess::ReadWrite);
+  if (!IsOpen(file) || !IsLoadedFile(image, file.Opened)) FailSave({&file});
+  if (image.Format == FormatInes && !StoreInesTitle(image, file)) FailSave({&file});
+  image.HasTitle = !image.Title.empty();
+  if (FileErrorPending() || !WriteImageHeaderInto(image, file)) FailSave({&file});
+  FileStatus saved;
+  const bool known = FileStatusOf(file, saved);
+  CloseFile(file);
+  if (!known || file.Failed) FailSave();
+  image.Loaded = saved;
+}
+
+// A set: the .nam file (made anew, or erased without a title) and the .prm
+// file, made anew, take their names only once both are written whole.
+void SavePasofamiSet(ImageInfo& image) {
+  ByteFile loaded;
+  OpenFile(loaded, image.FileName);
+  const bool same = IsOpen(loaded) && IsLoadedFile(image, loaded.Opened);
+  if (IsOpen(loaded)) CloseFile(loaded);
+  if (!same) FailSave();
+
+  const std::string titleFile = ResolveFileName(CompanionName(image.FileName, ".nam"));
+  ByteFile nam;
+  ByteFile prm;
+  std::vector<ByteFile*> files;
+  if (!image.Title.empty()) {
+    CreateFile(nam, titleFile);
+    WriteBytes(nam, image.TitleBlock, TitleBlockSize);
+    files.push_back(&nam);
+  }
+  image.HasTitle = !image.Title.empty();
+  CreateFile(prm, image.FileName);
+  files.push_back(&prm);
+  if (FileErrorPending() || !WriteImageHeaderInto(image, prm)) FailSave(files);
+  FileStatus saved;
+  if (!FileStatusOf(prm, saved)) FailSave(files);
+  if (image.Title.empty() && FileExists(titleFile)) {
+    EraseFile(titleFile);
+    if (FileErrorPending()) FailSave(files);
+  }
+  if (PutFilesInPlace(files)) FailSave();
+  image.Loaded = saved;
 }
 
 }  // namespace
 
 void SaveEditedImage(ImageInfo& image) {
-  if (image.Format == FormatInes && !StoreInesTitle(image)) FailSave();
-  if (image.Format == FormatPasofami) StorePasofamiTitle(image);
-  image.HasTitle = !image.Title.empty();
-  if (FileErrorPending()) FailSave();
-  if (!WriteImageHeader(image)) FailSave();
+  if (image.Format == FormatPasofami)
+    SavePasofamiSet(image);
+  else
+    SaveCompositeImage(image);
 }
 
 }  // namespace cartola

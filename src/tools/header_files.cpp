@@ -9,6 +9,7 @@
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/command_line.h"
+#include "platform/file_access.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
@@ -25,11 +26,11 @@ namespace {
 
 const char* const HeaderFileLabel = "iNES header file    ";
 
-// Loads the image named by argument 2 and refuses anything but iNES.
-ImageInfo LoadInesImage() {
-  ImageInfo info;
-  info.FileName = Argument(2);
-  if (!LoadImageInfo(info)) ErrorBox("Cannot open file: " + info.FileName);
+// Loads the image named by argument 2 and refuses anything but iNES, and,
+// when the tool is to write into it, an image that cannot be written.
+ImageInfo LoadInesImage(bool writing = false) {
+  ImageInfo info = LoadToolSource();
+  if (writing) RefuseReadOnlyImage(info);
   if (info.Format != FormatInes) ErrorBox("Not an iNES image file: " + info.FileName);
   return info;
 }
@@ -58,10 +59,9 @@ void RunSaveHeader() {
   ReadBytes(image, TransferBuffer, InesHeaderSize, &read);
   CloseFile(image);
   if (TakeFileError() != 0 || read < InesHeaderSize) ErrorBox("Cannot open file: " + info.FileName);
-  std::string headerName = CompanionName(info.FileName, ".hdr");
+  const std::string headerName = ResolveFileName(CompanionName(info.FileName, ".hdr"));
   // An image stored as .hdr would be replaced by its own header.
-  if (SameFile(headerName, info.FileName))
-    ErrorBox("Cannot write over the source file: " + info.FileName);
+  RefuseWritingOverSource(info.FileName, {&image}, {headerName});
 
   ShowBanner("Save iCartola Header", 20);
   ShowImageInfo(info, 0);
@@ -70,14 +70,13 @@ void RunSaveHeader() {
   CreateFile(header, headerName);
   WriteBytes(header, TransferBuffer, InesHeaderSize);
   if (info.HasTitle) WriteBytes(header, info.TitleBlock, TitleBlockSize);
-  CloseFile(header);
-  ReportFailedWrites(headerName);
+  PutTargetsInPlace({&header});
   EndHeaderTool();
 }
 
 void RunLoadHeader() {
   if (ArgumentCount() != 3) ShowUsage(ExitWrongCommandLine);
-  ImageInfo info = LoadInesImage();
+  ImageInfo info = LoadInesImage(true);
   std::string headerName = Argument(3);
   ByteFile header;
   OpenFile(header, headerName);
@@ -102,6 +101,10 @@ void RunLoadHeader() {
   uint8_t title[TitleBlockSize];
   int32_t titleRead = 0;
   ReadBytes(header, title, TitleBlockSize, &titleRead);
+  if (header.Failed) {
+    CloseAndForget(header);
+    ErrorBox("Cannot read source file: " + headerName);
+  }
   const bool withTitle = titleRead == TitleBlockSize;
   const int64_t imageSize = info.FileSize;
   ImageInfo declared;
@@ -116,15 +119,16 @@ void RunLoadHeader() {
   ShowImageInfo(info, 0);
   ShowProgressPanel(HeaderFileLabel, headerName, "Writing new iNES header to image...");
   ByteFile image;
-  OpenFile(image, info.FileName);
+  OpenFile(image, info.FileName, FileAccess::ReadWrite);
   WriteBytes(image, newHeader, InesHeaderSize);
   if (withTitle) {
     SeekFile(image, titlePlace);
     WriteBytes(image, title, TitleBlockSize);
   }
-  CloseFile(image);
+  if (IsOpen(image)) CloseFile(image);
   CloseFile(header);
-  ReportFailedWrites(info.FileName);
+  TakeFileError();
+  if (image.Failed) ErrorBox("Cannot write target file: " + image.Name);
   EndHeaderTool();
 }
 

@@ -4,6 +4,7 @@
 #include "image/file_services.h"
 #include "image/layouts.h"
 #include "image/paths.h"
+#include "platform/file_access.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
 #include "tools/copy_blocks.h"
@@ -29,22 +30,19 @@ void RunJoin() {
   ImageInfo info = LoadToolSource();
   if (info.Format != FormatPasofami) ErrorBox("Not a Pasofami image file: " + info.FileName);
 
-  const std::string prgName = CompanionName(info.FileName, ".prg");
-  const std::string chrName = CompanionName(info.FileName, ".chr");
-  const std::string target = CompanionName(info.FileName, ".nes");
-  RefuseWritingOverSource(
-      info.FileName, {info.FileName, prgName, chrName, CompanionName(info.FileName, ".nam")}, {target});
+  const std::string target = ResolveFileName(CompanionName(info.FileName, ".nes"));
+  ByteFile prg;
+  ByteFile chr;
+  OpenFile(prg, CompanionName(info.FileName, ".prg"));
+  if (info.ChrPages != 0) OpenFile(chr, CompanionName(info.FileName, ".chr"));
+  RefuseWritingOverSource(info.FileName, {&prg, &chr}, {target});
 
   ShowBanner("Join Pasofami Image to iNES Format", 20);
   ShowImageInfo(info, 0);
   ShowProgressPanel("iNES target file    ", target, "Joining...");
 
-  ByteFile prg;
-  ByteFile chr;
   ByteFile result;
-  OpenFile(prg, prgName);
   CreateFile(result, target);
-  if (info.ChrPages != 0) OpenFile(chr, chrName);
   SeekFile(result, InesHeaderSize);
   int64_t fromPrg = 0;
   if (info.Trainer) fromPrg += CopyBlocks(prg, result, TrainerSize, 1);
@@ -55,14 +53,15 @@ void RunJoin() {
     fromChr = CopyBlocks(chr, result, ChrPageSize, info.ChrPages);
     CloseFile(chr);
   }
-
   if (info.HasTitle) WriteBytes(result, info.TitleBlock, TitleBlockSize);
-  CloseFile(result);
-  RefuseShortSource(fromPrg, (info.Trainer ? TrainerSize : 0) + int64_t{PrgPageSize} * info.PrgPages, prgName,
-                    {target});
-  RefuseShortSource(fromChr, int64_t{ChrPageSize} * info.ChrPages, chrName, {target});
+  RefuseFailedReads({&prg, &chr}, {&result});
+  RefuseShortSource(fromPrg, (info.Trainer ? TrainerSize : 0) + int64_t{PrgPageSize} * info.PrgPages, prg.Name,
+                    {&result});
+  RefuseShortSource(fromChr, int64_t{ChrPageSize} * info.ChrPages, chr.Name, {&result});
 
-  WriteTargetHeader(info, target, FormatInes);
+  WriteTargetHeader(info, result, FormatInes);
+  PutTargetsInPlace({&result});
+  FillProgressBar();
   MessageBox("Warning!", JoinWarning, ButtonOk);
   EndTool(RowBelowProgressPanel);
 }

@@ -57,9 +57,20 @@ void ShowListScreen(ListRun& run) {
 }
 
 [[noreturn]] void FailListFile(ListRun& run) {
-  CloseTextFile(run.File);
+  DiscardFile(run.File.File);
   TakeFileError();
   ErrorBox("Cannot write list file: " + run.ListName);
+}
+
+// A list is never written over an image: a name that is easily mistyped for
+// the image to list ("l game.nes"), or one that matches an image without
+// regard to case, is refused before anything is made.
+void RefuseListOverImage(const ListRun& run) {
+  ImageInfo info;
+  info.FileName = run.ListName;
+  const bool loaded = LoadImageFile(info);
+  TakeFileError();
+  if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
 }
 
 // One line of the list file; a failed write ends the run with an error box.
@@ -100,6 +111,7 @@ void FitNameColumn(ListRun& run) {
 }
 
 void WriteList(ListRun& run) {
+  RefuseListOverImage(run);
   CreateTextFile(run.File, run.ListName);
   if (FileErrorPending()) FailListFile(run);
   DirectorySearch search;
@@ -117,15 +129,24 @@ void WriteList(ListRun& run) {
   WriteListLine(run, ListCreditLine());
   WriteListLine(run, ListAddressLine());
   CloseTextFile(run.File);
-  if (FileErrorPending()) FailListFile(run);
+  if (FileErrorPending() || run.File.File.Failed) FailListFile(run);
+}
+
+// The list takes its name only when it lists something; with no image the
+// file of that name, if any, stays as it was.
+void PutListInPlace(ListRun& run) {
+  if (run.Count == 0) {
+    DiscardFile(run.File.File);
+    return;
+  }
+  PutFileInPlace(run.File.File);
+  if (TakeFileError() != 0 || run.File.File.Failed) FailListFile(run);
 }
 
 [[noreturn]] void ShowListResult(const ListRun& run) {
   MoveCursor(1, run.ProgressRow);
   ClearToEndOfRow();
   if (run.Count == 0) {
-    EraseFile(run.ListName);
-    TakeFileError();
     WriteText("No Nintendo images found!\a");
   } else if (run.Count == 1) {
     WriteText("List complete. Added 1 image to list.");
@@ -141,6 +162,7 @@ void WriteList(ListRun& run) {
   run.ListName = Argument(2);
   ShowListScreen(run);
   WriteList(run);
+  PutListInPlace(run);
   ShowListResult(run);
 }
 

@@ -5,6 +5,7 @@
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
+#include "platform/file_access.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
 #include "tools/copy_blocks.h"
@@ -23,8 +24,8 @@ struct SetNames {
 };
 
 SetNames NamesOfSet(const std::string& fileName) {
-  return {CompanionName(fileName, ".prm"), CompanionName(fileName, ".prg"),
-          CompanionName(fileName, ".chr"), CompanionName(fileName, ".nam")};
+  return {ResolveFileName(CompanionName(fileName, ".prm")), ResolveFileName(CompanionName(fileName, ".prg")),
+          ResolveFileName(CompanionName(fileName, ".chr")), ResolveFileName(CompanionName(fileName, ".nam"))};
 }
 
 // A .chr file is made whenever there are PRG or CHR pages, so that the CHR
@@ -36,18 +37,6 @@ std::vector<std::string> FilesWritten(const ImageInfo& info, const SetNames& nam
   if (MakesChrFile(info)) files.push_back(names.Chr);
   if (info.HasTitle) files.push_back(names.Nam);
   return files;
-}
-
-// The title is written only when nothing is pending from the copy; the code is
-// taken either way, so the .prm file still follows. True when it found a
-// failure (of the copy or of creating the .nam file).
-bool WriteNameFile(const ImageInfo& info, const std::string& name) {
-  ByteFile nam;
-  CreateFile(nam, name);
-  const bool failed = TakeFileError() != 0;
-  if (!failed) WriteBytes(nam, info.TitleBlock, TitleBlockSize);
-  if (IsOpen(nam)) CloseFile(nam);
-  return failed;
 }
 
 const char* const SplitWarning =
@@ -64,10 +53,10 @@ void RunSplit() {
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
   const SetNames names = NamesOfSet(info.FileName);
-  RefuseWritingOverSource(info.FileName, {info.FileName}, FilesWritten(info, names));
-
   ByteFile source;
   OpenFile(source, info.FileName);
+  RefuseWritingOverSource(info.FileName, {&source}, FilesWritten(info, names));
+
   if (info.Format == FormatInes) {
     ShowBanner("Split iCartola to Pasofami Format", 20);
     SeekFile(source, InesHeaderSize);
@@ -82,21 +71,31 @@ void RunSplit() {
   ByteFile prg;
   ByteFile chr;
   CreateFile(prg, names.Prg);
-  if (makesChr) CreateFile(chr, names.Chr);
+  std::vector<ByteFile*> created = {&prg};
+  if (makesChr) {
+    CreateFile(chr, names.Chr);
+    created.push_back(&chr);
+  }
   int64_t copied = 0;
   if (info.Trainer) copied += CopyBlocks(source, prg, TrainerSize, 1);
   copied += CopyBlocks(source, prg, PrgPageSize, info.PrgPages);
   if (makesChr) copied += CopyBlocks(source, chr, ChrPageSize, info.ChrPages);
-  CloseFile(prg);
-  if (makesChr) CloseFile(chr);
   CloseFile(source);
-  std::vector<std::string> created = {names.Prg};
-  if (makesChr) created.push_back(names.Chr);
+  RefuseFailedReads({&source}, created);
   RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, created);
 
-  const bool failed = info.HasTitle && WriteNameFile(info, names.Nam);
-
-  WriteTargetHeader(info, names.Prm, FormatPasofami, failed);
+  ByteFile nam;
+  if (info.HasTitle) {
+    CreateFile(nam, names.Nam);
+    WriteBytes(nam, info.TitleBlock, TitleBlockSize);
+    created.push_back(&nam);
+  }
+  ByteFile prm;
+  CreateFile(prm, names.Prm);
+  created.push_back(&prm);
+  WriteTargetHeader(info, prm, FormatPasofami);
+  PutTargetsInPlace(created);
+  FillProgressBar();
   WarnOfLostNes2Fields(info, "Pasofami set");
   MessageBox("Warning!", SplitWarning, ButtonOk);
   EndTool(RowBelowProgressPanel);

@@ -1,11 +1,9 @@
 #include "tools/transform_steps.h"
 
-#include "image/file_services.h"
 #include "image/header_writer.h"
-#include "image/paths.h"
 #include "platform/command_line.h"
+#include "platform/file_access.h"
 #include "screen/dialogs.h"
-#include "tools/progress_panel.h"
 
 namespace cartola {
 
@@ -16,35 +14,56 @@ ImageInfo LoadToolSource() {
   return info;
 }
 
-void RefuseWritingOverSource(const std::string& shownName, const std::vector<std::string>& sources,
+void RefuseReadOnlyImage(const ImageInfo& info) {
+  ByteFile file;
+  OpenFile(file, info.FileName, FileAccess::ReadWrite);
+  const bool writable = IsOpen(file);
+  if (writable) CloseFile(file);
+  TakeFileError();
+  if (!writable) ErrorBox("Cannot open file: " + info.FileName);
+}
+
+void RefuseWritingOverSource(const std::string& shownName, const std::vector<ByteFile*>& sources,
                              const std::vector<std::string>& targets) {
   for (const std::string& target : targets) {
-    for (const std::string& source : sources) {
-      if (SameFile(target, source)) ErrorBox("Cannot write over the source file: " + shownName);
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    if (!FileIdentity(target, device, inode)) continue;
+    for (const ByteFile* source : sources) {
+      if (source->Opened.Device != device || source->Opened.Inode != inode) continue;
+      for (ByteFile* open : sources) {
+        if (IsOpen(*open)) CloseFile(*open);
+      }
+      TakeFileError();
+      ErrorBox("Cannot write over the source file: " + shownName);
     }
   }
 }
 
-void ReportFailedWrites(const std::string& target, bool failed) {
-  if (TakeFileError() != 0) failed = true;
-  if (failed) ErrorBox("Cannot write target file: " + target);
-}
-
-namespace {
-
-// The one place where a tool takes back the files it created.
-void RemoveCreatedFiles(const std::vector<std::string>& created) {
-  for (const std::string& name : created) EraseFile(name);
+void DiscardNewFiles(const std::vector<ByteFile*>& targets) {
+  for (ByteFile* target : targets) DiscardFile(*target);
   TakeFileError();  // the error box must not be silenced by the pending code
 }
 
-}  // namespace
+void RefuseFailedReads(const std::vector<const ByteFile*>& sources, const std::vector<ByteFile*>& targets) {
+  for (const ByteFile* source : sources) {
+    if (!source->Failed) continue;
+    DiscardNewFiles(targets);
+    ErrorBox("Cannot read source file: " + source->Name);
+  }
+}
 
 void RefuseShortSource(int64_t copied, int64_t declared, const std::string& source,
-                       const std::vector<std::string>& created) {
+                       const std::vector<ByteFile*>& targets) {
   if (copied >= declared) return;
-  RemoveCreatedFiles(created);
+  DiscardNewFiles(targets);
   ErrorBox("Source file is shorter than its header: " + source);
+}
+
+void PutTargetsInPlace(const std::vector<ByteFile*>& targets) {
+  const ByteFile* failed = PutFilesInPlace(targets);
+  TakeFileError();  // the error box must not be silenced by the pending code
+  if (failed) ErrorBox("Cannot write target file: " + failed->Name);
 }
 
 void WarnOfLostNes2Fields(const ImageInfo& info, const std::string& layout) {
@@ -57,12 +76,10 @@ void WarnOfLostNes2Fields(const ImageInfo& info, const std::string& layout) {
              0);
 }
 
-void WriteTargetHeader(ImageInfo info, const std::string& target, ImageFormat format, bool failed) {
-  info.FileName = target;
+void WriteTargetHeader(ImageInfo info, ByteFile& target, ImageFormat format) {
+  info.FileName = target.Name;
   info.Format = format;
-  WriteImageHeader(info);  // its result is not needed: a failure stays pending
-  ReportFailedWrites(target, failed);
-  FillProgressBar();
+  if (!WriteImageHeaderInto(info, target)) target.Failed = true;
 }
 
 }  // namespace cartola

@@ -1,11 +1,13 @@
-// Steps shared by the tools that turn one image into new files: loading the
+// Steps shared by the tools that turn images into new files: loading the
 // source named on the command line, keeping the source from being written
-// over, and the new file's header with the report of failed writes.
+// over, and the end of the work, where the new files take their names all
+// together, or none of them does.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "image/file_services.h"
 #include "image/image_info.h"
 
 namespace cartola {
@@ -17,31 +19,46 @@ inline constexpr const char* SaveErrorText = "An error occured while writing the
 // Loads the image named by argument 2; "Cannot open file: " when it fails.
 ImageInfo LoadToolSource();
 
-// Stops with "Cannot write over the source file: " + `shownName` when any of
-// `targets` is, on disk, the same file as any of `sources`.
-void RefuseWritingOverSource(const std::string& shownName, const std::vector<std::string>& sources,
+// Stops with "Cannot open file: " + the image's name when the image cannot be
+// opened for writing (a read-only file, say), for the tools that write into it.
+void RefuseReadOnlyImage(const ImageInfo& info);
+
+// Stops with "Cannot write over the source file: " + `shownName` when the
+// file found at any of `targets` (links followed) is one of the files the
+// tool opened to read, told by the device and inode they were opened with
+// (the sources are closed first).
+void RefuseWritingOverSource(const std::string& shownName, const std::vector<ByteFile*>& sources,
                              const std::vector<std::string>& targets);
 
-// After the work of a tool that writes files: when any of its writes failed
-// (a full disk, say), the failure is taken and reported with
-// "Cannot write target file: " + `target`, so that an incomplete file is never
-// passed off as a finished one. `failed` adds a failure already taken.
-void ReportFailedWrites(const std::string& target, bool failed = false);
+// Once the sources are read: when a read of one failed, the new files are
+// removed and the tool stops with "Cannot read source file: " + its name.
+void RefuseFailedReads(const std::vector<const ByteFile*>& sources, const std::vector<ByteFile*>& targets);
 
 // When a copy delivered fewer bytes than the source's header declares: the
-// files the tool created are removed and the tool stops with
+// new files are removed and the tool stops with
 // "Source file is shorter than its header: " + `source`.
 void RefuseShortSource(int64_t copied, int64_t declared, const std::string& source,
-                       const std::vector<std::string>& created);
+                       const std::vector<ByteFile*>& targets);
+
+// Removes every new file (what each was to replace stays as it was) and takes
+// the pending code, so that the error box that follows shows.
+void DiscardNewFiles(const std::vector<ByteFile*>& targets);
+
+// The end of a tool's work on new files. When any of them failed (a full
+// disk, say), every one is removed and the tool stops with
+// "Cannot write target file: " + the name of the first that failed.
+// Otherwise each takes its name, in order; a rename that fails is reported
+// the same way, and the files after it are removed.
+void PutTargetsInPlace(const std::vector<ByteFile*>& targets);
 
 // Before the tool ends: a warning box when the source's NES 2.0 fields have
 // no place in the new layout (`layout` names it). Piped, the end of input
 // answers it.
 void WarnOfLostNes2Fields(const ImageInfo& info, const std::string& layout);
 
-// The last steps on a new file: `info` (the source's record) takes the
-// target's name and layout and its header is written, a failed write on the
-// way is reported (`failed` adds one already taken), and the bar fills.
-void WriteTargetHeader(ImageInfo info, const std::string& target, ImageFormat format, bool failed = false);
+// The header of a new file, written through it: `info` (the source's record)
+// takes the target's name and layout. A header that cannot be written counts
+// as a failure of the file.
+void WriteTargetHeader(ImageInfo info, ByteFile& target, ImageFormat format);
 
 }  // namespace cartola

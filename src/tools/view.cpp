@@ -24,10 +24,14 @@ std::string ViewedFileName() {
 void RunView() {
   ImageInfo info;
   info.FileName = ViewedFileName();
-  const bool loaded = LoadImageInfo(info);
+  FileError openFailure = FileOk;
+  const bool loaded = LoadImageInfo(info, &openFailure);
   const int bannerHeight = ViewBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("View Cartola Information", bannerHeight);
-  if (!loaded) ErrorBox("File not found: " + info.FileName);
+  // A file that is there but cannot be read is not "not found".
+  // A name the system cannot hold names no file either.
+  const bool missing = openFailure == FileNotFound || openFailure == BadName || openFailure == NotADirectory;
+  if (!loaded) ErrorBox((missing ? "File not found: " : "Cannot open file: ") + info.FileName);
   if (info.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + info.FileName);
   ShowImageInfo(info, 0);
   ShowHeaderDetails(info);

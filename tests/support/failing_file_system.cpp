@@ -27,9 +27,9 @@ FileError FailingFileSystem::Open(const std::string& path, FileAccess access, Fi
   return Inner.Open(path, access, handle, status);
 }
 
-FileError FailingFileSystem::Create(const std::string& path, FileHandle& handle, FileStatus& status) {
+FileError FailingFileSystem::CreateNew(const std::string& path, FileHandle& handle, FileStatus& status) {
   if (FileError error = Injected(FileCall::Create)) return error;
-  return Inner.Create(path, handle, status);
+  return Inner.CreateNew(path, handle, status);
 }
 
 FileError FailingFileSystem::Read(FileHandle handle, void* buffer, int64_t count, int64_t offset,
@@ -86,6 +86,8 @@ FileError FailingFileSystem::ListDirectory(const std::string& path, const Direct
   if (FileError error = Injected(FileCall::ListDirectory)) return error;
   return Inner.ListDirectory(path, visit);
 }
+
+std::string FailingFileSystem::StoredName(const std::string& path) { return Inner.StoredName(path); }
 
 std::string FailingFileSystem::ProgramPath(const std::string& argumentZero) {
   return Inner.ProgramPath(argumentZero);

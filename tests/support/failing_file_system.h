@@ -10,6 +10,7 @@
 
 namespace cartola {
 
+// One value per call of the interface (Create stands for CreateNew).
 enum class FileCall : uint8_t {
   Open, Create, Read, Write, StatHandle, Truncate, Close,
   Stat, CheckReadable, Erase, Rename, ListDirectory,
@@ -32,7 +33,7 @@ class FailingFileSystem final : public FileSystem {
   int Calls(FileCall call) const;
 
   FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override;
-  FileError Create(const std::string& path, FileHandle& handle, FileStatus& status) override;
+  FileError CreateNew(const std::string& path, FileHandle& handle, FileStatus& status) override;
   FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) override;
   FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
                   int64_t& moved) override;
@@ -45,6 +46,7 @@ class FailingFileSystem final : public FileSystem {
   FileError Rename(const std::string& from, const std::string& to) override;
   FileError ListDirectory(const std::string& path, const DirectoryVisitor& visit) override;
   std::string ProgramPath(const std::string& argumentZero) override;
+  std::string StoredName(const std::string& path) override;
 
  private:
   struct Fault {

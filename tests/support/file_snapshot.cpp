@@ -16,6 +16,12 @@ std::string Describe(const fs::directory_entry& entry) {
   const std::string mode = std::to_string(static_cast<unsigned>(status.permissions()));
   switch (status.type()) {
     case fs::file_type::regular: {
+      // A huge (sparse) file is told by its size, links and time, not read.
+      const uintmax_t size = fs::file_size(entry.path(), error);
+      if (!error && size > (uintmax_t{64} << 20))
+        return "file " + mode + " size " + std::to_string(size) + " links " +
+               std::to_string(fs::hard_link_count(entry.path(), error)) + " time " +
+               std::to_string(fs::last_write_time(entry.path(), error).time_since_epoch().count());
       std::ifstream in(entry.path(), std::ios::binary);
       std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       return "file " + mode + " " + bytes;

@@ -9,8 +9,8 @@
 namespace cartola {
 
 // Path relative to the root -> a description: kind, permission bits and, for
-// regular files, the bytes; for symbolic links, where they point. Links are
-// not followed.
+// regular files, the bytes (for files over 64 MB their size, inode and time);
+// for symbolic links, where they point. Links are not followed.
 using FileSnapshot = std::map<std::string, std::string>;
 
 FileSnapshot SnapshotTree(const std::string& root);

@@ -37,6 +37,7 @@ FileError FromErrno(int error) {
     case EDQUOT:
     case EFBIG: return DiskFull;
     case EIO: return IoError;
+    case EEXIST: return AlreadyExists;
     default: return OtherError;
   }
 }
@@ -113,8 +114,9 @@ struct PosixFileSystem final : FileSystem {
     return OpenWith(path, access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR, handle, status);
   }
 
-  FileError Create(const std::string& path, FileHandle& handle, FileStatus& status) override {
-    return OpenWith(path, O_RDWR | O_CREAT, handle, status);
+  // open applies the umask to the mode 0666 that OpenWith passes.
+  FileError CreateNew(const std::string& path, FileHandle& handle, FileStatus& status) override {
+    return OpenWith(path, O_RDWR | O_CREAT | O_EXCL, handle, status);
   }
 
   FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) override {
@@ -173,6 +175,8 @@ struct PosixFileSystem final : FileSystem {
     closedir(directory);
     return FileOk;
   }
+
+  std::string StoredName(const std::string& path) override { return path; }
 
   std::string ProgramPath(const std::string& argumentZero) override {
     char buffer[PATH_MAX];

@@ -38,6 +38,8 @@ FileError FromSystemError(DWORD error) {
     case ERROR_FILENAME_EXCED_RANGE: return BadName;
     case ERROR_INVALID_PARAMETER:
     case ERROR_NEGATIVE_SEEK: return InvalidArgument;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return AlreadyExists;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return DiskFull;
     case ERROR_NOT_READY:
@@ -164,8 +166,9 @@ struct WindowsFileSystem final : FileSystem {
     return OpenFile(path, rights, OPEN_EXISTING, handle, status);
   }
 
-  FileError Create(const std::string& path, FileHandle& handle, FileStatus& status) override {
-    return OpenFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, handle, status);
+  // CREATE_NEW fails on any name that exists, so no existing file is opened.
+  FileError CreateNew(const std::string& path, FileHandle& handle, FileStatus& status) override {
+    return OpenFile(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, handle, status);
   }
 
   FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) override {
@@ -250,6 +253,19 @@ struct WindowsFileSystem final : FileSystem {
     } while (FindNextFileW(search, &entry));
     FindClose(search);
     return FileOk;
+  }
+
+  // A search for the name itself, without a wildcard, reports the entry as
+  // stored.
+  std::string StoredName(const std::string& path) override {
+    std::wstring wide;
+    if (path.find_first_of("*?") != std::string::npos || !Utf8ToWide(path, wide)) return path;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return path;
+    FindClose(search);
+    const size_t cut = path.find_last_of("/\\:");
+    return (cut == std::string::npos ? "" : path.substr(0, cut + 1)) + WideToUtf8(entry.cFileName);
   }
 
   std::string ProgramPath(const std::string& argumentZero) override {
