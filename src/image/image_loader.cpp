@@ -9,6 +9,7 @@
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/command_line.h"
+#include "platform/file_access.h"
 
 namespace cartola {
 
@@ -178,11 +179,17 @@ std::string TitleFromBlock(const uint8_t block[TitleBlockSize]) {
 
 bool LoadImageInfo(ImageInfo& info) {
   if (PathExt(info.FileName).empty()) info.FileName += IsJoinCommandLine() ? ".prm" : ".nes";
-  if (!FileExists(info.FileName)) return false;
-  LowerCaseName(info.FileName);
+  std::string lowered = info.FileName;
+  LowerCaseName(lowered);
+  // Where a held listing shows both names as one regular file, the open for
+  // reading and writing answers whether it can be read, too.
+  const bool listed = ListedAsOneRegularFile(info.FileName, lowered);
+  if (!listed && !FileExists(info.FileName)) return false;
 
   ByteFile file;
-  if (!OpenAndTake(file, info.FileName)) return false;
+  const bool opened = OpenAndTake(file, lowered);
+  if (opened || !listed || FileExists(info.FileName)) info.FileName = lowered;
+  if (!opened) return false;
   int32_t moved = 0;
   ReadBytes(file, TransferBuffer, InesHeaderSize, &moved);
   if (moved < InesHeaderSize) {

@@ -36,6 +36,10 @@ FileError RefusedKind(FileKind kind) {
   return kind == FileKind::Directory ? IsADirectory : NotARegularFile;
 }
 
+// A kind a listing tells that is surely no regular file (a symbolic link and
+// an untold kind may still end at one).
+bool ListedAsNoFile(FileKind kind) { return kind == FileKind::Directory || kind == FileKind::Other; }
+
 // Opens (or creates) `path` and keeps it open only when it is a regular file.
 FileError OpenRegular(const std::string& path, bool create, FileAccess access, FileHandle& handle,
                       FileStatus& status) {
@@ -57,6 +61,9 @@ std::string ResolveFileName(const std::string& name) { return ResolveMissingName
 
 std::string ResolveMissingName(const std::string& name, bool exactIsMissing) {
   if (name.empty()) return name;
+  std::string stored;
+  FileKind kind;
+  if (LookUpHeld(name, stored, kind)) return stored.empty() ? name : stored;
   std::vector<std::string> parts = SplitComponents(name);
   std::string resolved;
   bool searching = true;
@@ -82,9 +89,19 @@ FileError OpenExistingFile(const std::string& name, bool readOnly, FileHandle& h
   if (name.empty()) return FileNotFound;
   const FileAccess access = readOnly ? FileAccess::ReadOnly : FileAccess::ReadWrite;
   FileStatus status;
-  // The name as given first: when it opens, every part of it exists exactly.
-  FileError error = OpenRegular(name, false, access, handle, status);
-  if (error == FileNotFound) error = OpenRegular(ResolveMissingName(name, true), false, access, handle, status);
+  std::string stored;
+  FileKind kind;
+  FileError error;
+  if (LookUpHeld(name, stored, kind)) {
+    // The held listing names the entry and its kind: nothing fails to open.
+    error = stored.empty()           ? FileNotFound
+            : ListedAsNoFile(kind) ? RefusedKind(kind)
+                                   : OpenRegular(stored, false, access, handle, status);
+  } else {
+    // The name as given first: when it opens, every part of it exists exactly.
+    error = OpenRegular(name, false, access, handle, status);
+    if (error == FileNotFound) error = OpenRegular(ResolveMissingName(name, true), false, access, handle, status);
+  }
   if (error != FileOk) return error;
   if (!readOnly && !status.Writable) {
     FileSystemInUse().Close(handle);
@@ -148,11 +165,22 @@ bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {
   return true;
 }
 
+bool ListedAsOneRegularFile(const std::string& first, const std::string& second) {
+  std::string firstStored, secondStored;
+  FileKind firstKind, secondKind;
+  return LookUpHeld(first, firstStored, firstKind) && LookUpHeld(second, secondStored, secondKind) &&
+         !firstStored.empty() && firstStored == secondStored && firstKind == FileKind::Regular;
+}
+
 std::string ProgramPath() { return FileSystemInUse().ProgramPath(Argument(0)); }
 
 bool CanReadFile(const std::string& name) {
   if (name.empty()) return false;
   FileSystem& files = FileSystemInUse();
+  std::string stored;
+  FileKind kind;
+  if (LookUpHeld(name, stored, kind))
+    return !stored.empty() && !ListedAsNoFile(kind) && files.CheckReadable(stored) == FileOk;
   FileError error = files.CheckReadable(name);
   if (error == FileNotFound) error = files.CheckReadable(ResolveMissingName(name, true));
   return error == FileOk;
