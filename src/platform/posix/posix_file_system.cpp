@@ -91,7 +91,9 @@ FileError OpenWith(const std::string& path, int flags, FileHandle& handle, FileS
 }
 
 // Moves up to `count` bytes with pread or pwrite, again after an interrupt
-// and after a short transfer, until the count is moved or the file ends.
+// and after a short write, until the count is moved or the file ends. Only
+// regular files are read here, and a read of a regular file comes back short
+// only at its end, so a short read ends the move without asking again.
 FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64_t offset,
                int64_t& moved) {
   moved = 0;
@@ -104,6 +106,7 @@ FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64
     if (n < 0) return moved > 0 ? FileOk : LastError();
     if (n == 0) break;
     moved += n;
+    if (readTo && static_cast<size_t>(n) < want) break;
   }
   return FileOk;
 }
