@@ -183,23 +183,32 @@ TEST_F(ConvertTest, APasofamiSetIsRefused) {
   EXPECT_FALSE(PathExists("set.nes"));
 }
 
+// The copy is one write where the system copies by itself, and a write per
+// block through the buffer where it cannot: the fault comes after the first.
 TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheHeaderUnwrittenAndTheSourceIntact) {
   struct FaultCase {
     const char* Source;
     Bytes Content;
     const char* Target;
+    bool CopyInSystem;
     size_t HeaderSize;
-    size_t TargetSize;  // header gap plus the one block written before the fault
+    size_t TargetSize;  // header gap plus what the one write before the fault stored
+    size_t DataFrom;    // where the copied bytes stand in the source
   };
+  const Bytes ines = MakeInes({2, 1, 0, 0, true, "Title", 0});
+  const Bytes ffe = MakeFfe(3 * 16384, "Title");
   const FaultCase cases[] = {
-      {"game.nes", MakeInes({2, 1, 0, 0, true, "Title", 0}), "game.ffe", 512, 512 + 16384},
-      {"game.ffe", MakeFfe(3 * 16384, "Title"), "game.nes", 16, 16 + 16384},
+      {"game.nes", ines, "game.ffe", true, 512, 512 + 2 * 16384, 16},  // the PRG pages
+      {"game.nes", ines, "game.ffe", false, 512, 512 + 16384, 16},     // one PRG page
+      {"game.ffe", ffe, "game.nes", true, 16, 16 + 3 * 16384, 512},    // all but the title
+      {"game.ffe", ffe, "game.nes", false, 16, 16 + 16384, 512},       // one block
   };
   for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.Source);
+    SCOPED_TRACE(std::string(c.Source) + (c.CopyInSystem ? ", copied by the system" : ", copied through the buffer"));
     TempDir own;
     WriteFileBytes(c.Source, c.Content);
     FailingFileSystem files;
+    if (!c.CopyInSystem) files.FailAfter(FileCall::CopyRange, 0, NotSupported);
     files.FailAfter(FileCall::Write, 1);
 
     ToolEnd end = RunConvertWith(c.Source, AnswerNo());
@@ -211,6 +220,8 @@ TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheHeaderUnwrittenAndTheSourc
     const Bytes target = ReadFileBytes(c.Target);
     ASSERT_EQ(target.size(), c.TargetSize);
     EXPECT_EQ(Slice(target, 0, c.HeaderSize), Bytes(c.HeaderSize, 0));
+    EXPECT_EQ(Slice(target, c.HeaderSize, c.TargetSize - c.HeaderSize),
+              Slice(c.Content, c.DataFrom, c.TargetSize - c.HeaderSize));
     EXPECT_EQ(ReadFileBytes(c.Source), c.Content);
   }
 }

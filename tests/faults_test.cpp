@@ -111,13 +111,14 @@ struct FaultOutcome {
 struct Fault {
   FileCall Call;
   int OkCalls;  // calls that go through before it fails; -1: none fails
+  FileError Error = DiskFull;
 };
 
 FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Fault>& faults) {
   TempDir dir;
   scenario.MakeFiles();
   FailingFileSystem files;
-  for (const Fault& fault : faults) files.FailAfter(fault.Call, fault.OkCalls, DiskFull);
+  for (const Fault& fault : faults) files.FailAfter(fault.Call, fault.OkCalls, fault.Error);
   FaultOutcome outcome;
   outcome.End = RunToolToEnd(scenario.Arguments, scenario.Keys, scenario.Tool);
   for (const Fault& fault : faults) files.FailAfter(fault.Call, -1);
@@ -127,8 +128,12 @@ FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Faul
   return outcome;
 }
 
-FaultOutcome RunWithFault(const FaultScenario& scenario, int okWrites, int okCreates) {
-  return RunWithFaults(scenario, {{FileCall::Write, okWrites}, {FileCall::Create, okCreates}});
+// Without `inSystem` the system copies nothing itself: every byte goes
+// through the buffer, a write per block.
+FaultOutcome RunWithFault(const FaultScenario& scenario, int okWrites, int okCreates, bool inSystem) {
+  return RunWithFaults(scenario, {{FileCall::Write, okWrites},
+                                  {FileCall::Create, okCreates},
+                                  {FileCall::CopyRange, inSystem ? -1 : 0, NotSupported}});
 }
 
 bool IsTarget(const FaultScenario& scenario, const std::string& path) {
@@ -179,29 +184,31 @@ FileSnapshot FilesBefore(const FaultScenario& scenario) {
 }
 
 // Every number of writes (then of creates) before the fault, up to one past
-// what the run needs.
+// what the run needs, with copies made by the system and through the buffer.
 TEST(Faults, EveryWriteAndCreateOfEveryToolFails) {
   int injected = 0;
   for (const FaultScenario& scenario : Scenarios()) {
-    SCOPED_TRACE(scenario.Name);
-    const FileSnapshot before = FilesBefore(scenario);
-    const FaultOutcome clean = RunWithFault(scenario, -1, -1);
-    ASSERT_TRUE(clean.End.Stopped);
-    ASSERT_EQ(clean.Screen.find("Error!"), std::string::npos) << clean.Screen;
-    ASSERT_NE(clean.Files, before) << "the run without a fault wrote nothing";
-    for (int ok = 0; ok < 64; ++ok) {
-      SCOPED_TRACE("writes before the fault: " + std::to_string(ok));
-      const FaultOutcome faulty = RunWithFault(scenario, ok, -1);
-      ++injected;
-      CheckOutcome(scenario, before, clean, faulty);
-      if (faulty.Files == clean.Files) break;
-    }
-    for (int ok = 0; ok < 8; ++ok) {
-      SCOPED_TRACE("creates before the fault: " + std::to_string(ok));
-      const FaultOutcome faulty = RunWithFault(scenario, -1, ok);
-      ++injected;
-      CheckOutcome(scenario, before, clean, faulty);
-      if (faulty.Files == clean.Files) break;
+    for (bool inSystem : {true, false}) {
+      SCOPED_TRACE(std::string(scenario.Name) + (inSystem ? ", copies by the system" : ", copies through the buffer"));
+      const FileSnapshot before = FilesBefore(scenario);
+      const FaultOutcome clean = RunWithFault(scenario, -1, -1, inSystem);
+      ASSERT_TRUE(clean.End.Stopped);
+      ASSERT_EQ(clean.Screen.find("Error!"), std::string::npos) << clean.Screen;
+      ASSERT_NE(clean.Files, before) << "the run without a fault wrote nothing";
+      for (int ok = 0; ok < 64; ++ok) {
+        SCOPED_TRACE("writes before the fault: " + std::to_string(ok));
+        const FaultOutcome faulty = RunWithFault(scenario, ok, -1, inSystem);
+        ++injected;
+        CheckOutcome(scenario, before, clean, faulty);
+        if (faulty.Files == clean.Files) break;
+      }
+      for (int ok = 0; ok < 8; ++ok) {
+        SCOPED_TRACE("creates before the fault: " + std::to_string(ok));
+        const FaultOutcome faulty = RunWithFault(scenario, -1, ok, inSystem);
+        ++injected;
+        CheckOutcome(scenario, before, clean, faulty);
+        if (faulty.Files == clean.Files) break;
+      }
     }
   }
   std::printf("%d faults injected\n", injected);
@@ -212,7 +219,7 @@ TEST(Faults, EveryWriteAndCreateOfEveryToolFails) {
 // file other than a target changes and the edited image's ROM data stays.
 TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
   const FileCall calls[] = {FileCall::Open,  FileCall::Read,  FileCall::StatHandle, FileCall::Truncate,
-                            FileCall::Close, FileCall::Erase, FileCall::Rename};
+                            FileCall::Close, FileCall::Erase, FileCall::Rename, FileCall::CopyRange};
   for (const FaultScenario& scenario : Scenarios()) {
     SCOPED_TRACE(scenario.Name);
     const FileSnapshot before = FilesBefore(scenario);

@@ -335,24 +335,33 @@ TEST_F(SplitJoinTest, JoinRefusesATargetThatIsTheSetsOwnPrgFile) {
   EXPECT_EQ(ReadFileBytes("game.prg"), PatternBytes(16384, 5));
 }
 
+// One write copies the PRG file where the system copies by itself, one
+// block of it where the copy goes through the buffer.
 TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyWritesNoHeader) {
   const SetFiles set = {PrmFile(false, false, true), PatternBytes(32768, 5), PatternBytes(8192, 6), TitleBlockOf("T"),
                         true, true};
-  WriteSet(set);
-  FailingFileSystem files;
-  files.FailAfter(FileCall::Write, 1);
+  for (bool inSystem : {true, false}) {
+    SCOPED_TRACE(inSystem ? "copied by the system" : "copied through the buffer");
+    TempDir own;
+    WriteSet(set);
+    FailingFileSystem files;
+    if (!inSystem) files.FailAfter(FileCall::CopyRange, 0, NotSupported);
+    files.FailAfter(FileCall::Write, 1);
 
-  ToolEnd end = RunJoinWith("game.prm");
-  files.FailAfter(FileCall::Write, -1);
+    ToolEnd end = RunJoinWith("game.prm");
+    files.FailAfter(FileCall::Write, -1);
 
-  EXPECT_TRUE(end.Stopped);
-  EXPECT_EQ(end.ExitCode, ExitFailed);
-  EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
-  const Bytes joined = ReadFileBytes("game.nes");
-  ASSERT_EQ(joined.size(), 16u + 16384u);
-  EXPECT_EQ(Slice(joined, 0, 16), Bytes(16, 0));
-  EXPECT_EQ(ReadFileBytes("game.prg"), set.Prg);
-  EXPECT_EQ(ReadFileBytes("game.chr"), set.Chr);
+    EXPECT_TRUE(end.Stopped);
+    EXPECT_EQ(end.ExitCode, ExitFailed);
+    EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
+    const Bytes joined = ReadFileBytes("game.nes");
+    const size_t copied = inSystem ? 32768 : 16384;
+    ASSERT_EQ(joined.size(), 16u + copied);
+    EXPECT_EQ(Slice(joined, 0, 16), Bytes(16, 0));
+    EXPECT_EQ(Slice(joined, 16, copied), Slice(set.Prg, 0, copied));
+    EXPECT_EQ(ReadFileBytes("game.prg"), set.Prg);
+    EXPECT_EQ(ReadFileBytes("game.chr"), set.Chr);
+  }
 }
 
 }  // namespace

@@ -125,6 +125,22 @@ void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* move
   MoveBytes(file, nullptr, buffer, count, moved, ErrorShortWrite);
 }
 
+bool CopyInSystem(ByteFile& source, ByteFile& target, int64_t count, int64_t& copied) {
+  copied = 0;
+  if (!RequireOpen(source.Handle) || !RequireOpen(target.Handle) || count <= 0) return true;
+  const FileError error =
+      FileSystemInUse().CopyRange(source.Handle, source.Position, target.Handle, target.Position, count, copied);
+  if (error == NotSupported) return false;
+  if (Failed(error)) {
+    target.Size = -1;  // a failed copy may have stored part of it
+    return true;
+  }
+  source.Position += copied;
+  target.Position += copied;
+  if (target.Size >= 0 && target.Position > target.Size) target.Size = target.Position;
+  return true;
+}
+
 void SeekFile(ByteFile& file, int64_t offset) {
   if (!RequireOpen(file.Handle)) return;
   if (offset < 0) RecordFileError(InvalidArgument);

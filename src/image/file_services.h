@@ -50,6 +50,11 @@ void CreateFile(ByteFile& file, const std::string& name);
 // short read is no failure; without it a short read records one.
 void ReadBytes(ByteFile& file, void* buffer, int32_t count, int32_t* moved = nullptr);
 void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* moved = nullptr);
+// Copies up to `count` bytes from the source's position to the target's
+// inside the system, both positions moving on by `copied`, which is short
+// as a read is; a failure is recorded. False, with nothing copied and nothing
+// recorded, where the system cannot copy between the two files.
+bool CopyInSystem(ByteFile& source, ByteFile& target, int64_t count, int64_t& copied);
 // Positions at `offset`; beyond the end is allowed.
 void SeekFile(ByteFile& file, int64_t offset);
 int64_t FileSizeOf(ByteFile& file);  // 0 on failure

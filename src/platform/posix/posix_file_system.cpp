@@ -111,6 +111,31 @@ FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64
   return FileOk;
 }
 
+// Errors of copy_file_range that mean it cannot copy between these files
+// here (an old kernel, another file system, a filter on system calls); a
+// copy through a buffer meets any real failure itself.
+bool CopyUnsupported(int error) {
+  return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL ||
+         error == EPERM;
+}
+
+// copy_file_range until `count` bytes are copied or the source ends.
+FileError CopyInKernel(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count, int64_t& moved) {
+  moved = 0;
+  if (fromOffset < 0 || toOffset < 0 || count < 0) return InvalidArgument;
+  while (moved < count) {
+    off_t in = static_cast<off_t>(fromOffset + moved);
+    off_t out = static_cast<off_t>(toOffset + moved);
+    const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<size_t>(count - moved), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && moved > 0) return FileOk;  // the next call meets the failure
+    if (n < 0) return CopyUnsupported(errno) ? NotSupported : LastError();
+    if (n == 0) break;
+    moved += n;
+  }
+  return FileOk;
+}
+
 struct PosixFileSystem final : FileSystem {
   FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override {
     return OpenWith(path, access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR, handle, status);
@@ -127,6 +152,11 @@ struct PosixFileSystem final : FileSystem {
   FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
                   int64_t& moved) override {
     return Move(Descriptor(handle), nullptr, static_cast<const char*>(buffer), count, offset, moved);
+  }
+
+  FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
+                      int64_t& moved) override {
+    return CopyInKernel(Descriptor(from), fromOffset, Descriptor(to), toOffset, count, moved);
   }
 
   FileError StatHandle(FileHandle handle, FileStatus& status) override {
