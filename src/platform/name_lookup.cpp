@@ -229,17 +229,16 @@ bool LookUpHeld(const std::string& path, std::string& stored, FileKind& kind) {
   const char* component = path.c_str() + start;
   if (*component == '\0' || std::strcmp(component, ".") == 0 || std::strcmp(component, "..") == 0) return false;
   uint32_t offset = 0;
-  if (FindExact(held, component, offset)) {
-    stored = path;
-    kind = KindAt(held, offset);
-  } else if (FindFolded(held, component, offset)) {
-    stored = held.Directory + NameAt(held, offset);
-    kind = KindAt(held, offset);
-  } else {
-    stored.clear();
-    kind = FileKind::Unknown;
+  // Assigned in place, so that the kept strings keep their room.
+  lastAnswer.Stored.clear();
+  lastAnswer.Kind = FileKind::Unknown;
+  if (FindExact(held, component, offset) || FindFolded(held, component, offset)) {
+    lastAnswer.Stored.append(held.Directory).append(NameAt(held, offset));
+    lastAnswer.Kind = KindAt(held, offset);
   }
-  lastAnswer = {path, stored, kind};
+  lastAnswer.Path.assign(path);
+  stored = lastAnswer.Stored;
+  kind = lastAnswer.Kind;
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
+#include "platform/name_lookup.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
@@ -146,8 +147,13 @@ void WriteList(ListRun& run) {
   if (FileErrorPending()) FailListFile(run);
   DirectorySearch search;
   std::string entryName;
-  for (bool found = FindFirstFile(search, entryName); found; found = FindNextFile(search, entryName))
-    ListEntry(run, entryName);
+  bool found = FindFirstFile(search, entryName);
+  // Room for every entry of the directory at once: pages never written are
+  // never taken, and growing a large store would copy it, holding the old
+  // one beside the new for a moment.
+  run.Images.reserve(HeldEntryCount());
+  run.Texts.reserve(HeldEntryCount() * 64);
+  for (; found; found = FindNextFile(search, entryName)) ListEntry(run, entryName);
   WriteListLine(run, ListRuleLine(run.Style, RuleTop));
   WriteListLine(run, ListHeaderLine(run.Style));
   WriteListLine(run, ListRuleLine(run.Style, RuleHeader));
