@@ -171,7 +171,7 @@ for n in $LIST_SIZES; do
 done
 note ""
 note "Targets: bytes per file at most 100; time per 1,000 files the same at every size (linear);"
-note "the directory listed twice, whatever its size: once to find the list file's own name, once for the walk."
+note "the directory listed once, whatever its size (Directory listings: the opens of a directory for reading, strace)."
 note ""
 
 # --- 3. terminal painting -------------------------------------------------------
