@@ -4,7 +4,9 @@
 // first 16 bytes, takes its size, reads a title where the layout keeps one,
 // closes it, and formats the row. A Pasofami set also needs the sizes of its
 // program and character files and its title file. No screen, no checks
-// beyond these.
+// beyond these. The rows are the list's own text: UTF-8, the Filename column
+// as wide as the widest listed name, so they are held until the walk ends;
+// the text conversions are the program's own (cp437.cpp, utf8.cpp).
 //
 //   floor_list LISTFILE
 #include <dirent.h>
@@ -20,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+#include "platform/utf8.h"
+
 namespace {
 
 struct Row {
@@ -32,6 +37,13 @@ struct Row {
 };
 
 const char Sep = '\xB3';
+
+// CP437 bytes (rules, separators, titles) as UTF-8.
+std::string Utf8(const std::string& cp437) {
+  std::string out;
+  for (char ch : cp437) cartola::AppendCp437AsUtf8(out, static_cast<uint8_t>(ch));
+  return out;
+}
 
 std::vector<std::string> SortedNames() {
   std::vector<std::string> names;
@@ -150,48 +162,50 @@ void AppendSize(std::string& out, long kb) {
   out += mb ? "mb " : "kb ";
 }
 
-void AppendRow(std::string& out, const std::string& name, const Row& row) {
-  out += ' ';
-  AppendPadded(out, name, 13, false);
-  out += Sep;
-  out += ' ';
-  AppendPadded(out, row.Title.substr(0, 22), 22, true);
-  out += ' ';
-  out += Sep;
-  out += ' ';
-  AppendSize(out, row.PrgKb);
-  out += Sep;
-  out += ' ';
-  AppendSize(out, row.ChrKb);
-  out += Sep;
-  out += ' ';
+std::string RowText(const std::string& name, size_t nameColumns, const Row& row) {
+  std::string out = " " + cartola::PrintableUtf8(name);
+  const int columns = cartola::TextColumns(cartola::PrintableUtf8(name));
+  if (columns < (int)nameColumns + 1) out.append(nameColumns + 1 - columns, ' ');
+  std::string rest;
+  rest += Sep;
+  rest += ' ';
+  AppendPadded(rest, row.Title.substr(0, 22), 22, true);
+  rest += ' ';
+  rest += Sep;
+  rest += ' ';
+  AppendSize(rest, row.PrgKb);
+  rest += Sep;
+  rest += ' ';
+  AppendSize(rest, row.ChrKb);
+  rest += Sep;
+  rest += ' ';
   if (row.Mapper < 0) {
-    out += "n/a ";
+    rest += "n/a ";
   } else {
     std::string number = std::to_string(row.Mapper);
-    if (number.size() < 2) out += ' ';
-    out += '#' + number + ' ';
+    if (number.size() < 2) rest += ' ';
+    rest += '#' + number + ' ';
   }
-  out += Sep;
-  out += ' ';
-  out += row.Mirroring < 0 ? "n/a " : row.Mirroring ? "Vrt " : "Hor ";
-  out += Sep;
-  out += ' ';
-  out += row.Battery < 0 ? "n/a " : row.Battery ? "Yes " : " No ";
-  out += Sep;
-  out += ' ';
-  out += row.Trainer ? "Yes " : " No ";
-  out += "\r\n";
+  rest += Sep;
+  rest += ' ';
+  rest += row.Mirroring < 0 ? "n/a " : row.Mirroring ? "Vrt " : "Hor ";
+  rest += Sep;
+  rest += ' ';
+  rest += row.Battery < 0 ? "n/a " : row.Battery ? "Yes " : " No ";
+  rest += Sep;
+  rest += ' ';
+  rest += row.Trainer ? "Yes " : " No ";
+  return out + Utf8(rest) + "\r\n";
 }
 
-std::string Rule(char junction) {
-  static const int widths[] = {14, 24, 7, 7, 5, 5, 5, 5};
-  std::string rule;
-  for (int i = 0; i < 8; ++i) {
-    if (i > 0) rule += junction;
-    rule.append(widths[i], '\xC4');
+std::string Rule(char junction, size_t nameColumns) {
+  static const int widths[] = {24, 7, 7, 5, 5, 5, 5};
+  std::string rule(nameColumns + 2, '\xC4');
+  for (int width : widths) {
+    rule += junction;
+    rule.append(width, '\xC4');
   }
-  return rule + "\r\n";
+  return Utf8(rule) + "\r\n";
 }
 
 }  // namespace
@@ -201,18 +215,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: floor_list LISTFILE\n");
     return 2;
   }
-  std::string out = Rule('\xC2');
-  out += " Filename     \xB3 Title                  \xB3 PRG   \xB3 CHR   \xB3 Bnk \xB3 Mir "
-         "\xB3 Bat \xB3 Trn \r\n";
-  out += Rule('\xC5');
-  int count = 0;
+  std::vector<std::pair<std::string, Row>> rows;
+  size_t nameColumns = 12;
   for (const std::string& name : SortedNames()) {
     Row row;
     if (!Describe(name, row)) continue;
-    AppendRow(out, name, row);
-    ++count;
+    nameColumns = std::max(nameColumns, (size_t)cartola::TextColumns(cartola::PrintableUtf8(name)));
+    rows.emplace_back(name, row);
   }
-  out += Rule('\xC1');
+  std::string out = Rule('\xC2', nameColumns);
+  std::string header = " Filename";
+  header.append(nameColumns + 2 - header.size(), ' ');
+  out += header + Utf8("\xB3 Title                  \xB3 PRG   \xB3 CHR   \xB3 Bnk \xB3 Mir "
+                       "\xB3 Bat \xB3 Trn ") + "\r\n";
+  out += Rule('\xC5', nameColumns);
+  for (const auto& [name, row] : rows) out += RowText(name, nameColumns, row);
+  const size_t count = rows.size();
+  out += Rule('\xC1', nameColumns);
   out += "\r\nThis list was created using `Cartola v3.40'\r\n";
   out += std::string(45, ' ') + "(address)\r\n";
   int fd = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -221,6 +240,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   close(fd);
-  std::printf("%d images\n", count);
+  std::printf("%zu images\n", count);
   return 0;
 }

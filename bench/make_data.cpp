@@ -3,8 +3,8 @@
 //   make_data list DIR COUNT   a directory of exactly COUNT files: iNES and
 //                              FFE images, Pasofami sets, non-images, and a
 //                              few images that cannot be opened for writing
-//   make_data images DIR       1 KB and 4 MB iNES and FFE images, 1 KB and
-//                              4 MB Pasofami sets, and header files
+//   make_data images DIR       1 KB, 4 MB and 64 MB images, each as iNES,
+//                              FFE and Pasofami set, and their header files
 //
 // ROM data in the list directory is left sparse (only headers and titles are
 // written), so 10,000 files of realistic sizes take little disk space. The
@@ -219,43 +219,51 @@ void MakeList(const std::string& dir, int count) {
   }
 }
 
-// 4 MB image: 192 PRG pages (3 MB) and 128 CHR pages (1 MB), with a title.
+// One image in its three layouts: PREFIX.nes (with a title behind its
+// data), PREFIXffe.ffe, the set PREFIXset.prm/.prg/.chr/.nam, and PREFIX.hdr.
+void MakeImage(const std::string& dir, const std::string& prefix, const Bytes& inesHeader, size_t prgBytes,
+               size_t chrBytes) {
+  Bytes title = TitleBlock("Benchmark Image");
+  Bytes rom = RandomBytes(prgBytes + chrBytes);
+  Bytes ines = inesHeader;
+  ines.insert(ines.end(), rom.begin(), rom.end());
+  ines.insert(ines.end(), title.begin(), title.end());
+  WriteWhole(dir + "/" + prefix + ".nes", ines);
+  WriteWhole(dir + "/" + prefix + ".hdr", inesHeader);
+
+  Bytes ffe = FfeHeader("Benchmark Image");
+  ffe.insert(ffe.end(), rom.begin(), rom.end());
+  WriteWhole(dir + "/" + prefix + "ffe.ffe", ffe);
+
+  WriteWhole(dir + "/" + prefix + "set.prm", PrmText(true, true, chrBytes > 0));
+  WriteWhole(dir + "/" + prefix + "set.prg", Bytes(rom.begin(), rom.begin() + prgBytes));
+  if (chrBytes > 0) WriteWhole(dir + "/" + prefix + "set.chr", Bytes(rom.begin() + prgBytes, rom.end()));
+  WriteWhole(dir + "/" + prefix + "set.nam", title);
+}
+
+// An NES 2.0 header: byte 9 holds the high nibbles of the two page counts,
+// 0Fh there the exponent form (2^E * (2M+1) bytes, E and M in bytes 4 and 5).
+Bytes Nes2Header(uint8_t prg, uint8_t chr, uint8_t high) {
+  Bytes h = InesHeader(0, 0, 4, true, true, false);
+  h[4] = prg;
+  h[5] = chr;
+  h[7] |= 0x08;
+  h[9] = high;
+  return h;
+}
+
 void MakeImages(const std::string& dir) {
   mkdir(dir.c_str(), 0755);
-  Bytes title = TitleBlock("Benchmark Image");
-  Bytes big = InesHeader(192, 128, 4, true, true, false);
-  Bytes rom = RandomBytes(192 * 16384 + 128 * 8192);
-  big.insert(big.end(), rom.begin(), rom.end());
-  big.insert(big.end(), title.begin(), title.end());
-  WriteWhole(dir + "/big.nes", big);
-  WriteWhole(dir + "/big.hdr", Bytes(big.begin(), big.begin() + 16));
-
-  Bytes bigFfe = FfeHeader("Benchmark Image");
-  bigFfe.insert(bigFfe.end(), rom.begin(), rom.end());
-  WriteWhole(dir + "/bigffe.ffe", bigFfe);
-
-  WriteWhole(dir + "/bigset.prm", PrmText(true, true, true));
-  WriteWhole(dir + "/bigset.prg", Bytes(rom.begin(), rom.begin() + 192 * 16384));
-  WriteWhole(dir + "/bigset.chr", Bytes(rom.begin() + 192 * 16384, rom.end()));
-  WriteWhole(dir + "/bigset.nam", title);
-
-  // 1 KB image: the header declares one PRG page, the file holds 1008 bytes
-  // of it, the last 128 being its title.
-  Bytes small = InesHeader(1, 0, 1, false, false, false);
-  Bytes data = RandomBytes(1024 - 16 - 128);
-  small.insert(small.end(), data.begin(), data.end());
-  small.insert(small.end(), title.begin(), title.end());
-  WriteWhole(dir + "/small.nes", small);
-  WriteWhole(dir + "/small.hdr", Bytes(small.begin(), small.begin() + 16));
-
-  Bytes smallFfe = FfeHeader("Benchmark Image");
-  smallFfe.insert(smallFfe.end(), data.begin(), data.begin() + 512);
-  WriteWhole(dir + "/smallffe.ffe", smallFfe);
-
-  WriteWhole(dir + "/smallset.prm", PrmText(true, true, true));
-  WriteWhole(dir + "/smallset.prg", Bytes(data.begin(), data.begin() + 512));
-  WriteWhole(dir + "/smallset.chr", Bytes(data.begin() + 512, data.begin() + 640));
-  WriteWhole(dir + "/smallset.nam", title);
+  // 1 KB: 768 bytes of PRG (2^8 * 3) and 112 of CHR (2^4 * 7), then the title.
+  MakeImage(dir, "small", Nes2Header(0x21, 0x13, 0xFF), 768, 112);
+  // The smallest set the join takes: one whole PRG page, no CHR file.
+  WriteWhole(dir + "/smallset.prg", RandomBytes(16384));
+  unlink((dir + "/smallset.chr").c_str());
+  // 4 MB: 192 PRG pages (3 MB) and 128 CHR pages (1 MB).
+  MakeImage(dir, "big", InesHeader(192, 128, 4, true, true, false), 192 * 16384, 128 * 8192);
+  // 64 MB: 3072 PRG pages (48 MB) and 2048 CHR pages (16 MB), counts above
+  // 255 in the NES 2.0 form (high nibbles 0Ch and 8h in byte 9).
+  MakeImage(dir, "huge", Nes2Header(0x00, 0x00, 0x8C), 3072 * 16384, 2048 * 8192);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ TOOLS=$BUILD/bench-tools
 DATA=$BUILD/bench-data
 OUT=$BUILD/bench-results.md
 SOCKET=cartola-bench-$$
+LIST_SIZES="100 1000 10000 100000"
 
 echo "== building" >&2
 if [ -z "${CARTOLA:-}" ]; then
@@ -28,11 +29,15 @@ TIME=$TOOLS/bench_time
 echo "== making data in $DATA" >&2
 rm -rf "$DATA"
 mkdir -p "$DATA"
-"$TOOLS/make_data" list "$DATA/list10k" 10000
-"$TOOLS/make_data" list "$DATA/list100" 100
+# Each list directory has a folder of its own for its list files, so that
+# no run writes into a directory being listed by another.
+for n in $LIST_SIZES; do
+  mkdir -p "$DATA/list$n"
+  "$TOOLS/make_data" list "$DATA/list$n/dir" "$n"
+done
 "$TOOLS/make_data" images "$DATA/images"
 # One directory per tool, so that no tool's output feeds another's input.
-for d in view convert split join edit header mem-small mem-big; do
+for d in view convert split join edit mem-small mem-big mem-huge; do
   mkdir -p "$DATA/$d"
   cp "$DATA"/images/* "$DATA/$d/"
 done
@@ -74,6 +79,28 @@ in_tmux() {  # in_tmux COMMAND...: runs it in a detached 80x25 tmux pane, waits
 }
 trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$SOCKET"' EXIT
 
+# The rows of a list file (its header and footer left out).
+rows() { [ -f "$1" ] && sed -n '4,$p' "$1" | head -n -4; }
+same_rows() {  # same_rows LISTDIR: the floor's rows against the list's
+  if cmp -s <(rows "$1/floor.txt") <(rows "$1/list.txt"); then
+    echo "identical ($(rows "$1/floor.txt" | wc -l) rows)"
+  else
+    echo "DIFFER ($(rows "$1/list.txt" 2>/dev/null | wc -l) vs $(rows "$1/floor.txt" | wc -l) rows)"
+  fi
+}
+# System calls of one run (strace -c, children included) in a list directory.
+syscalls() {  # syscalls LISTDIR PROGRAM ARGS...
+  local dir=$1
+  shift
+  (cd "$dir/dir" && strace -f -c -o "$dir/strace.txt" "$@" </dev/null >/dev/null 2>&1)
+  awk '$NF == "total" { print $4 + 0 }' "$dir/strace.txt"
+}
+# Times the directory was opened for listing in one run of the list.
+listings() {  # listings LISTDIR
+  (cd "$1/dir" && strace -e trace=openat -o "$1/opens.txt" "$CARTOLA" l ../list.txt </dev/null >/dev/null 2>&1)
+  grep -c 'O_DIRECTORY' "$1/opens.txt"
+}
+
 : >"$OUT"
 note "## Run of $(date -u '+%Y-%m-%d %H:%M UTC') on $(uname -srm), $(nproc) cores, $ROUNDS rounds"
 note "Commit $(git -C "$ROOT" rev-parse --short HEAD)$(git -C "$ROOT" diff --quiet HEAD -- src || echo ' (with uncommitted changes under src/)'), binary $CARTOLA"
@@ -82,38 +109,78 @@ note ""
 # --- 1. list walk -------------------------------------------------------------
 
 echo "== 1. list walk" >&2
-"$TIME" -n "$ROUNDS" -r "$DATA/list-plain.txt" \
-  -l floor -C "$DATA/list10k" -o "$DATA/floor-screen.txt" -- "$TOOLS/floor_list" ../floor.txt :: \
-  -l cartola -C "$DATA/list10k" -o "$DATA/list-screen.txt" -- "$CARTOLA" l ../list.txt
-in_tmux "$TIME" -n "$ROUNDS" -r "$DATA/list-tmux.txt" \
-  -l floor -C "$DATA/list10k" -i /dev/tty -- "$TOOLS/floor_list" ../floor.txt :: \
-  -l cartola -C "$DATA/list10k" -i /dev/tty -- "$CARTOLA" l ../list.txt
+for n in 10000 100000; do
+  L=$DATA/list$n
+  "$TIME" -n "$ROUNDS" -r "$L/plain.txt" \
+    -l floor -C "$L/dir" -o "$L/floor-screen.txt" -- "$TOOLS/floor_list" ../floor.txt :: \
+    -l cartola -C "$L/dir" -o "$L/list-screen.txt" -- "$CARTOLA" l ../list.txt
+  in_tmux "$TIME" -n "$ROUNDS" -r "$L/tmux.txt" \
+    -l floor -C "$L/dir" -i /dev/tty -- "$TOOLS/floor_list" ../floor.txt :: \
+    -l cartola -C "$L/dir" -i /dev/tty -- "$CARTOLA" l ../list.txt
+done
 
-note "### 1. List walk over 10,000 files (cartola l list.txt)"
+note "### 1. List walk (cartola l list.txt) against its floor"
 note ""
 row "Figure | Cartola | Floor | Ratio | Target | Verdict"
 row "--- | --- | --- | --- | --- | ---"
-timed_row "output to a file" "$DATA/list-plain.txt" cartola floor 1.5 "$DATA/list.txt"
-timed_row "inside tmux 80x25" "$DATA/list-tmux.txt" cartola floor 2 "$DATA/list.txt"
+for n in 10000 100000; do
+  L=$DATA/list$n
+  timed_row "$n files, output to a file" "$L/plain.txt" cartola floor 1.2 "$L/list.txt"
+  timed_row "$n files, inside tmux 80x25" "$L/tmux.txt" cartola floor 1.5 "$L/list.txt"
+done
 note ""
-bad_exits "$DATA/list-plain.txt"
-bad_exits "$DATA/list-tmux.txt"
-# The floor must do the same work: its rows must equal the list's rows.
-rows() { [ -f "$1" ] && sed -n '4,$p' "$1" | head -n -4; }
-if cmp -s <(rows "$DATA/floor.txt") <(rows "$DATA/list.txt"); then
-  note "Rows of the list file and of the floor: identical ($(rows "$DATA/floor.txt" | wc -l) rows)."
-else
-  note "Rows of the list file and of the floor DIFFER ($(rows "$DATA/list.txt" 2>/dev/null | wc -l) vs $(rows "$DATA/floor.txt" | wc -l) rows)."
-fi
+row "System calls (strace -c) | Cartola | Floor | Per file | Target | Verdict"
+row "--- | --- | --- | --- | --- | ---"
+for n in 10000 100000; do
+  L=$DATA/list$n
+  mine=$(syscalls "$L" "$CARTOLA" l ../list.txt)
+  floor=$(syscalls "$L" "$TOOLS/floor_list" ../floor.txt)
+  per=$(awk -v a="$mine" -v b="$floor" -v n="$n" 'BEGIN { printf "%.2f vs %.2f (+%.2f)", a / n, b / n, (a - b) / n }')
+  ok=$(awk -v a="$mine" -v b="$floor" -v n="$n" 'BEGIN { print ((a - b) / n <= 1) ? "met" : "MISSED" }')
+  row "$n files | $mine | $floor | $per | floor + 1 | $ok"
+done
+note ""
+for n in 10000 100000; do
+  bad_exits "$DATA/list$n/plain.txt"
+  bad_exits "$DATA/list$n/tmux.txt"
+  note "Rows of the list file and of the floor, $n files: $(same_rows "$DATA/list$n")."
+done
 note ""
 
-# --- 2. terminal painting -------------------------------------------------------
+# --- 2. how the walk grows ------------------------------------------------------
 
-echo "== 2. terminal painting" >&2
+echo "== 2. growth of the walk" >&2
+note "### 2. How the list walk grows (time and peak memory, median of $ROUNDS runs)"
+note ""
+row "Files | Cartola | Per 1,000 files | Floor | Ratio | Peak memory | Bytes per file over 100 files | Directory listings"
+row "--- | --- | --- | --- | --- | --- | --- | ---"
+base_kb=""
+for n in $LIST_SIZES; do
+  L=$DATA/list$n
+  "$TIME" -n "$ROUNDS" -r "$L/grow.txt" \
+    -l floor -C "$L/dir" -o "$L/floor-screen.txt" -- "$TOOLS/floor_list" ../floor.txt :: \
+    -l cartola -C "$L/dir" -o "$L/list-screen.txt" -- "$CARTOLA" l ../list.txt
+  ms=$(field cartola 2 "$L/grow.txt")
+  floor=$(field floor 2 "$L/grow.txt")
+  kb=$(field cartola 5 "$L/grow.txt")
+  [ -z "$base_kb" ] && base_kb=$kb
+  per=$(awk -v m="$ms" -v n="$n" 'BEGIN { printf "%.2f ms", m * 1000 / n }')
+  bytes=$(awk -v k="$kb" -v b="$base_kb" -v n="$n" 'BEGIN { if (n == 100) print "(base)"; else printf "%.0f", (k - b) * 1024 / (n - 100) }')
+  row "$n | $ms ms | $per | $floor ms | $(ratio "$ms" "$floor")x | $kb KB | $bytes | $(listings "$L")"
+  bad_exits "$L/grow.txt"
+done
+note ""
+note "Targets: bytes per file at most 100; time per 1,000 files the same at every size (linear);"
+note "the directory listed once, whatever its size (Directory listings: the opens of a directory for reading, strace)."
+note ""
+
+# --- 3. terminal painting -------------------------------------------------------
+
+echo "== 3. terminal painting" >&2
 cp "$DATA/images/small.nes" "$DATA/edit/paint.nes"
 (cd "$DATA/edit" && "$TOOLS/pty_keys" -t "$DATA/paint-trace.bin" \
   -k "down*11,down*4,right*10,x,esc" -- "$CARTOLA" e paint.nes) >"$DATA/paint.txt"
-note "### 2. Terminal painting in the editor (bytes written per key)"
+note "### 3. Terminal painting in the editor (bytes written per key)"
 note ""
 awk '
   $1 == "key" && $2 != "x" { n++; diff += $3; full += $5; r = ($5 > 0) ? $3 / $5 : 1; if (r > worst) worst = r }
@@ -134,49 +201,72 @@ awk '
   }' "$DATA/paint.txt" | tee -a "$OUT"
 note ""
 
-# --- 3. copies and 4. start-up ----------------------------------------------------
+# --- 4. copies and 5. start-up ----------------------------------------------------
 
-echo "== 3. copies, 4. start-up" >&2
+echo "== 4. copies, 5. start-up" >&2
 # Every run creates its files afresh (-x removes them beforehand, untimed), as
 # a user's first conversion does; replacing files that the previous run wrote
 # a moment ago mostly measures the wait for that run's write-back.
-"$TIME" -n "$ROUNDS" -r "$DATA/copies.txt" \
-  -l cp -C "$DATA/convert" -x copy.nes -- cp big.nes copy.nes :: \
-  -l dd16k -C "$DATA/convert" -x dd.nes -- dd if=big.nes of=dd.nes bs=16k status=none :: \
-  -l convert -C "$DATA/convert" -x big.ffe -p -- "$CARTOLA" c big.nes :: \
-  -l convert-ffe -C "$DATA/convert" -x bigffe.nes -p -- "$CARTOLA" c bigffe.ffe :: \
-  -l split -C "$DATA/split" -x big.prm -x big.prg -x big.chr -x big.nam -p -- "$CARTOLA" s big.nes :: \
-  -l join -C "$DATA/join" -x bigset.nes -p -- "$CARTOLA" j bigset.prm
+copies() {  # copies PREFIX PRG-BYTES CHR-BYTES RESULTS
+  local p=$1 prg=$2 chr=$3 k=$TOOLS/copy_range
+  "$TIME" -n "$ROUNDS" -r "$4" \
+    -l cp -C "$DATA/convert" -x copy.nes -- cp "$p.nes" copy.nes :: \
+    -l dd16k -C "$DATA/convert" -x dd.nes -- dd if="$p.nes" of=dd.nes bs=16k status=none :: \
+    -l convert -C "$DATA/convert" -x "$p.ffe" -p -- "$CARTOLA" c "$p.nes" :: \
+    -l k-convert -C "$DATA/convert" -x k.ffe -- "$k" "$p.nes" 16 "$((prg + chr))" k.ffe 512 :: \
+    -l convert-ffe -C "$DATA/convert" -x "${p}ffe.nes" -p -- "$CARTOLA" c "${p}ffe.ffe" :: \
+    -l k-convert-ffe -C "$DATA/convert" -x k.nes -- "$k" "${p}ffe.ffe" 512 -1 k.nes 16 :: \
+    -l split -C "$DATA/split" -x "$p.prm" -x "$p.prg" -x "$p.chr" -x "$p.nam" -p -- "$CARTOLA" s "$p.nes" :: \
+    -l k-split -C "$DATA/split" -x k.prg -x k.chr -- "$k" "$p.nes" 16 "$prg" k.prg 0 "$p.nes" "$((16 + prg))" "$chr" k.chr 0 :: \
+    -l join -C "$DATA/join" -x "${p}set.nes" -p -- "$CARTOLA" j "${p}set.prm" :: \
+    -l k-join -C "$DATA/join" -x k.nes -- "$k" "${p}set.prg" 0 -1 k.nes 16 "${p}set.chr" 0 -1 k.nes "$((16 + prg))"
+}
+copies big $((192 * 16384)) $((128 * 8192)) "$DATA/copies.txt"
+copies huge $((3072 * 16384)) $((2048 * 8192)) "$DATA/copies-huge.txt"
 "$TIME" -n "$((ROUNDS * 3))" -r "$DATA/startup.txt" \
   -l cat-small -C "$DATA/view" -p -- cat small.nes :: \
   -l view-small -C "$DATA/view" -p -- "$CARTOLA" w small.nes :: \
   -l cat-big -C "$DATA/view" -p -- cat big.nes :: \
   -l view-big -C "$DATA/view" -p -- "$CARTOLA" w big.nes
 
-note "### 3. Copies of a 4 MB image, and 4. start-up"
+note "### 4. Copies of a 4 MB and a 64 MB image, and 5. start-up"
 note ""
 row "Figure | Cartola | Floor | Ratio | Target | Verdict"
 row "--- | --- | --- | --- | --- | ---"
-timed_row "convert iNES to FFE (c big.nes)" "$DATA/copies.txt" convert cp 1.5 "$DATA/convert/big.ffe"
-timed_row "split (s big.nes)" "$DATA/copies.txt" split cp 1.5 "$DATA/split/big.prg"
-timed_row "join (j bigset.prm)" "$DATA/copies.txt" join cp 1.5 "$DATA/join/bigset.nes"
-timed_row "convert FFE to iNES, then the editor (c bigffe.ffe)" "$DATA/copies.txt" convert-ffe cp 1.5 "$DATA/convert/bigffe.nes"
-timed_row "(reference: dd with 16 KB blocks, the floor of a copy through one 16 KB buffer)" "$DATA/copies.txt" dd16k cp -
+for p in big huge; do
+  f=$DATA/copies.txt
+  size="4 MB"
+  if [ "$p" = huge ]; then f=$DATA/copies-huge.txt; size="64 MB"; fi
+  timed_row "$size: convert iNES to FFE (c $p.nes)" "$f" convert cp 1.2 "$DATA/convert/$p.ffe"
+  timed_row "$size: split (s $p.nes)" "$f" split cp 1.2 "$DATA/split/$p.prg"
+  timed_row "$size: join (j ${p}set.prm)" "$f" join cp 1.2 "$DATA/join/${p}set.nes"
+  timed_row "$size: convert FFE to iNES, then the editor (c ${p}ffe.ffe)" "$f" convert-ffe cp 1.2 "$DATA/convert/${p}ffe.nes"
+  timed_row "$size: (reference: dd with 16 KB blocks, a copy through one 16 KB buffer)" "$f" dd16k cp -
+  for t in convert split join convert-ffe; do
+    timed_row "$size: (reference: the kernel's copy of $t's bytes to $t's offsets)" "$f" "k-$t" cp -
+  done
+  for t in convert split join convert-ffe; do
+    timed_row "$size: $t against the kernel's copy of its bytes" "$f" "$t" "k-$t" -
+  done
+done
 timed_row "view piped, 1 KB image" "$DATA/startup.txt" view-small cat-small 3
 timed_row "view piped, 4 MB image" "$DATA/startup.txt" view-big cat-big 3
 note ""
 bad_exits "$DATA/copies.txt"
+bad_exits "$DATA/copies-huge.txt"
 bad_exits "$DATA/startup.txt"
-cmp -s <(tail -c +17 "$DATA/join/bigset.nes" 2>/dev/null) <(tail -c +17 "$DATA/images/big.nes") ||
-  note "Warning: the joined image's data differs from the source's."
+for p in big huge; do
+  cmp -s <(tail -c +17 "$DATA/join/${p}set.nes" 2>/dev/null) <(tail -c +17 "$DATA/images/$p.nes") ||
+    note "Warning: the joined $p image's data differs from the source's."
+done
 note ""
 
-# --- 5. memory ------------------------------------------------------------------
+# --- 6. memory ------------------------------------------------------------------
 
-echo "== 5. memory" >&2
+echo "== 6. memory" >&2
 memory_run() {  # memory_run DIR SIZE-PREFIX RESULTS LISTDIR
   local d=$1 p=$2
-  "$TIME" -n 3 -w 0 -r "$3" \
+  "$TIME" -n 9 -w 0 -r "$3" \
     -l view -C "$d" -p -- "$CARTOLA" w "$p.nes" :: \
     -l convert -C "$d" -p -- "$CARTOLA" c "$p.nes" :: \
     -l convert-ffe -C "$d" -p -- "$CARTOLA" c "${p}ffe.ffe" :: \
@@ -185,27 +275,39 @@ memory_run() {  # memory_run DIR SIZE-PREFIX RESULTS LISTDIR
     -l edit -C "$d" -p -- "$CARTOLA" e "$p.nes" :: \
     -l save-header -C "$d" -p -- "$CARTOLA" v "$p.nes" :: \
     -l load-header -C "$d" -p -- "$CARTOLA" o "$p.nes" "$p.hdr" :: \
-    -l list -C "$4" -p -- "$CARTOLA" l ../list.txt :: \
-    -l floor -C "$4" -p -- "$TOOLS/floor_list" ../floor.txt :: \
+    -l list -C "$4/dir" -p -- "$CARTOLA" l ../list.txt :: \
+    -l floor -C "$4/dir" -p -- "$TOOLS/floor_list" ../floor.txt :: \
     -l true -p -- /bin/true
 }
 memory_run "$DATA/mem-small" small "$DATA/mem-small.txt" "$DATA/list100"
-memory_run "$DATA/mem-big" big "$DATA/mem-big.txt" "$DATA/list10k"
+memory_run "$DATA/mem-big" big "$DATA/mem-big.txt" "$DATA/list10000"
+memory_run "$DATA/mem-huge" huge "$DATA/mem-huge.txt" "$DATA/list100000"
 
-note "### 5. Peak resident memory (KB, median of 3 runs)"
+note "### 6. Peak resident memory (KB, median of 9 runs)"
 note ""
-row "Tool | 1 KB image / 100 files | 4 MB image / 10,000 files | Growth | Target | Verdict"
-row "--- | --- | --- | --- | --- | ---"
+row "Tool | 1 KB image / 100 files | 4 MB image / 10,000 files | 64 MB image / 100,000 files | Spread | Target | Verdict"
+row "--- | --- | --- | --- | --- | --- | ---"
 for tool in view convert convert-ffe split join edit save-header load-header list floor true; do
   small=$(field "$tool" 5 "$DATA/mem-small.txt")
   big=$(field "$tool" 5 "$DATA/mem-big.txt")
-  growth=$(awk -v a="$small" -v b="$big" 'BEGIN { printf "%+.1f%%", (b - a) * 100 / a }')
-  ok=$(awk -v a="$small" -v b="$big" 'BEGIN { d = b - a; if (d < 0) d = -d; print (d <= a * 0.1 && b < 8192 && a < 8192) ? "met" : "MISSED" }')
-  case $tool in floor | true) target="(reference)"; ok="" ;; *) target="within 10%, < 8192" ;; esac
-  row "$tool | $small | $big | $growth | $target | $ok"
+  huge=$(field "$tool" 5 "$DATA/mem-huge.txt")
+  case $tool in
+    list)
+      spread=$(awk -v a="$small" -v b="$big" -v c="$huge" 'BEGIN { printf "%.0f / %.0f bytes per file", (b - a) * 1024 / 9900, (c - a) * 1024 / 99900 }')
+      ok=$(awk -v a="$small" -v b="$big" -v c="$huge" 'BEGIN { print ((b - a) * 1024 / 9900 <= 100 && (c - a) * 1024 / 99900 <= 100) ? "met" : "MISSED" }')
+      target="<= 100 bytes per file" ;;
+    floor | true)
+      spread=""; ok=""; target="(reference)" ;;
+    *)
+      spread=$(awk -v a="$small" -v b="$big" -v c="$huge" 'BEGIN { lo = a; hi = a; if (b < lo) lo = b; if (c < lo) lo = c; if (b > hi) hi = b; if (c > hi) hi = c; printf "%+.1f%%", (hi - lo) * 100 / lo }')
+      ok=$(awk -v a="$small" -v b="$big" -v c="$huge" 'BEGIN { lo = a; hi = a; if (b < lo) lo = b; if (c < lo) lo = c; if (b > hi) hi = b; if (c > hi) hi = c; print (hi - lo <= lo * 0.1 && hi < 4096) ? "met" : "MISSED" }')
+      target="within 10%, < 4096" ;;
+  esac
+  row "$tool | $small | $big | $huge | $spread | $target | $ok"
 done
 note ""
 bad_exits "$DATA/mem-small.txt"
 bad_exits "$DATA/mem-big.txt"
+bad_exits "$DATA/mem-huge.txt"
 note ""
 echo "== results in $OUT" >&2

@@ -206,22 +206,25 @@ TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheOldTargetAndTheSourceIntac
       {"game.ffe", MakeFfe(3 * 16384, "Title"), "game.nes"},
   };
   for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.Source);
-    TempDir own;
-    WriteFileBytes(c.Source, c.Content);
-    WriteFileBytes(c.Target, Bytes(700, 0x77));
-    FailingFileSystem files;
-    files.FailAfter(FileCall::Write, 1);
+    for (bool inSystem : {true, false}) {
+      SCOPED_TRACE(std::string(c.Source) + (inSystem ? ", copied by the system" : ", copied through the buffer"));
+      TempDir own;
+      WriteFileBytes(c.Source, c.Content);
+      WriteFileBytes(c.Target, Bytes(700, 0x77));
+      FailingFileSystem files;
+      if (!inSystem) files.FailAfter(FileCall::CopyRange, 0, NotSupported);
+      files.FailAfter(FileCall::Write, 1);
 
-    ToolEnd end = RunConvertWith(c.Source, AnswerNo());
-    files.FailAfter(FileCall::Write, -1);
+      ToolEnd end = RunConvertWith(c.Source, AnswerNo());
+      files.FailAfter(FileCall::Write, -1);
 
-    EXPECT_TRUE(end.Stopped);
-    EXPECT_EQ(end.ExitCode, ExitFailed);
-    EXPECT_NE(Row(2).find(std::string("Cannot write target file: ") + c.Target), std::string::npos) << Row(2);
-    EXPECT_EQ(ReadFileBytes(c.Target), Bytes(700, 0x77));
-    EXPECT_EQ(ReadFileBytes(c.Source), c.Content);
-    EXPECT_EQ(DirectoryEntries().size(), 2u);  // no temporary file left
+      EXPECT_TRUE(end.Stopped);
+      EXPECT_EQ(end.ExitCode, ExitFailed);
+      EXPECT_NE(Row(2).find(std::string("Cannot write target file: ") + c.Target), std::string::npos) << Row(2);
+      EXPECT_EQ(ReadFileBytes(c.Target), Bytes(700, 0x77));
+      EXPECT_EQ(ReadFileBytes(c.Source), c.Content);
+      EXPECT_EQ(DirectoryEntries().size(), 2u);  // no temporary file left
+    }
   }
 }
 

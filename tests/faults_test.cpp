@@ -132,13 +132,14 @@ struct FaultOutcome {
 struct Fault {
   FileCall Call;
   int OkCalls;  // calls that go through before it fails; -1: none fails
+  FileError Error = DiskFull;
 };
 
 FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Fault>& faults) {
   TempDir dir;
   scenario.MakeFiles();
   FailingFileSystem files;
-  for (const Fault& fault : faults) files.FailAfter(fault.Call, fault.OkCalls, DiskFull);
+  for (const Fault& fault : faults) files.FailAfter(fault.Call, fault.OkCalls, fault.Error);
   FaultOutcome outcome;
   outcome.End = RunToolToEnd(scenario.Arguments, scenario.Keys, scenario.Tool);
   for (const Fault& fault : faults) files.FailAfter(fault.Call, -1);
@@ -211,25 +212,30 @@ FileSnapshot FilesBefore(const FaultScenario& scenario) {
 }
 
 // Every number of writes, creates, renames and closes before the fault, up
-// to one past what the run needs.
+// to one past what the run needs, with copies made by the system and through
+// the buffer.
 TEST(Faults, EveryWriteCreateRenameAndCloseOfEveryToolFails) {
   int injected = 0;
   const FileCall calls[] = {FileCall::Write, FileCall::Create, FileCall::Rename, FileCall::Close};
   for (const FaultScenario& scenario : Scenarios()) {
-    SCOPED_TRACE(scenario.Name);
-    const FileSnapshot before = FilesBefore(scenario);
-    const FaultOutcome clean = RunWithFaults(scenario, {{FileCall::Write, -1}});
-    ASSERT_TRUE(clean.End.Stopped);
-    ASSERT_EQ(clean.Screen.find("Error!"), std::string::npos) << clean.Screen;
-    ASSERT_NE(clean.Files, before) << "the run without a fault wrote nothing";
-    for (FileCall call : calls) {
-      SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)));
-      for (int ok = 0; ok < 64; ++ok) {
-        SCOPED_TRACE("calls before the fault: " + std::to_string(ok));
-        const FaultOutcome faulty = RunWithFaults(scenario, {{call, ok}});
-        ++injected;
-        CheckOutcome(scenario, before, clean, faulty);
-        if (faulty.Calls <= ok) break;  // the run is over before the fault
+    for (bool inSystem : {true, false}) {
+      SCOPED_TRACE(std::string(scenario.Name) + (inSystem ? ", copies by the system" : ", copies through the buffer"));
+      // Without the system's copy every byte goes through the buffer.
+      const Fault copyPath = {FileCall::CopyRange, inSystem ? -1 : 0, NotSupported};
+      const FileSnapshot before = FilesBefore(scenario);
+      const FaultOutcome clean = RunWithFaults(scenario, {{FileCall::Write, -1}, copyPath});
+      ASSERT_TRUE(clean.End.Stopped);
+      ASSERT_EQ(clean.Screen.find("Error!"), std::string::npos) << clean.Screen;
+      ASSERT_NE(clean.Files, before) << "the run without a fault wrote nothing";
+      for (FileCall call : calls) {
+        SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)));
+        for (int ok = 0; ok < 64; ++ok) {
+          SCOPED_TRACE("calls before the fault: " + std::to_string(ok));
+          const FaultOutcome faulty = RunWithFaults(scenario, {{call, ok}, copyPath});
+          ++injected;
+          CheckOutcome(scenario, before, clean, faulty);
+          if (faulty.Calls <= ok) break;  // the run is over before the fault
+        }
       }
     }
   }
@@ -243,7 +249,8 @@ TEST(Faults, EveryWriteCreateRenameAndCloseOfEveryToolFails) {
 // image's ROM data stays.
 TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
   const FileCall calls[] = {FileCall::Open, FileCall::Read, FileCall::StatHandle, FileCall::Truncate,
-                            FileCall::Erase, FileCall::Stat, FileCall::CheckReadable, FileCall::ListDirectory};
+                            FileCall::Erase, FileCall::Stat, FileCall::CheckReadable, FileCall::ListDirectory,
+                            FileCall::CopyRange};
   for (const FaultScenario& scenario : Scenarios()) {
     SCOPED_TRACE(scenario.Name);
     const FileSnapshot before = FilesBefore(scenario);

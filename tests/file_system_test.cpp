@@ -98,6 +98,29 @@ TEST(FileSystem, HandlesReadWriteAtOffsetsAndTellTheirIdentity) {
   EXPECT_FALSE(PathExists("data.bin"));
 }
 
+TEST(FileSystem, CopiesARangeBetweenFilesInsideTheSystem) {
+  TempDir dir;
+  const Bytes source = PatternBytes(40000, 3);
+  WriteFileBytes("source.bin", source);
+  FileSystem& files = FileSystemInUse();
+  FileHandle from, to;
+  FileStatus status;
+  ASSERT_EQ(OpenExistingFile("source.bin", FileAccess::ReadOnly, from), FileOk);
+  ASSERT_EQ(files.CreateNew("target.bin", to, status), FileOk);
+  int64_t moved = 0;
+  // Beyond the source's end the copy comes back short, as a read does.
+  EXPECT_EQ(files.CopyRange(from, 7, to, 512, 50000, moved), FileOk);
+  EXPECT_EQ(moved, 40000 - 7);
+  EXPECT_EQ(files.CopyRange(from, 40000, to, 0, 10, moved), FileOk);
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(files.CopyRange(from, -1, to, 0, 10, moved), InvalidArgument);
+  files.Close(from);
+  files.Close(to);
+  Bytes expected(512, 0);
+  expected.insert(expected.end(), source.begin() + 7, source.end());
+  EXPECT_EQ(ReadFileBytes("target.bin"), expected);
+}
+
 TEST(FailingFileSystem, FailsTheChosenCallAfterTheGivenCountWhileItLives) {
   TempDir dir;
   FileSystem& system = FileSystemInUse();

@@ -327,6 +327,29 @@ TEST_F(ListsTest, EveryKindOfEntryInOneDirectory) {
   EXPECT_EQ(WindowRow(9), "List complete. Added 6 images to list.");
 }
 
+// The walk reads the directory once and finds every name in that listing:
+// each file it looks at is opened once under its stored name (the list file
+// too; a set's .prm once more as text, its .prg for the size), a name the
+// listing lacks not at all, and the directory is not read again although it
+// has just changed. (The list file's own name is looked up before the walk,
+// and again where the finished list takes it.)
+TEST_F(ListsTest, TheWalkListsTheDirectoryOnceAndOpensOnlyWhatExists) {
+  WriteFileBytes("GAME.NES", MakeInes({1, 1, 0, 0, false, "", 0}));
+  WriteFileBytes("Other.Nes", MakeInes({1, 0, 0, 0, false, "", 0}));
+  const std::string prmLine = "H                 M         X022A";
+  WriteFileBytes("SET.PRM", Bytes(prmLine.begin(), prmLine.end()));
+  WriteFileBytes("SET.PRG", PatternBytes(16384, 1));
+  WriteFileBytes("DATA", Bytes(30, 'd'));  // looked up as DATA.nes, which is missing
+  WriteFileBytes("README.TXT", Bytes(100, 'r'));
+  FailingFileSystem files;
+
+  RunList("L", "list.txt");
+
+  EXPECT_EQ(files.Calls(FileCall::ListDirectory), 3);
+  EXPECT_EQ(files.Calls(FileCall::Open), 9);
+  EXPECT_EQ(ListLines("list.txt").size(), 3u + 3u + 4u);
+}
+
 // Without an image no list is made; a file of the list's name stays as it was.
 TEST_F(ListsTest, NoImageMakesNoListFile) {
   WriteFileBytes("readme.txt", Bytes(100, 'r'));

@@ -8,6 +8,7 @@
 
 #include "platform/file_access.h"
 #include "platform/name_lookup.h"
+#include "support/failing_file_system.h"
 #include "support/test_files.h"
 
 namespace cartola {
@@ -59,6 +60,60 @@ TEST(NameLookup, AnOldDirectoryIsListedOnceForManyLookups) {
   // A change made now moves the directory's time, so the kept listing goes.
   WriteFileBytes("NEW.NES", {2});
   EXPECT_EQ(ResolveFileName("new.nes"), "NEW.NES");
+}
+
+// While a directory is held, its listing answers every lookup: exact names,
+// names without regard to case, missing names and kinds, with no call to the
+// system; a change the program makes ends those answers.
+TEST(NameLookup, AHeldListingAnswersWithoutTheSystem) {
+  TempDir dir;
+  WriteFileBytes("GAME.NES", {1});
+  WriteFileBytes("Game.nes", {2});
+  WriteFileBytes("lower.nes", {3});
+  ASSERT_EQ(mkdir("Folder", 0755), 0);
+  ASSERT_TRUE(HoldDirectory(""));
+  FailingFileSystem files;
+  struct Case {
+    const char* Path;
+    const char* Stored;
+    FileKind Kind;
+  };
+  const Case cases[] = {
+      {"Game.nes", "Game.nes", FileKind::Regular},   // the exact name first
+      {"game.nes", "GAME.NES", FileKind::Regular},   // then the first in byte order
+      {"LOWER.NES", "lower.nes", FileKind::Regular},
+      {"folder", "Folder", FileKind::Directory},
+      {"missing.nes", "", FileKind::Unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    std::string stored = "unchanged";
+    FileKind kind = FileKind::Other;
+    ASSERT_TRUE(LookUpHeld(c.Path, stored, kind));
+    EXPECT_EQ(stored, c.Stored);
+    EXPECT_EQ(kind, c.Kind);
+  }
+  EXPECT_EQ(ResolveFileName("lower.NES"), "lower.nes");
+  EXPECT_FALSE(CanReadFile("missing.nes"));
+  EXPECT_FALSE(CanReadFile("folder"));
+  FileHandle handle;
+  EXPECT_EQ(OpenExistingFile("missing.nes", FileAccess::ReadOnly, handle), FileNotFound);
+  EXPECT_EQ(OpenExistingFile("folder", FileAccess::ReadOnly, handle), IsADirectory);
+  for (FileCall call : {FileCall::Open, FileCall::Stat, FileCall::CheckReadable, FileCall::ListDirectory})
+    EXPECT_EQ(files.Calls(call), 0) << static_cast<int>(call);
+  std::string stored;
+  FileKind kind;
+  EXPECT_FALSE(LookUpHeld("Folder/x.nes", stored, kind));  // another directory
+
+  std::string temporary;
+  FileStatus status;
+  ASSERT_EQ(CreateTemporaryFile("NEW.NES", temporary, handle, status), FileOk);
+  FileSystemInUse().Close(handle);
+  ASSERT_EQ(ReplaceWithFile(temporary, "NEW.NES"), FileOk);
+  EXPECT_FALSE(LookUpHeld("new.nes", stored, kind));
+  EXPECT_EQ(ResolveFileName("new.nes"), "NEW.NES");
+  LetGoOfDirectory();
+  EXPECT_EQ(HeldEntryCount(), 0u);
 }
 
 }  // namespace cartola

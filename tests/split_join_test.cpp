@@ -350,24 +350,31 @@ TEST_F(SplitJoinTest, JoinRefusesATargetThatIsTheSetsOwnPrgFile) {
   EXPECT_EQ(ReadFileBytes("game.prg"), PatternBytes(16384, 5));
 }
 
+// The old target stays whether the system copies the bytes or the copy goes
+// through the buffer.
 TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyLeavesTheOldTarget) {
   const SetFiles set = {PrmFile(false, false, true), PatternBytes(32768, 5), PatternBytes(8192, 6), TitleBlockOf("T"),
                         true, true};
-  WriteSet(set);
-  WriteFileBytes("game.nes", Bytes(99, 0x42));
-  FailingFileSystem files;
-  files.FailAfter(FileCall::Write, 1);
+  for (bool inSystem : {true, false}) {
+    SCOPED_TRACE(inSystem ? "copied by the system" : "copied through the buffer");
+    TempDir own;
+    WriteSet(set);
+    WriteFileBytes("game.nes", Bytes(99, 0x42));
+    FailingFileSystem files;
+    if (!inSystem) files.FailAfter(FileCall::CopyRange, 0, NotSupported);
+    files.FailAfter(FileCall::Write, 1);
 
-  ToolEnd end = RunJoinWith("game.prm");
-  files.FailAfter(FileCall::Write, -1);
+    ToolEnd end = RunJoinWith("game.prm");
+    files.FailAfter(FileCall::Write, -1);
 
-  EXPECT_TRUE(end.Stopped);
-  EXPECT_EQ(end.ExitCode, ExitFailed);
-  EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
-  EXPECT_EQ(ReadFileBytes("game.nes"), Bytes(99, 0x42));
-  EXPECT_EQ(ReadFileBytes("game.prg"), set.Prg);
-  EXPECT_EQ(ReadFileBytes("game.chr"), set.Chr);
-  EXPECT_EQ(DirectoryEntries().size(), 5u);
+    EXPECT_TRUE(end.Stopped);
+    EXPECT_EQ(end.ExitCode, ExitFailed);
+    EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
+    EXPECT_EQ(ReadFileBytes("game.nes"), Bytes(99, 0x42));
+    EXPECT_EQ(ReadFileBytes("game.prg"), set.Prg);
+    EXPECT_EQ(ReadFileBytes("game.chr"), set.Chr);
+    EXPECT_EQ(DirectoryEntries().size(), 5u);
+  }
 }
 
 // A failed read is told as such, with the name of the file that failed.

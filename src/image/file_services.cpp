@@ -146,6 +146,21 @@ void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* move
   MoveBytes(file, nullptr, buffer, count, moved, ErrorShortWrite);
 }
 
+bool CopyInSystem(ByteFile& source, ByteFile& target, int64_t count, int64_t& copied) {
+  copied = 0;
+  if (!RequireOpen(source) || !RequireOpen(target) || count <= 0) return true;
+  const FileError error =
+      FileSystemInUse().CopyRange(source.Handle, source.Position, target.Handle, target.Position, count, copied);
+  if (error == NotSupported) return false;
+  // A failure is not recorded here: the system does not tell which side
+  // failed, so the caller's block loop meets it again and tells it against
+  // the file it belongs to.
+  source.Position += copied;
+  target.Position += copied;
+  if (target.Size >= 0 && target.Position > target.Size) target.Size = target.Position;
+  return true;
+}
+
 void SeekFile(ByteFile& file, int64_t offset) {
   if (!RequireOpen(file)) return;
   if (offset < 0) Fail(file, InvalidArgument);

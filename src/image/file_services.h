@@ -58,6 +58,12 @@ void CreateFile(ByteFile& file, const std::string& name);
 // short read is no failure; without it a short read records one.
 void ReadBytes(ByteFile& file, void* buffer, int32_t count, int32_t* moved = nullptr);
 void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* moved = nullptr);
+// Copies up to `count` bytes from the source's position to the target's
+// inside the system, both positions moving on by `copied`, which is short
+// as a read is. A failure is not recorded: the caller copies what is left
+// through the buffer and meets it there, against the file that failed.
+// False, with nothing copied, where the system cannot copy between the two.
+bool CopyInSystem(ByteFile& source, ByteFile& target, int64_t count, int64_t& copied);
 // Positions at `offset`; beyond the end is allowed.
 void SeekFile(ByteFile& file, int64_t offset);
 int64_t FileSizeOf(ByteFile& file);  // 0 on failure

@@ -9,6 +9,7 @@
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/command_line.h"
+#include "platform/file_access.h"
 
 namespace cartola {
 

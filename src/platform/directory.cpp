@@ -1,9 +1,7 @@
 #include "platform/directory.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/file_system.h"
+#include "platform/name_lookup.h"
 
 namespace cartola {
 
@@ -18,33 +16,32 @@ bool IsPlainFile(const char* name, FileKind kind) {
   return FileSystemInUse().Stat(name, Links::Follow, status) == FileOk && status.Kind == FileKind::Regular;
 }
 
-void ReadCurrentDirectory(DirectorySearch& search) {
-  search.Names.clear();
-  search.Offsets.clear();
-  search.Next = 0;
-  FileSystemInUse().ListDirectory("", [&search](const char* name, FileKind kind) {
-    if (name[0] == '.' || !IsPlainFile(name, kind)) return;
-    search.Offsets.push_back(static_cast<uint32_t>(search.Names.size()));
-    search.Names.append(name);
-    search.Names.push_back('\0');
-  });
-  const char* names = search.Names.data();
-  // strcmp compares as unsigned bytes: the byte order of the names.
-  std::sort(search.Offsets.begin(), search.Offsets.end(),
-            [names](uint32_t a, uint32_t b) { return std::strcmp(names + a, names + b) < 0; });
+void EndSearch(DirectorySearch& search) {
+  if (search.Holding) LetGoOfDirectory();
+  search.Holding = false;
 }
 
 }  // namespace
 
+DirectorySearch::~DirectorySearch() { EndSearch(*this); }
+
 bool FindFirstFile(DirectorySearch& search, std::string& name) {
-  ReadCurrentDirectory(search);
+  EndSearch(search);
+  search.Next = 0;
+  search.Holding = HoldDirectory("");
   return FindNextFile(search, name);
 }
 
 bool FindNextFile(DirectorySearch& search, std::string& name) {
-  if (search.Next >= search.Offsets.size()) return false;
-  name = search.Names.data() + search.Offsets[search.Next++];
-  return true;
+  for (; search.Holding && search.Next < HeldEntryCount(); ++search.Next) {
+    const char* entry = HeldEntryName(search.Next);
+    if (entry[0] == '.' || !IsPlainFile(entry, HeldEntryKind(search.Next))) continue;
+    name = entry;
+    ++search.Next;
+    return true;
+  }
+  EndSearch(search);
+  return false;
 }
 
 }  // namespace cartola

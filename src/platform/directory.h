@@ -4,24 +4,30 @@
 // the current directory, leaves out names beginning with "." (hidden files
 // here), and returns them in the byte order of their names, so that two runs
 // over the same directory give the same order. Names are as stored on disk.
+//
+// The directory is listed once; while the search runs, that listing is held
+// and answers every lookup of a name in the directory (name_lookup.h).
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace cartola {
 
 struct DirectorySearch {
-  std::string Names;              // every name, each ended by a NUL byte
-  std::vector<uint32_t> Offsets;  // where each name starts, in byte order
-  size_t Next = 0;                // index of the name FindNextFile returns
+  DirectorySearch() = default;
+  ~DirectorySearch();  // lets go of the listing
+  DirectorySearch(const DirectorySearch&) = delete;
+  DirectorySearch& operator=(const DirectorySearch&) = delete;
+
+  bool Holding = false;  // the held listing is this search's
+  size_t Next = 0;       // index of the held entry FindNextFile looks at first
 };
 
 // Reads the current directory into `search` and returns its first name in
 // `name`. False when there is none (or the directory cannot be read).
 bool FindFirstFile(DirectorySearch& search, std::string& name);
-// The next name of the search; false after the last.
+// The next name of the search; false after the last, when the listing is let go.
 bool FindNextFile(DirectorySearch& search, std::string& name);
 
 }  // namespace cartola

@@ -37,6 +37,10 @@ FileError RefusedKind(FileKind kind) {
   return kind == FileKind::Directory ? IsADirectory : NotARegularFile;
 }
 
+// A kind a listing tells that is surely no regular file (a symbolic link and
+// an untold kind may still end at one).
+bool ListedAsNoFile(FileKind kind) { return kind == FileKind::Directory || kind == FileKind::Other; }
+
 // Opens `path` and keeps it open only when it is a regular file.
 FileError OpenRegular(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) {
   FileSystem& files = FileSystemInUse();
@@ -74,6 +78,9 @@ std::string ResolveFileName(const std::string& name) { return ResolveMissingName
 
 std::string ResolveMissingName(const std::string& name, bool exactIsMissing) {
   if (name.empty()) return name;
+  std::string stored;
+  FileKind kind;
+  if (LookUpHeld(name, stored, kind)) return stored.empty() ? name : stored;
   std::vector<std::string> parts = SplitComponents(name);
   std::string resolved;
   bool searching = true;
@@ -98,12 +105,22 @@ FileError OpenExistingFile(const std::string& name, FileAccess access, FileHandl
   handle = FileHandle{};
   if (name.empty()) return FileNotFound;
   FileStatus status;
-  // The name as given first: when it opens, every part of it exists exactly.
   std::string path = name;
-  FileError error = OpenRegular(path, access, handle, status);
-  if (error == FileNotFound) {
-    path = ResolveMissingName(name, true);
+  FileKind kind;
+  FileError error;
+  if (LookUpHeld(name, path, kind)) {
+    // The held listing names the entry and its kind: nothing fails to open.
+    error = path.empty()           ? FileNotFound
+            : ListedAsNoFile(kind) ? RefusedKind(kind)
+                                   : OpenRegular(path, access, handle, status);
+  } else {
+    // The name as given first: when it opens, every part of it exists exactly.
+    path = name;
     error = OpenRegular(path, access, handle, status);
+    if (error == FileNotFound) {
+      path = ResolveMissingName(name, true);
+      error = OpenRegular(path, access, handle, status);
+    }
   }
   if (error != FileOk) return error;
   if (access == FileAccess::ReadWrite && !status.Writable) {
@@ -182,11 +199,22 @@ bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {
   return true;
 }
 
+bool ListedAsOneRegularFile(const std::string& first, const std::string& second) {
+  std::string firstStored, secondStored;
+  FileKind firstKind, secondKind;
+  return LookUpHeld(first, firstStored, firstKind) && LookUpHeld(second, secondStored, secondKind) &&
+         !firstStored.empty() && firstStored == secondStored && firstKind == FileKind::Regular;
+}
+
 std::string ProgramPath() { return FileSystemInUse().ProgramPath(Argument(0)); }
 
 bool CanReadFile(const std::string& name) {
   if (name.empty()) return false;
   FileSystem& files = FileSystemInUse();
+  std::string stored;
+  FileKind kind;
+  if (LookUpHeld(name, stored, kind))
+    return !stored.empty() && !ListedAsNoFile(kind) && files.CheckReadable(stored) == FileOk;
   FileError error = files.CheckReadable(name);
   if (error == FileNotFound) error = files.CheckReadable(ResolveMissingName(name, true));
   return error == FileOk;

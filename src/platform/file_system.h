@@ -29,6 +29,7 @@ enum FileError : int {
   DiskFull = 11,         // no space left on the device, or over the quota
   IoError = 12,          // the device failed
   AlreadyExists = 13,    // a new file's name is taken (by a file, directory or link)
+  NotSupported = 14,     // the system cannot do this between these files
   OtherError = 99,       // anything else the system reports
 };
 
@@ -83,6 +84,13 @@ struct FileSystem {
                          int64_t& moved) = 0;
   virtual FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
                           int64_t& moved) = 0;
+  // Copies up to `count` bytes of `from` at `fromOffset` to `to` at
+  // `toOffset` inside the system, leaving no file position behind; `moved`
+  // gets the count copied, short as a Read is. NotSupported, with nothing
+  // copied, where the system cannot copy between these two files: the caller
+  // then moves the bytes through a buffer of its own with Read and Write.
+  virtual FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset,
+                              int64_t count, int64_t& moved) = 0;
   // The status of an open file: its size now and its identity.
   virtual FileError StatHandle(FileHandle handle, FileStatus& status) = 0;
   virtual FileError Truncate(FileHandle handle, int64_t length) = 0;

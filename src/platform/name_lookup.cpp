@@ -36,15 +36,24 @@ bool SameState(const DirectoryState& a, const DirectoryState& b) {
          a.ModifiedNanoseconds == b.ModifiedNanoseconds;
 }
 
-// Entries as (folded name, name as stored), sorted, so that the first match of
-// a folded name is the first in byte order among the names that fold to it.
+// Every entry as listed: its kind byte, its name as stored, a NUL byte. The
+// offsets of the entries sorted by folded name and then by bytes, so that the
+// first match of a folded name is the first in byte order among the names
+// that fold to it; for a held listing also sorted by bytes alone.
 struct Listing {
   bool Valid = false;
   std::string Directory;
   DirectoryState State;
-  std::string Names;            // every entry as stored, each ended by a NUL byte
-  std::vector<uint32_t> Order;  // offsets, by folded name and then by bytes
+  std::string Entries;
+  std::vector<uint32_t> Folded;
+  std::vector<uint32_t> ByteOrder;
 };
+
+const char* NameAt(const Listing& listing, uint32_t offset) { return listing.Entries.data() + offset + 1; }
+
+FileKind KindAt(const Listing& listing, uint32_t offset) {
+  return static_cast<FileKind>(listing.Entries[offset]);
+}
 
 int CompareFolded(const char* a, const char* b) {
   for (;; ++a, ++b) {
@@ -55,6 +64,16 @@ int CompareFolded(const char* a, const char* b) {
 }
 
 Listing cached;
+// The listing held for a walk, and whether it still answers lookups.
+Listing held;
+bool heldAnswers = false;
+// The last answer of the held listing: a loader asks about one name in a row.
+struct HeldAnswer {
+  std::string Path;
+  std::string Stored;
+  FileKind Kind = FileKind::Unknown;
+};
+HeldAnswer lastAnswer;
 // The state of a directory right after the program's own last change to it:
 // a listing taken in that state can be trusted however recent the change.
 DirectoryState ownChange;
@@ -76,37 +95,71 @@ int64_t SecondsNow() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-bool ReadListing(const std::string& directory, Listing& listing) {
-  listing.Names.clear();
-  listing.Order.clear();
-  const FileError error = FileSystemInUse().ListDirectory(directory, [&listing](const char* name, FileKind) {
-    listing.Order.push_back(static_cast<uint32_t>(listing.Names.size()));
-    listing.Names.append(name);
-    listing.Names.push_back('\0');
+bool ReadListing(const std::string& directory, Listing& listing, bool byteOrder) {
+  listing.Entries.clear();
+  listing.Folded.clear();
+  listing.ByteOrder.clear();
+  const FileError error = FileSystemInUse().ListDirectory(directory, [&listing](const char* name, FileKind kind) {
+    listing.Folded.push_back(static_cast<uint32_t>(listing.Entries.size()));
+    listing.Entries.push_back(static_cast<char>(kind));
+    listing.Entries.append(name);
+    listing.Entries.push_back('\0');
   });
   if (error != FileOk) return false;
-  const char* names = listing.Names.data();
-  std::sort(listing.Order.begin(), listing.Order.end(), [names](uint32_t a, uint32_t b) {
-    int folded = CompareFolded(names + a, names + b);
-    return folded != 0 ? folded < 0 : std::strcmp(names + a, names + b) < 0;
+  const Listing& sorted = listing;
+  if (byteOrder) {
+    listing.ByteOrder = listing.Folded;
+    // strcmp compares as unsigned bytes: the byte order of the names.
+    std::sort(listing.ByteOrder.begin(), listing.ByteOrder.end(), [&sorted](uint32_t a, uint32_t b) {
+      return std::strcmp(NameAt(sorted, a), NameAt(sorted, b)) < 0;
+    });
+  }
+  std::sort(listing.Folded.begin(), listing.Folded.end(), [&sorted](uint32_t a, uint32_t b) {
+    int folded = CompareFolded(NameAt(sorted, a), NameAt(sorted, b));
+    return folded != 0 ? folded < 0 : std::strcmp(NameAt(sorted, a), NameAt(sorted, b)) < 0;
   });
   listing.Directory = directory;
   return true;
 }
 
-std::string Lookup(const Listing& listing, const std::string& component) {
-  const char* names = listing.Names.data();
-  auto it = std::lower_bound(listing.Order.begin(), listing.Order.end(), component,
-                             [names](uint32_t offset, const std::string& key) {
-                               return CompareFolded(names + offset, key.c_str()) < 0;
+// The offset of the first entry that matches `component` without regard to
+// case; false when none does.
+bool FindFolded(const Listing& listing, const char* component, uint32_t& offset) {
+  auto it = std::lower_bound(listing.Folded.begin(), listing.Folded.end(), component,
+                             [&listing](uint32_t at, const char* key) {
+                               return CompareFolded(NameAt(listing, at), key) < 0;
                              });
-  if (it == listing.Order.end() || CompareFolded(names + *it, component.c_str()) != 0) return "";
-  return names + *it;
+  if (it == listing.Folded.end() || CompareFolded(NameAt(listing, *it), component) != 0) return false;
+  offset = *it;
+  return true;
+}
+
+bool FindExact(const Listing& listing, const char* component, uint32_t& offset) {
+  auto it = std::lower_bound(listing.ByteOrder.begin(), listing.ByteOrder.end(), component,
+                             [&listing](uint32_t at, const char* key) {
+                               return std::strcmp(NameAt(listing, at), key) < 0;
+                             });
+  if (it == listing.ByteOrder.end() || std::strcmp(NameAt(listing, *it), component) != 0) return false;
+  offset = *it;
+  return true;
+}
+
+std::string Lookup(const Listing& listing, const std::string& component) {
+  uint32_t offset = 0;
+  return FindFolded(listing, component.c_str(), offset) ? NameAt(listing, offset) : "";
+}
+
+bool AnswersFor(const std::string& directory) { return heldAnswers && held.Directory == directory; }
+
+void Forget(Listing& listing) {
+  Listing empty;
+  std::swap(listing, empty);  // gives the memory back
 }
 
 }  // namespace
 
 std::string FindIgnoringCase(const std::string& directory, const std::string& component) {
+  if (AnswersFor(directory)) return Lookup(held, component);
   DirectoryState now;
   if (!ReadState(directory, now)) return "";
   const int64_t listedAt = SecondsNow();
@@ -123,7 +176,7 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& co
 
   Listing listing;
   listing.State = now;
-  if (!ReadListing(directory, listing)) return "";
+  if (!ReadListing(directory, listing, false)) return "";
   listing.Valid = true;
   std::string found = Lookup(listing, component);
   cached = std::move(listing);
@@ -134,7 +187,59 @@ void NoteDirectoryChanged(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   cached.Valid = false;
+  if (AnswersFor(directory)) {
+    heldAnswers = false;
+    lastAnswer = HeldAnswer{};
+  }
   ownChangeKnown = ReadState(directory, ownChange);
+}
+
+bool HoldDirectory(const std::string& directory) {
+  LetGoOfDirectory();
+  if (!ReadListing(directory, held, true)) {
+    LetGoOfDirectory();
+    return false;
+  }
+  held.Valid = heldAnswers = true;
+  return true;
+}
+
+void LetGoOfDirectory() {
+  heldAnswers = false;
+  lastAnswer = HeldAnswer{};
+  Forget(held);
+}
+
+size_t HeldEntryCount() { return held.ByteOrder.size(); }
+
+const char* HeldEntryName(size_t index) { return NameAt(held, held.ByteOrder[index]); }
+
+FileKind HeldEntryKind(size_t index) { return KindAt(held, held.ByteOrder[index]); }
+
+bool LookUpHeld(const std::string& path, std::string& stored, FileKind& kind) {
+  if (!heldAnswers) return false;
+  if (path == lastAnswer.Path) {
+    stored = lastAnswer.Stored;
+    kind = lastAnswer.Kind;
+    return true;
+  }
+  const size_t slash = path.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  if (start != held.Directory.size() || path.compare(0, start, held.Directory) != 0) return false;
+  const char* component = path.c_str() + start;
+  if (*component == '\0' || std::strcmp(component, ".") == 0 || std::strcmp(component, "..") == 0) return false;
+  uint32_t offset = 0;
+  // Assigned in place, so that the kept strings keep their room.
+  lastAnswer.Stored.clear();
+  lastAnswer.Kind = FileKind::Unknown;
+  if (FindExact(held, component, offset) || FindFolded(held, component, offset)) {
+    lastAnswer.Stored.append(held.Directory).append(NameAt(held, offset));
+    lastAnswer.Kind = KindAt(held, offset);
+  }
+  lastAnswer.Path.assign(path);
+  stored = lastAnswer.Stored;
+  kind = lastAnswer.Kind;
+  return true;
 }
 
 }  // namespace cartola

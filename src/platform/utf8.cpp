@@ -36,6 +36,13 @@ const Range Wide[] = {
 const Range LineSteering[] = {
     {0x200E, 0x200F}, {0x2028, 0x2029}, {0x202A, 0x202E}, {0x2066, 0x2069}};
 
+// Text of printable 7-bit ASCII alone (most names): nothing to decode.
+bool IsPrintableAscii(const std::string& text) {
+  for (char ch : text)
+    if (ch < 0x20 || ch > 0x7E) return false;
+  return true;
+}
+
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Decodes the sequence at `pos`; its length, or 0 when it is not valid.
@@ -91,6 +98,7 @@ int DisplayColumns(char32_t ch) {
 }
 
 std::string PrintableUtf8(const std::string& text) {
+  if (IsPrintableAscii(text)) return text;
   std::string out;
   for (char32_t ch : DecodeUtf8(text)) {
     if (ch == NotUtf8 || IsControlCharacter(ch)) {
@@ -103,6 +111,7 @@ std::string PrintableUtf8(const std::string& text) {
 }
 
 int TextColumns(const std::string& text) {
+  if (IsPrintableAscii(text)) return static_cast<int>(text.size());
   int columns = 0;
   for (char32_t ch : DecodeUtf8(text)) columns += DisplayColumns(ch);
   return columns;

@@ -4,18 +4,39 @@
 
 namespace cartola {
 
-int64_t CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count) {
+namespace {
+
+// As many of `count` bytes as the system copies by itself; 0 where it cannot.
+int64_t CopiedInSystem(ByteFile& source, ByteFile& target, int64_t count) {
   int64_t copied = 0;
-  for (int32_t block = 0; block < count; ++block) {
+  return CopyInSystem(source, target, count, copied) ? copied : 0;
+}
+
+}  // namespace
+
+int64_t CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count) {
+  if (blockSize <= 0 || count <= 0) return 0;
+  const int64_t total = int64_t{blockSize} * count;
+  int64_t copied = CopiedInSystem(source, target, total);
+  // The rest, if any (the source ended early, a failure, no copy in the
+  // system), block by block on the same block bounds as the whole.
+  int64_t left = total - copied;
+  while (left > 0) {
+    const int64_t partial = left % blockSize;
+    const int32_t want = static_cast<int32_t>(partial != 0 ? partial : blockSize);
     int32_t delivered = 0;
-    ReadBytes(source, TransferBuffer, blockSize, &delivered);
+    ReadBytes(source, TransferBuffer, want, &delivered);
     WriteBytes(target, TransferBuffer, delivered);
     copied += delivered;
+    left -= want;
   }
   return copied;
 }
 
 void CopyToEnd(ByteFile& source, ByteFile& target, int32_t blockSize) {
+  CopiedInSystem(source, target, FileSizeOf(source) - source.Position);
+  // Then to the end as a read finds it: the file may have grown, and after a
+  // failure or without a copy in the system the loop meets what is left.
   while (true) {
     int32_t delivered = 0;
     ReadBytes(source, TransferBuffer, blockSize, &delivered);

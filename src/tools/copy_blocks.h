@@ -1,4 +1,5 @@
-// Block copies between two open byte files, always through TransferBuffer.
+// Block copies between two open byte files. The system copies the bytes
+// itself where it can; whatever it leaves goes through TransferBuffer.
 #pragma once
 
 #include <cstdint>

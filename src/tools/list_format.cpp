@@ -44,12 +44,15 @@ bool IsPrintableAscii(char32_t ch) { return ch >= 0x20 && ch < 0x7F; }
 // CP437 bytes (rules, separators, titles) in the list's encoding.
 std::string ListText(ListStyle style, const std::string& cp437) {
   std::string out;
+  out.reserve(cp437.size());
   for (char ch : cp437) {
     const uint8_t byte = static_cast<uint8_t>(ch);
-    if (style.EightBit) {
+    if (IsPrintableAscii(byte)) {
+      out += ch;  // the same in both encodings
+    } else if (style.EightBit) {
       AppendCp437AsUtf8(out, byte);  // 00h as a blank, controls as pictures
     } else {
-      out += byte == 0 ? ' ' : IsPrintableAscii(byte) ? ch : '?';
+      out += byte == 0 ? ' ' : '?';
     }
   }
   return out;
@@ -99,8 +102,11 @@ std::string NameField(ListStyle style, const std::string& entryName) {
   return " " + ListName(style, entryName) + std::string(static_cast<size_t>(std::max(fill, 0)), ' ');
 }
 
+constexpr size_t DetailedTitleLength = 22;
+constexpr size_t SimpleTitleLength = 54;
+
 std::vector<std::string> DetailedFields(const ImageInfo& info) {
-  return {" " + PadLeft(info.Title.substr(0, 22), 22) + " ",
+  return {" " + PadLeft(info.Title.substr(0, DetailedTitleLength), DetailedTitleLength) + " ",
           " " + RomSizeField(int64_t{info.PrgPages} * 16),
           " " + RomSizeField(int64_t{info.ChrPages} * 8),
           " " + MapperField(info),
@@ -110,11 +116,15 @@ std::vector<std::string> DetailedFields(const ImageInfo& info) {
 }
 
 std::vector<std::string> SimpleFields(const ImageInfo& info) {
-  return {" " + PadRight(info.Title.substr(0, 54), 54) + " ",
+  return {" " + PadRight(info.Title.substr(0, SimpleTitleLength), SimpleTitleLength) + " ",
           " " + PadLeft(std::to_string(info.FileSize / 1024), 4) + "kb"};
 }
 
 }  // namespace
+
+size_t ListTitleLength(ListStyle style) {
+  return style.Kind == ListDetailed ? DetailedTitleLength : SimpleTitleLength;
+}
 
 int ListNameColumns(ListStyle style, const std::string& entryName) {
   return TextColumns(ListName(style, entryName));

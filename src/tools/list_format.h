@@ -33,6 +33,9 @@ struct ListStyle {
   int NameColumns = ShortNameColumns;
 };
 
+// The characters of a title that a row of this style shows.
+size_t ListTitleLength(ListStyle style);
+
 // The columns `entryName` takes in a list of this style.
 int ListNameColumns(ListStyle style, const std::string& entryName);
 

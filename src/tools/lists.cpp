@@ -1,5 +1,6 @@
 // Tools l, L, l:s and L:S: a list of every image in the current directory.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
+#include "platform/name_lookup.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
@@ -20,16 +22,42 @@ namespace cartola {
 
 namespace {
 
+// What the row of an image needs, kept until the widest name is known. The
+// names and titles stand in one store, so a long walk holds little per image.
 struct ListedImage {
-  std::string EntryName;  // as stored on disk
-  ImageInfo Info;
+  uint32_t NameAt = 0;   // the entry's name as stored on disk, ended by a NUL byte
+  uint32_t TitleAt = 0;  // the title, as far as its column shows it
+  uint8_t TitleLength = 0;
+  ImageFormat Format = FormatNone;
+  uint8_t Mirroring = 0;
+  bool Battery = false;
+  bool Trainer = false;
+  uint16_t Mapper = 0;
+  int32_t FileSize = 0;
+  int32_t PrgPages = 0;
+  int32_t ChrPages = 0;
 };
+
+// The facts of a row but its name and title, between an ImageInfo and a
+// ListedImage (their fields have the same names), either way.
+template <typename From, typename To>
+void CopyRowFacts(const From& from, To& to) {
+  to.Format = from.Format;
+  to.Mirroring = from.Mirroring;
+  to.Battery = from.Battery;
+  to.Trainer = from.Trainer;
+  to.Mapper = from.Mapper;
+  to.FileSize = from.FileSize;
+  to.PrgPages = from.PrgPages;
+  to.ChrPages = from.ChrPages;
+}
 
 struct ListRun {
   ListStyle Style;
   std::string ListName;  // argument 2, as typed
   TextFile File;
   std::vector<ListedImage> Images;  // the rows, written once the widest name is known
+  std::string Texts;                // their names and titles
   int32_t Count = 0;
   int ProgressRow = 0;  // window row of "Processing file... "
   int NameColumn = 0;   // window column just after it
@@ -101,13 +129,28 @@ void ListEntry(ListRun& run, const std::string& entryName) {
   TakeFileError();  // whatever the loader met, the entry is simply passed over
   if (!loaded || info.Format == FormatNone) return;
   ++run.Count;
-  run.Images.push_back({entryName, info});
+  ListedImage image;
+  image.NameAt = static_cast<uint32_t>(run.Texts.size());
+  run.Texts.append(entryName.c_str(), entryName.size() + 1);
+  const std::string title = info.Title.substr(0, ListTitleLength(run.Style));
+  image.TitleAt = static_cast<uint32_t>(run.Texts.size());
+  image.TitleLength = static_cast<uint8_t>(title.size());
+  run.Texts += title;
+  CopyRowFacts(info, image);
+  run.Images.push_back(image);
+  // The Filename column as wide as the widest listed name, 8.3 names at least.
+  run.Style.NameColumns = std::max(run.Style.NameColumns, ListNameColumns(run.Style, entryName));
 }
 
-// The Filename column as wide as the widest listed name, 8.3 names at least.
-void FitNameColumn(ListRun& run) {
-  for (const ListedImage& image : run.Images)
-    run.Style.NameColumns = std::max(run.Style.NameColumns, ListNameColumns(run.Style, image.EntryName));
+std::string EntryNameOf(const ListRun& run, const ListedImage& image) { return run.Texts.c_str() + image.NameAt; }
+
+// The facts of the image that its row shows.
+ImageInfo RowInfo(const ListRun& run, const ListedImage& image) {
+  ImageInfo info;
+  info.FileName = EntryNameOf(run, image);
+  info.Title.assign(run.Texts, image.TitleAt, image.TitleLength);
+  CopyRowFacts(image, info);
+  return info;
 }
 
 void WriteList(ListRun& run) {
@@ -116,14 +159,18 @@ void WriteList(ListRun& run) {
   if (FileErrorPending()) FailListFile(run);
   DirectorySearch search;
   std::string entryName;
-  for (bool found = FindFirstFile(search, entryName); found; found = FindNextFile(search, entryName))
-    ListEntry(run, entryName);
-  FitNameColumn(run);
+  bool found = FindFirstFile(search, entryName);
+  // Room for every entry of the directory at once: pages never written are
+  // never taken, and growing a large store would copy it, holding the old
+  // one beside the new for a moment.
+  run.Images.reserve(HeldEntryCount());
+  run.Texts.reserve(HeldEntryCount() * 64);
+  for (; found; found = FindNextFile(search, entryName)) ListEntry(run, entryName);
   WriteListLine(run, ListRuleLine(run.Style, RuleTop));
   WriteListLine(run, ListHeaderLine(run.Style));
   WriteListLine(run, ListRuleLine(run.Style, RuleHeader));
   for (const ListedImage& image : run.Images)
-    WriteListLine(run, ListRow(run.Style, image.EntryName, image.Info));
+    WriteListLine(run, ListRow(run.Style, EntryNameOf(run, image), RowInfo(run, image)));
   WriteListLine(run, ListRuleLine(run.Style, RuleBottom));
   WriteListLine(run, "");
   WriteListLine(run, ListCreditLine());

@@ -46,6 +46,15 @@ FileError FailingFileSystem::Write(FileHandle handle, const void* buffer, int64_
   return Inner.Write(handle, buffer, count, offset, moved);
 }
 
+FileError FailingFileSystem::CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset,
+                                       int64_t count, int64_t& moved) {
+  moved = 0;
+  if (FileError error = Injected(FileCall::CopyRange)) return error;
+  if (FileError error = Injected(FileCall::Read)) return error;
+  if (FileError error = Injected(FileCall::Write)) return error;
+  return Inner.CopyRange(from, fromOffset, to, toOffset, count, moved);
+}
+
 FileError FailingFileSystem::StatHandle(FileHandle handle, FileStatus& status) {
   if (FileError error = Injected(FileCall::StatHandle)) return error;
   return Inner.StatHandle(handle, status);

@@ -11,11 +11,12 @@
 namespace cartola {
 
 // One value per call of the interface (Create stands for CreateNew).
+// A CopyRange is also a Read and a Write to the faults: each of them fails it.
 enum class FileCall : uint8_t {
   Open, Create, Read, Write, StatHandle, Truncate, Close,
-  Stat, CheckReadable, Erase, Rename, ListDirectory,
+  Stat, CheckReadable, Erase, Rename, ListDirectory, CopyRange,
 };
-constexpr size_t FileCallCount = static_cast<size_t>(FileCall::ListDirectory) + 1;
+constexpr size_t FileCallCount = static_cast<size_t>(FileCall::CopyRange) + 1;
 
 class FailingFileSystem final : public FileSystem {
  public:
@@ -37,6 +38,8 @@ class FailingFileSystem final : public FileSystem {
   FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) override;
   FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
                   int64_t& moved) override;
+  FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
+                      int64_t& moved) override;
   FileError StatHandle(FileHandle handle, FileStatus& status) override;
   FileError Truncate(FileHandle handle, int64_t length) override;
   FileError Close(FileHandle handle) override;

@@ -92,7 +92,9 @@ FileError OpenWith(const std::string& path, int flags, FileHandle& handle, FileS
 }
 
 // Moves up to `count` bytes with pread or pwrite, again after an interrupt
-// and after a short transfer, until the count is moved or the file ends.
+// and after a short write, until the count is moved or the file ends. Only
+// regular files are read here, and a read of a regular file comes back short
+// only at its end, so a short read ends the move without asking again.
 FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64_t offset,
                int64_t& moved) {
   moved = 0;
@@ -103,6 +105,32 @@ FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64
     const ssize_t n = readTo ? pread(fd, readTo + moved, want, at) : pwrite(fd, writeFrom + moved, want, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return moved > 0 ? FileOk : LastError();
+    if (n == 0) break;
+    moved += n;
+    if (readTo && static_cast<size_t>(n) < want) break;
+  }
+  return FileOk;
+}
+
+// Errors of copy_file_range that mean it cannot copy between these files
+// here (an old kernel, another file system, a filter on system calls); a
+// copy through a buffer meets any real failure itself.
+bool CopyUnsupported(int error) {
+  return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL ||
+         error == EPERM;
+}
+
+// copy_file_range until `count` bytes are copied or the source ends.
+FileError CopyInKernel(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count, int64_t& moved) {
+  moved = 0;
+  if (fromOffset < 0 || toOffset < 0 || count < 0) return InvalidArgument;
+  while (moved < count) {
+    off_t in = static_cast<off_t>(fromOffset + moved);
+    off_t out = static_cast<off_t>(toOffset + moved);
+    const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<size_t>(count - moved), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && moved > 0) return FileOk;  // the next call meets the failure
+    if (n < 0) return CopyUnsupported(errno) ? NotSupported : LastError();
     if (n == 0) break;
     moved += n;
   }
@@ -126,6 +154,11 @@ struct PosixFileSystem final : FileSystem {
   FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
                   int64_t& moved) override {
     return Move(Descriptor(handle), nullptr, static_cast<const char*>(buffer), count, offset, moved);
+  }
+
+  FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
+                      int64_t& moved) override {
+    return CopyInKernel(Descriptor(from), fromOffset, Descriptor(to), toOffset, count, moved);
   }
 
   FileError StatHandle(FileHandle handle, FileStatus& status) override {

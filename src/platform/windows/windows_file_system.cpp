@@ -180,6 +180,13 @@ struct WindowsFileSystem final : FileSystem {
     return Move(Win32Handle(handle), nullptr, static_cast<const char*>(buffer), count, offset, moved);
   }
 
+  // Windows has no call that copies a range between two open files; the
+  // caller copies through its buffer.
+  FileError CopyRange(FileHandle, int64_t, FileHandle, int64_t, int64_t, int64_t& moved) override {
+    moved = 0;
+    return NotSupported;
+  }
+
   FileError StatHandle(FileHandle handle, FileStatus& status) override {
     return StatusOfHandle(Win32Handle(handle), false, status);
   }
