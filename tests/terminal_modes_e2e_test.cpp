@@ -22,15 +22,6 @@ const std::string Binary = ShellQuote(CARTOLA_BINARY);
 
 class TerminalModesEndToEnd : public TerminalTest {};
 
-// Waits up to ten seconds for `done`.
-bool WaitUntil(const std::function<bool()>& done) {
-  for (int step = 0; step < 200; ++step) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;

@@ -17,16 +17,6 @@ namespace cartola {
 
 namespace {
 
-// Polls `ready` every 25 ms for ten seconds at most; a hung program fails
-// the test instead of hanging it.
-bool WaitUntil(const std::function<bool()>& ready) {
-  for (int step = 0; step < 400; ++step) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return ready();
-}
-
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -76,6 +66,16 @@ size_t Utf8Length(unsigned char lead) {
 }
 
 }  // namespace
+
+// Polls `ready` every 25 ms for ten seconds at most; a hung program fails
+// the test instead of hanging it.
+bool WaitUntil(const std::function<bool()>& ready) {
+  for (int step = 0; step < 400; ++step) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return ready();
+}
 
 std::string ShellQuote(const std::string& word) {
   std::string quoted = "'";

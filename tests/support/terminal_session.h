@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace cartola {
 
 // True when tmux is not installed.
 bool TmuxMissing();
+
+// Polls `ready` every 25 ms for ten seconds at most; a hung program fails
+// the test instead of hanging it.
+bool WaitUntil(const std::function<bool()>& ready);
 
 // Base of the suites that need tmux: their tests skip when it is missing.
 class TerminalTest : public ::testing::Test {
