@@ -17,6 +17,7 @@
 #include "support/image_checks.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
+#include "tools/info_table.h"
 #include "tools/list_format.h"
 #include "tools/tools.h"
 
@@ -258,6 +259,68 @@ TEST_F(Nes2Test, AnExponentSizeInsideAPageIsCopiedWhole) {
   const Bytes ffe = ReadFileBytes("game.ffe");
   ASSERT_EQ(ffe.size(), 512u + 16384u);
   EXPECT_EQ(Slice(ffe, 512, 16384), Slice(image, 16, 16384));
+}
+
+// Sizes that end inside a page, in the exponent form 2^E x (2M + 1): each
+// target holds exactly the declared bytes, and a split joined back gives the
+// image byte for byte (its header is what a join writes for these sizes).
+struct ExactSizeCase {
+  const char* What;
+  uint8_t SizeBytes[3];  // bytes 4, 5 and 9
+  uint8_t Flags6;
+  size_t PrgBytes, ChrBytes;
+  int32_t PrgPages;
+  bool WithTitle;
+};
+
+const ExactSizeCase ExactSizeCases[] = {
+    {"8 KB PRG (exponent), 3 CHR pages", {0x34, 0x03, 0x0F}, 0x01, 8192, 3 * 8192, 1, true},
+    {"4 KB PRG, 12 KB CHR (both exponent)", {0x30, 0x31, 0xFF}, 0x02, 4096, 12288, 1, false},
+    {"24 KB PRG, 40 KB CHR in pages", {0x35, 0x05, 0x0F}, 0x03, 24576, 5 * 8192, 2, false},
+    {"6 KB PRG, 10 KB CHR (both exponent), title", {0x2D, 0x2E, 0xFF}, 0x00, 6144, 10240, 1, true},
+};
+
+TEST_F(Nes2Test, SizesInsideAPageReachEachTargetToTheByte) {
+  for (const ExactSizeCase& c : ExactSizeCases) {
+    SCOPED_TRACE(c.What);
+    TempDir dir;
+    const Bytes header = {0x4E, 0x45, 0x53, 0x1A, c.SizeBytes[0], c.SizeBytes[1], c.Flags6, 0x08,
+                          0, c.SizeBytes[2], 0, 0, 0, 0, 0, 0};
+    const Bytes prgData = PatternBytes(c.PrgBytes, 3);
+    const Bytes chrData = PatternBytes(c.ChrBytes, 9);
+    const Bytes title = TitleBlockOf(c.WithTitle ? "Exact" : "");
+    const Bytes image = Concat(Concat(Concat(header, prgData), chrData), c.WithTitle ? title : Bytes{});
+    WriteFileBytes("game.nes", image);
+
+    const ImageInfo loaded = LoadedImage("game.nes");
+    EXPECT_EQ(loaded.PrgPages, c.PrgPages);
+    EXPECT_EQ(loaded.HasTitle, c.WithTitle);
+    StartInProcess({});
+    ShowImageInfo(loaded, 0);
+    EXPECT_TRUE(ScreenShows("Program size        " + std::to_string(c.PrgBytes) + " bytes"));
+    EXPECT_TRUE(ScreenShows("Character size      " + std::to_string(c.ChrBytes) + " bytes"));
+
+    ASSERT_EQ(RunToolToEnd({"s", "game.nes"}, "", [] { RunSplit(); }).ExitCode, 0);
+    EXPECT_EQ(ReadFileBytes("game.prg"), prgData);
+    EXPECT_EQ(ReadFileBytes("game.chr"), chrData);
+    EXPECT_EQ(ReadFileBytes("game.nam"), c.WithTitle ? title : Bytes{});  // empty when missing
+
+    ASSERT_EQ(RunToolToEnd({"c", "game.nes"}, "", [] { RunConvert(); }).ExitCode, 0);
+    const Bytes ffe = ReadFileBytes("game.ffe");
+    ASSERT_EQ(ffe.size(), 512 + c.PrgBytes + c.ChrBytes);
+    EXPECT_EQ(Slice(ffe, 512, c.PrgBytes + c.ChrBytes), Concat(prgData, chrData));
+    EXPECT_EQ(Slice(ffe, 384, 128), title);
+
+    fs::remove("game.nes");
+    ASSERT_EQ(RunToolToEnd({"j", "game"}, "", [] { RunJoin(); }).ExitCode, 0);
+    EXPECT_EQ(ReadFileBytes("game.nes"), image);
+
+    // FFE keeps no sizes: back to iNES, every byte follows as it stands.
+    fs::remove("game.nes");
+    ASSERT_EQ(RunToolToEnd({"c", "game.ffe"}, keys::Right + keys::Enter, [] { RunConvert(); }).ExitCode, 0);
+    const Bytes back = ReadFileBytes("game.nes");
+    EXPECT_EQ(Slice(back, 16, back.size() - 16), Slice(image, 16, image.size() - 16));
+  }
 }
 
 }  // namespace

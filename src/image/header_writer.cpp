@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/file_services.h"
+#include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
 
@@ -14,20 +15,23 @@ namespace cartola {
 
 namespace {
 
-// Page counts or a mapper number too wide for the classic header, or a header
-// loaded in NES 2.0 form, are written in NES 2.0 form.
+// Page counts or a mapper number too wide for the classic header, a ROM size
+// that ends inside a page, or a header loaded in NES 2.0 form, are written in
+// NES 2.0 form.
 bool NeedsNes2Form(const ImageInfo& info) {
-  return info.Nes2 || info.PrgPages > 0xFF || info.ChrPages > 0xFF || info.Mapper > 0xFF;
+  const RomSizes rom = RomSizesOf(info);
+  return info.Nes2 || info.PrgPages > 0xFF || info.ChrPages > 0xFF || info.Mapper > 0xFF ||
+         rom.Prg % PrgPageSize != 0 || rom.Chr % ChrPageSize != 0;
 }
 
 // Byte 4 or 5 and its nibble of byte 9 (`shift` 0 or 4): kept as loaded while
-// the count is the loaded one, else encoded anew.
-bool PutRomSize(const ImageInfo& info, int32_t pages, int32_t loadedPages, int32_t pageSize, int sizeAt,
-                int shift, uint8_t* header) {
+// the count is the loaded one, else encoded anew from the declared size.
+bool PutRomSize(const ImageInfo& info, int32_t pages, int32_t loadedPages, int64_t bytes, int32_t pageSize,
+                int sizeAt, int shift, uint8_t* header) {
   uint8_t sizeByte = info.LoadedHeader[sizeAt];
   uint8_t nibble = static_cast<uint8_t>((info.LoadedHeader[9] >> shift) & 0x0F);
   if (!info.Nes2 || pages != loadedPages) {
-    if (!EncodeNes2RomSize(pages, pageSize, sizeByte, nibble)) return false;
+    if (!EncodeNes2RomBytes(bytes, pageSize, sizeByte, nibble)) return false;
   }
   header[sizeAt] = sizeByte;
   header[9] = static_cast<uint8_t>((header[9] & ~(0x0F << shift)) | (nibble << shift));
@@ -42,8 +46,11 @@ bool FillNes2Part(const ImageInfo& info, uint8_t* header) {
   if (info.Nes2) std::memcpy(header + 7, info.LoadedHeader + 7, InesHeaderSize - 7);
   header[7] = static_cast<uint8_t>((info.Mapper & 0xF0) | Nes2Marker | (header[7] & 0x03));
   if (!info.Nes2 || info.Mapper != loaded.Mapper) header[8] = static_cast<uint8_t>((info.Mapper >> 8) & 0x0F);
-  return PutRomSize(info, info.PrgPages, PagesOfRom(loaded.PrgRomBytes, PrgPageSize), PrgPageSize, 4, 0, header) &&
-         PutRomSize(info, info.ChrPages, PagesOfRom(loaded.ChrRomBytes, ChrPageSize), ChrPageSize, 5, 4, header);
+  const RomSizes rom = RomSizesOf(info);
+  return PutRomSize(info, info.PrgPages, PagesOfRom(loaded.PrgRomBytes, PrgPageSize), rom.Prg, PrgPageSize, 4, 0,
+                    header) &&
+         PutRomSize(info, info.ChrPages, PagesOfRom(loaded.ChrRomBytes, ChrPageSize), rom.Chr, ChrPageSize, 5, 4,
+                    header);
 }
 
 bool FillInesHeader(const ImageInfo& info, uint8_t* header) {

@@ -35,6 +35,8 @@ struct ImageInfo {
   ImageFormat Format = FormatNone;
   // iNES only: the header as loaded, and whether it is in NES 2.0 form (then
   // Nes2Info holds what it says; PrgPages, ChrPages and Mapper its full numbers).
+  // Of a set, Nes2Info holds only the ROM sizes of files that end inside a
+  // page, where an NES 2.0 header could say them (0 otherwise).
   uint8_t LoadedHeader[16] = {};
   bool Nes2 = false;
   Nes2Fields Nes2Info;

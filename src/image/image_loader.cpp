@@ -126,6 +126,18 @@ void ReadPasofamiTitle(ImageInfo& info, const std::string& namName, int64_t& tot
   SetTitle(info);
 }
 
+// A set's file that ends inside a page (the split of an NES 2.0 image with a
+// size in the exponent form) keeps its size to the byte, its pages counted as
+// NES 2.0 counts them, where such a header can say the size: a join then
+// copies it exactly. Other files count whole pages.
+void KeepSizeInsidePage(int64_t bytes, int32_t pageSize, int32_t& pages, int64_t& exactBytes) {
+  uint8_t sizeByte = 0;
+  uint8_t nibble = 0;
+  if (bytes % pageSize == 0 || !EncodeNes2RomBytes(bytes, pageSize, sizeByte, nibble)) return;
+  exactBytes = bytes;
+  pages = PagesOfRom(bytes, pageSize);
+}
+
 void ReadPasofamiFields(ImageInfo& info, int64_t prmSize) {
   info.Format = FormatPasofami;
   ForgetInesHeader(info);
@@ -143,6 +155,7 @@ void ReadPasofamiFields(ImageInfo& info, int64_t prmSize) {
   info.PrgPages = static_cast<int32_t>(prg / PrgPageSize);
   info.Trainer = prg == static_cast<int64_t>(info.PrgPages) * PrgPageSize + TrainerSize;
   if (prg != 0 && info.PrgPages == 0) info.PrgPages = 1;
+  if (!info.Trainer) KeepSizeInsidePage(prg, PrgPageSize, info.PrgPages, info.Nes2Info.PrgRomBytes);
 
   info.ChrPages = 0;
   const std::string chrName = CompanionName(info.FileName, ".chr");
@@ -152,6 +165,7 @@ void ReadPasofamiFields(ImageInfo& info, int64_t prmSize) {
       info.ChrPages = static_cast<int32_t>(chr / ChrPageSize);
       total += chr;
       if (chr != 0 && info.ChrPages == 0) info.ChrPages = 1;
+      KeepSizeInsidePage(chr, ChrPageSize, info.ChrPages, info.Nes2Info.ChrRomBytes);
     }
   }
 

@@ -28,19 +28,23 @@ void ReadInesHeader(ImageInfo& info, const uint8_t header[16], int64_t fileSize)
 
 namespace {
 
-// An NES 2.0 size in the exponent form may end inside its last page: while
-// the count is the loaded one, the size is the header's own.
-int64_t RomBytes(const ImageInfo& info, int32_t pages, int64_t nes2Bytes, int32_t pageSize) {
-  if (info.Nes2 && pages == PagesOfRom(nes2Bytes, pageSize)) return nes2Bytes;
+// The exact size stands while the page count is the one it was loaded with;
+// a record without one holds 0 there, which no page count above 0 matches.
+int64_t RomBytes(int32_t pages, int64_t exactBytes, int32_t pageSize) {
+  if (pages == PagesOfRom(exactBytes, pageSize)) return exactBytes;
   return int64_t{pageSize} * pages;
 }
 
 }  // namespace
 
+RomSizes RomSizesOf(const ImageInfo& info) {
+  return {RomBytes(info.PrgPages, info.Nes2Info.PrgRomBytes, PrgPageSize),
+          RomBytes(info.ChrPages, info.Nes2Info.ChrRomBytes, ChrPageSize)};
+}
+
 int64_t InesRomEnd(const ImageInfo& info) {
-  return InesHeaderSize + (info.Trainer ? TrainerSize : 0) +
-         RomBytes(info, info.PrgPages, info.Nes2Info.PrgRomBytes, PrgPageSize) +
-         RomBytes(info, info.ChrPages, info.Nes2Info.ChrRomBytes, ChrPageSize);
+  const RomSizes rom = RomSizesOf(info);
+  return InesHeaderSize + (info.Trainer ? TrainerSize : 0) + rom.Prg + rom.Chr;
 }
 
 bool SizeShowsInesTitle(int64_t fileSize, bool trainer) {

@@ -13,8 +13,17 @@ namespace cartola {
 // header kept as loaded. Format, size and title are left alone.
 void ReadInesHeader(ImageInfo& info, const uint8_t header[16], int64_t fileSize);
 
-// The end of the ROM data the record declares: header, trainer, PRG, CHR
-// (an NES 2.0 size to the byte while its page count is the loaded one).
+// The PRG and CHR ROM sizes the record declares, in bytes: its page counts,
+// but a size to the byte (NES 2.0 exponent form, a set's file that ends inside
+// a page) while its page count is the loaded one. Every copy and count of ROM
+// data goes by these.
+struct RomSizes {
+  int64_t Prg = 0;
+  int64_t Chr = 0;
+};
+RomSizes RomSizesOf(const ImageInfo& info);
+
+// The end of the ROM data the record declares: header, trainer, PRG, CHR.
 int64_t InesRomEnd(const ImageInfo& info);
 
 // The loader's rule: a file whose data (behind header and trainer) is no

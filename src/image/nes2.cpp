@@ -54,14 +54,19 @@ int32_t PagesOfRom(int64_t bytes, int32_t pageSize) {
 }
 
 bool EncodeNes2RomSize(int64_t pages, int32_t pageSize, uint8_t& sizeByte, uint8_t& nibble) {
-  if (pages < 0) return false;
-  if (pages < (int64_t{ExponentForm} << 8)) {
+  return pages >= 0 && EncodeNes2RomBytes(pages * pageSize, pageSize, sizeByte, nibble);
+}
+
+bool EncodeNes2RomBytes(int64_t bytes, int32_t pageSize, uint8_t& sizeByte, uint8_t& nibble) {
+  if (bytes < 0) return false;
+  const int64_t pages = bytes / pageSize;
+  if (bytes % pageSize == 0 && pages < (int64_t{ExponentForm} << 8)) {
     sizeByte = static_cast<uint8_t>(pages & 0xFF);
     nibble = static_cast<uint8_t>(pages >> 8);
     return true;
   }
-  // pages x pageSize = 2^E x M with M odd; the form holds M = 1, 3, 5 or 7.
-  int64_t multiplier = pages * pageSize;
+  // bytes = 2^E x M with M odd; the form holds M = 1, 3, 5 or 7.
+  int64_t multiplier = bytes;
   int exponent = 0;
   while (multiplier % 2 == 0) {
     multiplier /= 2;

@@ -41,4 +41,8 @@ int32_t PagesOfRom(int64_t bytes, int32_t pageSize);
 // False when neither form can say it.
 bool EncodeNes2RomSize(int64_t pages, int32_t pageSize, uint8_t& sizeByte, uint8_t& nibble);
 
+// The same for a size in bytes, which may end inside a page: then only the
+// exponent-multiplier form can say it.
+bool EncodeNes2RomBytes(int64_t bytes, int32_t pageSize, uint8_t& sizeByte, uint8_t& nibble);
+
 }  // namespace cartola

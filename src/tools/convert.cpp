@@ -21,7 +21,7 @@ namespace cartola {
 
 namespace {
 
-// Trainer, PRG and CHR pages behind the iNES header go behind a 512-byte gap
+// Trainer, PRG and CHR ROM behind the iNES header go behind a 512-byte gap
 // that the FFE header fills last. A title behind the data is not copied: it
 // reaches the FFE file through its header.
 [[noreturn]] void ConvertInesToFfe(ImageInfo info, ByteFile& source, const std::string& target) {
@@ -33,10 +33,11 @@ namespace {
   CreateFile(result, target);
   SeekFile(source, InesHeaderSize);
   SeekFile(result, FfeHeaderSize);
+  const RomSizes rom = RomSizesOf(info);
   int64_t copied = 0;
   if (info.Trainer) copied += CopyBlocks(source, result, TrainerSize, 1);
-  copied += CopyBlocks(source, result, PrgPageSize, info.PrgPages);
-  if (info.ChrPages > 0) copied += CopyBlocks(source, result, ChrPageSize, info.ChrPages);
+  copied += CopyBytes(source, result, rom.Prg, PrgPageSize);
+  copied += CopyBytes(source, result, rom.Chr, ChrPageSize);
   CloseFile(source);
   RefuseFailedReads({&source}, {&result});
   RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, {&result});

@@ -1,5 +1,7 @@
 #include "tools/copy_blocks.h"
 
+#include <algorithm>
+
 #include "image/image_info.h"
 
 namespace cartola {
@@ -15,20 +17,23 @@ int64_t CopiedInSystem(ByteFile& source, ByteFile& target, int64_t count) {
 }  // namespace
 
 int64_t CopyBlocks(ByteFile& source, ByteFile& target, int32_t blockSize, int32_t count) {
-  if (blockSize <= 0 || count <= 0) return 0;
-  const int64_t total = int64_t{blockSize} * count;
-  int64_t copied = CopiedInSystem(source, target, total);
+  if (count <= 0) return 0;
+  return CopyBytes(source, target, int64_t{blockSize} * count, blockSize);
+}
+
+int64_t CopyBytes(ByteFile& source, ByteFile& target, int64_t bytes, int32_t blockSize) {
+  if (blockSize <= 0 || bytes <= 0) return 0;
+  int64_t copied = CopiedInSystem(source, target, bytes);
   // The rest, if any (the source ended early, a failure, no copy in the
   // system), block by block on the same block bounds as the whole.
-  int64_t left = total - copied;
-  while (left > 0) {
-    const int64_t partial = left % blockSize;
-    const int32_t want = static_cast<int32_t>(partial != 0 ? partial : blockSize);
+  int64_t done = copied;
+  while (done < bytes) {
+    const int32_t want = static_cast<int32_t>(std::min<int64_t>(blockSize - done % blockSize, bytes - done));
     int32_t delivered = 0;
     ReadBytes(source, TransferBuffer, want, &delivered);
     WriteBytes(target, TransferBuffer, delivered);
     copied += delivered;
-    left -= want;
+    done += want;
   }
   return copied;
 }

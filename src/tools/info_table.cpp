@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "image/ines_layout.h"
 #include "image/mappers.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -18,10 +19,10 @@ struct InfoRow {
   std::string Value;
 };
 
-// Products in signed 32-bit arithmetic, wrapping as the record's 32-bit counts do.
-std::string BytesOf(int32_t pages, int32_t pageSize) {
-  uint32_t product = static_cast<uint32_t>(pages) * static_cast<uint32_t>(pageSize);
-  return std::to_string(static_cast<int32_t>(product));
+// A byte count as a signed 32-bit number, wrapping as the record's 32-bit
+// counts do.
+std::string BytesText(int64_t bytes) {
+  return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(bytes))));
 }
 
 std::string FormatText(const ImageInfo& info) {
@@ -33,10 +34,9 @@ std::string FormatText(const ImageInfo& info) {
   }
 }
 
-std::string CharacterSizeText(int32_t chrPages) {
+std::string CharacterSizeText(int32_t chrPages, int64_t chrBytes) {
   if (chrPages <= 0) return "(none)                        ";
-  return BytesOf(chrPages, ChrPageSize) + " bytes (" + std::to_string(chrPages) +
-         " x 8kb pages)     ";
+  return BytesText(chrBytes) + " bytes (" + std::to_string(chrPages) + " x 8kb pages)     ";
 }
 
 constexpr int LabelWidth = 20;
@@ -67,10 +67,10 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
   rows.push_back({1, "Image title         ",
                   info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55)});
   rows.push_back({0, "Image format        ", FormatText(info)});
+  const RomSizes rom = RomSizesOf(info);
   rows.push_back({2, "Program size        ",
-                  BytesOf(info.PrgPages, PrgPageSize) + " bytes (" +
-                      std::to_string(info.PrgPages) + " x 16kb pages)          "});
-  rows.push_back({3, "Character size      ", CharacterSizeText(info.ChrPages)});
+                  BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          "});
+  rows.push_back({3, "Character size      ", CharacterSizeText(info.ChrPages, rom.Chr)});
   rows.push_back({4, "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
   if (ines) rows.push_back({5, "Bank mode           ", MapperText(info.Mapper)});
   rows.push_back({6, "Battery backup      ", info.Battery ? "In use" : none});

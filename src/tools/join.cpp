@@ -2,6 +2,7 @@
 // the header, written last, then trainer and PRG from the .prg file, CHR from
 // the .chr file and the title block the loader read from the .nam file.
 #include "image/file_services.h"
+#include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/file_access.h"
@@ -44,20 +45,20 @@ void RunJoin() {
   ByteFile result;
   CreateFile(result, target);
   SeekFile(result, InesHeaderSize);
+  const RomSizes rom = RomSizesOf(info);
   int64_t fromPrg = 0;
   if (info.Trainer) fromPrg += CopyBlocks(prg, result, TrainerSize, 1);
-  fromPrg += CopyBlocks(prg, result, PrgPageSize, info.PrgPages);
+  fromPrg += CopyBytes(prg, result, rom.Prg, PrgPageSize);
   CloseFile(prg);
   int64_t fromChr = 0;
   if (info.ChrPages > 0) {
-    fromChr = CopyBlocks(chr, result, ChrPageSize, info.ChrPages);
+    fromChr = CopyBytes(chr, result, rom.Chr, ChrPageSize);
     CloseFile(chr);
   }
   if (info.HasTitle) WriteBytes(result, info.TitleBlock, TitleBlockSize);
   RefuseFailedReads({&prg, &chr}, {&result});
-  RefuseShortSource(fromPrg, (info.Trainer ? TrainerSize : 0) + int64_t{PrgPageSize} * info.PrgPages, prg.Name,
-                    {&result});
-  RefuseShortSource(fromChr, int64_t{ChrPageSize} * info.ChrPages, chr.Name, {&result});
+  RefuseShortSource(fromPrg, (info.Trainer ? TrainerSize : 0) + rom.Prg, prg.Name, {&result});
+  RefuseShortSource(fromChr, rom.Chr, chr.Name, {&result});
 
   WriteTargetHeader(info, result, FormatInes);
   PutTargetsInPlace({&result});

@@ -1,5 +1,5 @@
 // Tool s: an iNES or FFE image is cut into a Pasofami set beside it: .prg
-// (trainer and PRG pages), .chr (CHR pages), .nam (title block) and the .prm
+// (trainer and PRG ROM), .chr (CHR ROM), .nam (title block) and the .prm
 // parameter file, written last.
 #include "image/file_services.h"
 #include "image/ines_layout.h"
@@ -76,10 +76,11 @@ void RunSplit() {
     CreateFile(chr, names.Chr);
     created.push_back(&chr);
   }
+  const RomSizes rom = RomSizesOf(info);
   int64_t copied = 0;
   if (info.Trainer) copied += CopyBlocks(source, prg, TrainerSize, 1);
-  copied += CopyBlocks(source, prg, PrgPageSize, info.PrgPages);
-  if (makesChr) copied += CopyBlocks(source, chr, ChrPageSize, info.ChrPages);
+  copied += CopyBytes(source, prg, rom.Prg, PrgPageSize);
+  if (makesChr) copied += CopyBytes(source, chr, rom.Chr, ChrPageSize);
   CloseFile(source);
   RefuseFailedReads({&source}, created);
   RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, created);
