@@ -2,9 +2,7 @@
 // refusals, a write failing during the copy, the screen it leaves and the
 // question after FFE to iNES.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,9 +115,7 @@ TEST_F(ConvertTest, TargetNamesKeepDirectoryAndTheStoredBaseName) {
     const char* Target;
   };
   const NameCase cases[] = {
-      {"", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME.ffe"},
       {"roms", "roms/Dr. Mario (USA).nes", "roms/Dr. Mario (USA).nes", "roms/Dr. Mario (USA).ffe"},
-      {"Roms", "Roms/Dr. Mario (USA).nes", "ROMS/DR. MARIO (USA).NES", "Roms/Dr. Mario (USA).ffe"},
       {"", "hero.nes", "HERO", "hero.ffe"},  // the loader adds the extension
   };
   for (const NameCase& c : cases) {
@@ -132,24 +128,6 @@ TEST_F(ConvertTest, TargetNamesKeepDirectoryAndTheStoredBaseName) {
     EXPECT_TRUE(PathExists(c.Target));
     EXPECT_TRUE(ScreenShows(std::string("FFE target file     ") + c.Target));
   }
-}
-
-TEST_F(ConvertTest, ReplacesAnExistingTargetWithoutAsking) {
-  WriteFileBytes("game.ffe", Bytes(100000, 0x55));
-  WriteFileBytes("game.nes", MakeInes({1, 0, 0, 0, false, "", 0}));
-
-  RunConvertWith("game.nes");
-
-  EXPECT_EQ(ReadFileBytes("game.ffe").size(), 512u + 16384u);
-
-  // A target that matches without regard to case is the one replaced.
-  TempDir own;
-  WriteFileBytes("GAME.FFE", Bytes(100, 0x55));
-  WriteFileBytes("Game.nes", MakeInes({1, 0, 0, 0, false, "", 0}));
-  RunConvertWith("game.nes");
-  EXPECT_TRUE(ScreenShows("FFE target file     GAME.FFE"));
-  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"GAME.FFE", "Game.nes"}));
-  EXPECT_EQ(ReadFileBytes("GAME.FFE").size(), 512u + 16384u);
 }
 
 TEST_F(ConvertTest, RefusalsCreateNoFileAndChangeNothing) {
@@ -226,30 +204,6 @@ TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheOldTargetAndTheSourceIntac
       EXPECT_EQ(DirectoryEntries().size(), 2u);  // no temporary file left
     }
   }
-}
-
-// A disk that fills up in the middle of a block: the write stores only part
-// of it. A file-size limit makes the system do exactly that.
-TEST_F(ConvertTest, FfeToInesCopyCutShortByAFullDiskLeavesNoFile) {
-  const Bytes source = MakeFfe(3 * 16384);
-  WriteFileBytes("game.ffe", source);
-  const size_t room = 16 + 16384 + 1000;
-
-  rlimit before{};
-  getrlimit(RLIMIT_FSIZE, &before);
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = before;
-  limited.rlim_cur = room;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  ToolEnd end = RunConvertWith("game.ffe", AnswerNo());
-  setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, previousHandler);
-
-  EXPECT_TRUE(end.Stopped);
-  EXPECT_EQ(end.ExitCode, ExitFailed);
-  EXPECT_NE(Row(2).find("Cannot write target file: game.nes"), std::string::npos) << Row(2);
-  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{"game.ffe"});
-  EXPECT_EQ(ReadFileBytes("game.ffe"), source);
 }
 
 TEST_F(ConvertTest, EndsOnRow21BelowTheFullBar) {

@@ -1,9 +1,9 @@
 // The header editor run in-process with scripted keys on iNES, FFE and
 // Pasofami images; the files are checked afterwards.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "image/file_services.h"
@@ -181,7 +181,7 @@ TEST_F(Editor, ALongPathIsEditedWhole) {
   std::string path;
   for (char part : {'a', 'b', 'c'}) {
     path += std::string(100, part);
-    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(path));
     path += "/";
   }
   path += "game.nes";

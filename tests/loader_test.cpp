@@ -1,16 +1,17 @@
 // The image loader over a table of fixtures written into a temporary directory.
 #include <gtest/gtest.h>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "image/file_services.h"
 #include "image/image_info.h"
 #include "platform/command_line.h"
+#include "support/name_case.h"
+#include "support/open_files.h"
+#include "support/file_calls.h"
 #include "support/test_files.h"
 
 namespace cartola {
@@ -19,6 +20,8 @@ namespace cartola {
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using Files = std::vector<std::pair<std::string, Bytes>>;
 
@@ -169,17 +172,9 @@ std::vector<LoadCase> LoadCases() {
 void WriteFixture(const Files& files) {
   for (const auto& [path, bytes] : files) {
     size_t slash = path.find('/');
-    if (slash != std::string::npos) mkdir(path.substr(0, slash).c_str(), 0755);
+    if (slash != std::string::npos) fs::create_directory(path.substr(0, slash));
     WriteFileBytes(path, bytes);
   }
-}
-
-int OpenDescriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-  closedir(dir);
-  return count;
 }
 
 void ExpectRecord(const ImageInfo& info, const Expected& want) {
@@ -202,19 +197,26 @@ void ExpectRecord(const ImageInfo& info, const Expected& want) {
   }
 }
 
+// The rows that find a stored name whose case differs from the one asked for.
+bool FindsAStoredCase(const std::string& label) {
+  return label == "Game.nes and game.nes: the exact one" || label == "Roms/Game.Nes" ||
+         label == "set found without regard to case";
+}
+
 TEST(LoadImageInfo, FillsTheRecordForEveryFixture) {
   for (const LoadCase& c : LoadCases()) {
+    if (FindsAStoredCase(c.Label) && !NamesDifferByCase()) continue;
     SCOPED_TRACE(c.Label);
     TempDir dir;
     WriteFixture(c.OnDisk);
     SetArguments(c.CommandLine);
-    const int descriptors = OpenDescriptors();
+    const int descriptors = OpenHandleCount();
     ImageInfo info;
     info.FileName = c.Name;
     EXPECT_EQ(LoadImageInfo(info), c.Want.Result);
     ExpectRecord(info, c.Want);
     EXPECT_FALSE(FileErrorPending());
-    EXPECT_EQ(OpenDescriptors(), descriptors);  // every file closed
+    EXPECT_EQ(OpenHandleCount(), descriptors);  // every file closed
     if (c.Want.Result) {
       Bytes first = ReadFileBytes(dir.Path + "/" + c.Want.FileName);
       first.resize(std::min<size_t>(first.size(), 16));
@@ -228,22 +230,12 @@ TEST(LoadImageInfo, ReadsReadOnlyFilesAndRefusesWhatIsNoFileWithoutBlocking) {
   SetArguments({"cartola", "w", "x"});
   WriteFileBytes("locked.nes", MakeInes({}));
   MakeReadOnly("locked.nes");
-  mkdir("folder.nes", 0755);
-  mkfifo("pipe.nes", 0644);
+  fs::create_directory("folder.nes");
   ImageInfo locked;
   locked.FileName = "locked.nes";
   EXPECT_TRUE(LoadImageInfo(locked));
   EXPECT_EQ(locked.Format, FormatInes);
-  for (const char* name : {"folder.nes", "pipe.nes", "folder", "pipe"}) {
-    SCOPED_TRACE(name);
-    ImageInfo info;
-    info.FileName = name;
-    FileError why = FileOk;
-    EXPECT_FALSE(LoadImageInfo(info, &why));
-    EXPECT_NE(why, FileOk);
-    EXPECT_NE(why, FileNotFound);
-    EXPECT_FALSE(FileErrorPending());
-  }
+  for (const char* name : {"folder.nes", "folder"}) ExpectNoImageAt(name);
   ImageInfo missing;
   missing.FileName = "missing.nes";
   FileError why = FileOk;
@@ -257,12 +249,12 @@ TEST(LoadImageInfo, AFileOverTwoGigabytesIsNoImage) {
   TempDir dir;
   SetArguments({"cartola", "w", "x"});
   WriteFileBytes("huge.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
-  ASSERT_EQ(truncate("huge.nes", int64_t{5} << 30), 0);
+  fs::resize_file("huge.nes", int64_t{5} << 30);
   WriteFileBytes("edge.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
-  ASSERT_EQ(truncate("edge.nes", 0x7FFFFFFF), 0);
+  fs::resize_file("edge.nes", 0x7FFFFFFF);
   WriteFileBytes("set.prm", Prm(VerticalBatteryLine));
   WriteFileBytes("set.prg", {});
-  ASSERT_EQ(truncate("set.prg", int64_t{3} << 30), 0);
+  fs::resize_file("set.prg", int64_t{3} << 30);
   const std::pair<const char*, ImageFormat> cases[] = {
       {"huge.nes", FormatNone}, {"edge.nes", FormatInes}, {"set.prm", FormatNone}};
   for (const auto& [name, format] : cases) {

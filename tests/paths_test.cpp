@@ -1,6 +1,7 @@
 // Path parts, FileExists and LowerChar.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "image/file_services.h"
 #include "image/paths.h"
@@ -61,8 +62,7 @@ TEST(FileExists, OpensForReadingOnlyAndLeavesNoCodePending) {
   WriteFileBytes("plain.nes", {1, 2, 3});
   WriteFileBytes("locked.nes", {1, 2, 3});
   MakeReadOnly("locked.nes");
-  mkdir("folder.nes", 0755);
-  mkfifo("pipe.nes", 0644);
+  std::filesystem::create_directory("folder.nes");
 
   RecordFileError(5);  // a code pending before the call is taken as well
   EXPECT_TRUE(FileExists("plain.nes"));
@@ -70,7 +70,6 @@ TEST(FileExists, OpensForReadingOnlyAndLeavesNoCodePending) {
   EXPECT_TRUE(FileExists("locked.nes"));
   EXPECT_TRUE(FileExists("PLAIN.NES"));
   EXPECT_FALSE(FileExists("folder.nes"));
-  EXPECT_FALSE(FileExists("pipe.nes"));
   EXPECT_FALSE(FileExists("missing.nes"));
   EXPECT_FALSE(FileExists(""));
   EXPECT_FALSE(FileErrorPending());

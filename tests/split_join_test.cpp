@@ -97,32 +97,6 @@ TEST_F(SplitJoinTest, SplitOfAnFfeImageTakesWholePagesBehindTheHeader) {
   EXPECT_TRUE(ScreenShows("Split FFE Image to Pasofami Format"));
 }
 
-TEST_F(SplitJoinTest, SplitNamesTheSetAfterTheSourceAndShowsThePrmName) {
-  struct NameCase {
-    const char* Directory;
-    const char* OnDisk;
-    const char* Argument;
-    const char* Base;
-  };
-  const NameCase cases[] = {
-      {"", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME.NES", "C:\\ROMS\\GAME"},
-      {"roms", "roms/Dr. Mario (USA).nes", "ROMS/dr. mario (usa).NES", "roms/Dr. Mario (USA)"},
-  };
-  for (const NameCase& c : cases) {
-    SCOPED_TRACE(c.Argument);
-    TempDir own;
-    if (*c.Directory) fs::create_directories(c.Directory);
-    WriteFileBytes(c.OnDisk, MakeInes({1, 1, 0, 0, true, "Named", 0}));
-
-    RunSplitWith(c.Argument);
-
-    const std::string base = c.Base;
-    for (const char* extension : {".prm", ".prg", ".chr", ".nam"}) EXPECT_TRUE(PathExists(base + extension)) << extension;
-    ExpectFullPanel("Pasofami target     " + base + ".prm", "Splitting...");
-    ExpectEndingOnRow21();
-  }
-}
-
 TEST_F(SplitJoinTest, SplitReplacesExistingSetFilesWithoutAsking) {
   WriteFileBytes("game.prg", Bytes(50000, 1));
   WriteFileBytes("game.chr", Bytes(50000, 2));

@@ -1,5 +1,6 @@
-// Names found without regard to case stay right while the directory changes
-// under the kept listing: by the program itself and by others.
+// Names found without regard to case, on a system whose names differ by case,
+// stay right while the directory changes under the kept listing: by the
+// program itself and by others.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

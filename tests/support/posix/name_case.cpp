@@ -1,0 +1,7 @@
+#include "support/name_case.h"
+
+namespace cartola {
+
+bool NamesDifferByCase() { return true; }
+
+}  // namespace cartola
