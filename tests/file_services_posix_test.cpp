@@ -1,8 +1,12 @@
 // Byte files over what only POSIX has: permission bits and a umask, FIFOs,
 // symbolic links and names that differ only by case.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include "image/file_services.h"
 #include "platform/file_access.h"
@@ -92,6 +96,41 @@ TEST_F(FileServices, NamesAreFoundWithoutRegardToCase) {
   EXPECT_TRUE(ReadFileBytes("Roms/Game.Nes").empty());
   EXPECT_FALSE(PathExists("Roms/game.nes"));
   EXPECT_TRUE(PathExists("Roms/fresh.ffe"));
+}
+
+// A write that a file size limit cuts short (as a full disk does) leaves the
+// file as it was: its length and the bytes the write covered. One within the
+// limit goes through.
+TEST_F(FileServices, AWriteCutShortIsPutBack) {
+  const Bytes original = PatternBytes(1000, 3);
+  const Bytes title(128, 0x54);
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limit = before;
+  limit.rlim_cur = 1008;
+  for (int64_t offset : {1000, 960}) {
+    SCOPED_TRACE(offset);
+    WriteFileBytes("game.nes", original);
+    ByteFile file;
+    OpenFile(file, "game.nes", FileAccess::ReadWrite);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool written = WriteOrPutBack(file, offset, title.data(), 128);
+    setrlimit(RLIMIT_FSIZE, &before);
+    CloseFile(file);
+    EXPECT_FALSE(written);
+    EXPECT_NE(TakeFileError(), 0);
+    EXPECT_EQ(ReadFileBytes("game.nes"), original);
+  }
+  std::signal(SIGXFSZ, previousHandler);
+  ByteFile file;
+  OpenFile(file, "game.nes", FileAccess::ReadWrite);
+  EXPECT_TRUE(WriteOrPutBack(file, 872, title.data(), 128));
+  CloseFile(file);
+  EXPECT_EQ(TakeFileError(), 0);
+  Bytes expected = original;
+  std::copy(title.begin(), title.end(), expected.begin() + 872);
+  EXPECT_EQ(ReadFileBytes("game.nes"), expected);
 }
 
 }  // namespace

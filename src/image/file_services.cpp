@@ -2,6 +2,8 @@
 // program-wide pending error code.
 #include "image/file_services.h"
 
+#include <algorithm>
+
 #include "platform/file_access.h"
 #include "platform/pending_error.h"
 
@@ -159,6 +161,26 @@ bool CopyInSystem(ByteFile& source, ByteFile& target, int64_t count, int64_t& co
   target.Position += copied;
   if (target.Size >= 0 && target.Position > target.Size) target.Size = target.Position;
   return true;
+}
+
+bool WriteOrPutBack(ByteFile& file, int64_t offset, const void* bytes, int32_t count) {
+  const int64_t size = FileSizeOf(file);
+  if (file.Failed) return false;
+  // The old bytes the write covers: a failed write is cut back to `size`
+  // and these go back in place, which a full disk does not refuse.
+  std::string old(static_cast<size_t>(std::max<int64_t>(0, std::min<int64_t>(count, size - offset))), '\0');
+  int32_t kept = 0;
+  SeekFile(file, offset);
+  if (!old.empty()) ReadBytes(file, old.data(), static_cast<int32_t>(old.size()), &kept);
+  if (file.Failed || kept != static_cast<int32_t>(old.size())) return false;
+  SeekFile(file, offset);
+  WriteBytes(file, bytes, count);
+  if (!file.Failed) return true;
+  SeekFile(file, size);
+  TruncateFile(file);
+  SeekFile(file, offset);
+  if (!old.empty()) WriteBytes(file, old.data(), static_cast<int32_t>(old.size()));
+  return false;
 }
 
 void SeekFile(ByteFile& file, int64_t offset) {

@@ -64,6 +64,11 @@ void WriteBytes(ByteFile& file, const void* buffer, int32_t count, int32_t* move
 // through the buffer and meets it there, against the file that failed.
 // False, with nothing copied, where the system cannot copy between the two.
 bool CopyInSystem(ByteFile& source, ByteFile& target, int64_t count, int64_t& copied);
+// Writes `count` bytes at `offset` of a file changed in place. When the
+// write fails (a full disk, say), the bytes it covered and the file's length
+// are put back as they were, so the file is left as it was; the failure stays
+// recorded. True when the whole write went through.
+bool WriteOrPutBack(ByteFile& file, int64_t offset, const void* bytes, int32_t count);
 // Positions at `offset`; beyond the end is allowed.
 void SeekFile(ByteFile& file, int64_t offset);
 int64_t FileSizeOf(ByteFile& file);  // 0 on failure

@@ -32,8 +32,8 @@ bool IsLoadedFile(const ImageInfo& image, const FileStatus& now) {
 // the title cuts the file there. `HasTitle` still tells whether the file ends
 // in a title block (as loaded, or as the last save left it). An untitled image
 // keeps its length, but for the zeros a trainer switched on needs to be
-// declared whole. A title the loader would not find again is not written:
-// false then, and nothing has changed.
+// declared whole. A title the loader would not find again, or one whose
+// write fails, is not written: false then, and nothing has changed.
 bool StoreInesTitle(const ImageInfo& image, ByteFile& file) {
   const bool writing = !image.Title.empty();
   const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
@@ -42,11 +42,9 @@ bool StoreInesTitle(const ImageInfo& image, ByteFile& file) {
   const int64_t place = InesTitlePlace(image, size - (image.HasTitle ? TitleBlockSize : 0));
   if (writing && !SizeShowsInesTitle(place + TitleBlockSize, image.Trainer)) return false;
   if (extending && place <= size) return true;
+  if (writing) return WriteOrPutBack(file, place, image.TitleBlock, TitleBlockSize);
   SeekFile(file, place);
-  if (writing)
-    WriteBytes(file, image.TitleBlock, TitleBlockSize);
-  else
-    TruncateFile(file);  // past the end this adds zeros
+  TruncateFile(file);  // past the end this adds zeros
   return true;
 }
 

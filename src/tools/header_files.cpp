@@ -120,10 +120,11 @@ void RunLoadHeader() {
   ShowProgressPanel(HeaderFileLabel, headerName, "Writing new iNES header to image...");
   ByteFile image;
   OpenFile(image, info.FileName, FileAccess::ReadWrite);
-  WriteBytes(image, newHeader, InesHeaderSize);
-  if (withTitle) {
-    SeekFile(image, titlePlace);
-    WriteBytes(image, title, TitleBlockSize);
+  // The title first: a write that grows the file is the one a full disk
+  // fails, and then the image is put back and keeps its old header.
+  if (!withTitle || WriteOrPutBack(image, titlePlace, title, TitleBlockSize)) {
+    SeekFile(image, 0);
+    WriteBytes(image, newHeader, InesHeaderSize);
   }
   if (IsOpen(image)) CloseFile(image);
   CloseFile(header);
