@@ -48,11 +48,7 @@ bool StoreInesTitle(const ImageInfo& image, ByteFile& file) {
   return true;
 }
 
-[[noreturn]] void FailSave(const std::vector<ByteFile*>& files = {}) {
-  for (ByteFile* file : files) DiscardFile(*file);
-  TakeFileError();  // the error box must not be silenced by the pending code
-  ErrorBox(SaveErrorText);
-}
+[[noreturn]] void FailSave(const std::vector<ByteFile*>& files = {}) { DiscardAndStop(files, SaveErrorText); }
 
 // iNES and FFE: the title and the header go through one handle, on the file
 // that was loaded.

@@ -16,6 +16,7 @@
 #include "shell/banner.h"
 #include "tools/list_format.h"
 #include "tools/tool_ending.h"
+#include "tools/transform_steps.h"
 #include "tools/tools.h"
 
 namespace cartola {
@@ -85,9 +86,7 @@ void ShowListScreen(ListRun& run) {
 }
 
 [[noreturn]] void FailListFile(ListRun& run) {
-  DiscardFile(run.File.File);
-  TakeFileError();
-  ErrorBox("Cannot write list file: " + run.ListName);
+  DiscardAndStop({&run.File.File}, "Cannot write list file: " + run.ListName);
 }
 
 // A list is never written over an image: a name that is easily mistyped for

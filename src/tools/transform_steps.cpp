@@ -40,24 +40,23 @@ void RefuseWritingOverSource(const std::string& shownName, const std::vector<Byt
   }
 }
 
-void DiscardNewFiles(const std::vector<ByteFile*>& targets) {
-  for (ByteFile* target : targets) DiscardFile(*target);
+void DiscardAndStop(const std::vector<ByteFile*>& files, const std::string& message) {
+  for (ByteFile* file : files) DiscardFile(*file);
   TakeFileError();  // the error box must not be silenced by the pending code
+  ErrorBox(message);
 }
 
 void RefuseFailedReads(const std::vector<const ByteFile*>& sources, const std::vector<ByteFile*>& targets) {
   for (const ByteFile* source : sources) {
     if (!source->Failed) continue;
-    DiscardNewFiles(targets);
-    ErrorBox("Cannot read source file: " + source->Name);
+    DiscardAndStop(targets, "Cannot read source file: " + source->Name);
   }
 }
 
 void RefuseShortSource(int64_t copied, int64_t declared, const std::string& source,
                        const std::vector<ByteFile*>& targets) {
   if (copied >= declared) return;
-  DiscardNewFiles(targets);
-  ErrorBox("Source file is shorter than its header: " + source);
+  DiscardAndStop(targets, "Source file is shorter than its header: " + source);
 }
 
 void PutTargetsInPlace(const std::vector<ByteFile*>& targets) {

@@ -40,9 +40,9 @@ void RefuseFailedReads(const std::vector<const ByteFile*>& sources, const std::v
 void RefuseShortSource(int64_t copied, int64_t declared, const std::string& source,
                        const std::vector<ByteFile*>& targets);
 
-// Removes every new file (what each was to replace stays as it was) and takes
-// the pending code, so that the error box that follows shows.
-void DiscardNewFiles(const std::vector<ByteFile*>& targets);
+// Removes every new file (what each was to replace stays as it was), takes
+// the pending code so that the error box shows, and stops with `message`.
+[[noreturn]] void DiscardAndStop(const std::vector<ByteFile*>& files, const std::string& message);
 
 // The end of a tool's work on new files. When any of them failed (a full
 // disk, say), every one is removed and the tool stops with
