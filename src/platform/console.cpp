@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/memory_backend.h"
 #include "platform/pending_error.h"
+#include "platform/standard_streams.h"
 
 namespace cartola {
 
@@ -335,6 +336,10 @@ uint8_t CursorEndLine() { return State.CursorEnd; }
 void IgnoreBreak() { State.Backend->IgnoreBreak(); }
 
 void ReportError(const std::string& line) { State.Backend->ReportError(line); }
+
+void ConsoleBackend::ReportError(const std::string& line) {
+  if (!StandardErrorIsTerminal()) WriteStandardErrorLine(line);
+}
 
 // --- Tests ---------------------------------------------------------------------------
 

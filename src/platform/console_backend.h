@@ -26,8 +26,10 @@ struct ConsoleBackend {
   // Ctrl-C and Ctrl-Break are never taken as a request to stop.
   virtual void IgnoreBreak() = 0;
   // The run ends in an error: tells a script that reads standard error,
-  // when standard output or standard error is not a terminal.
-  virtual void ReportError(const std::string& line) = 0;
+  // when standard output or standard error is not a terminal. By default
+  // `line` goes to standard error unless that is a terminal, where the
+  // screen shows the error already.
+  virtual void ReportError(const std::string& line);
   // Shows the final screen and gives the terminal back. Called once.
   virtual void Finish() = 0;
 };

@@ -196,9 +196,6 @@ struct TerminalBackend final : ConsoleBackend {
   }
 
   void IgnoreBreak() override { IgnoreInterruptSignal(); }
-  void ReportError(const std::string& line) override {
-    if (!StandardErrorIsTerminal()) WriteStandardErrorLine(line);
-  }
 
   void Finish() override {
     Paint();

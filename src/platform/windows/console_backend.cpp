@@ -13,7 +13,6 @@
 #include "platform/key_input.h"
 #include "platform/painter.h"
 #include "platform/raw_mode.h"
-#include "platform/standard_streams.h"
 #include "platform/windows/console_backend.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_mode.h"
@@ -160,10 +159,6 @@ struct WindowsConsoleBackend final : ConsoleBackend {
   }
 
   void IgnoreBreak() override { IgnoreInterruptSignal(); }
-
-  void ReportError(const std::string& line) override {
-    if (!StandardErrorIsTerminal()) WriteStandardErrorLine(line);
-  }
 
   // The cursor stays where the program left it, unless that is below the
   // picture: then the next line after it.
