@@ -175,6 +175,7 @@ void QueueKeys(const std::string& keys) {
 void FinishConsole() {
   if (State.Finished) return;
   State.Finished = true;
+  State.Backend->Paint();
   State.Backend->Finish();
 }
 

@@ -30,7 +30,8 @@ struct ConsoleBackend {
   // `line` goes to standard error unless that is a terminal, where the
   // screen shows the error already.
   virtual void ReportError(const std::string& line);
-  // Shows the final screen and gives the terminal back. Called once.
+  // Gives the terminal back once the final screen is shown. Called once,
+  // right after a last Paint.
   virtual void Finish() = 0;
 };
 

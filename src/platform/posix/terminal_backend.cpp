@@ -198,7 +198,6 @@ struct TerminalBackend final : ConsoleBackend {
   void IgnoreBreak() override { IgnoreInterruptSignal(); }
 
   void Finish() override {
-    Paint();
     const TextWindow window = CurrentTextWindow();
     const int cursorRow = window.Top + CursorY() - 1;
     std::string out = RestoreSequence();

@@ -163,7 +163,6 @@ struct WindowsConsoleBackend final : ConsoleBackend {
   // The cursor stays where the program left it, unless that is below the
   // picture: then the next line after it.
   void Finish() override {
-    Paint();
     const TextWindow window = CurrentTextWindow();
     if (window.Top + CursorY() - 1 <= Rows) SetEndingRow(-1);
     LeaveRawMode();
