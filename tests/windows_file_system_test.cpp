@@ -113,6 +113,31 @@ TEST(WindowsFileSystem, TheSearchSeesPlainFilesButNoHiddenOnesInNameOrder) {
   EXPECT_EQ(found, (std::vector<std::string>{"A.nes", Name, "b.nes"}));
 }
 
+// A backslash ends a directory as "/" does: a name in another directory is
+// not looked up in the listing of the current one, and a new file's
+// temporary name is made beside it.
+TEST(WindowsFileSystem, BackslashesEndDirectories) {
+  TempDir dir;
+  WriteFileBytes("here.nes", {1});
+  fs::create_directory("sub");
+  WriteFileBytes("sub\\game.nes", {2});
+  DirectorySearch search;
+  std::string name;
+  ASSERT_TRUE(FindFirstFile(search, name));  // holds the current directory
+  EXPECT_EQ(Opened("sub\\GAME.nes", true), FileOk);
+  EXPECT_TRUE(CanReadFile("sub\\game.nes"));
+
+  std::string temporary;
+  FileHandle handle;
+  FileStatus status;
+  ASSERT_EQ(CreateTemporaryFile("sub\\game.nes", temporary, handle, status), FileOk);
+  EXPECT_EQ(FileSystemInUse().Close(handle), FileOk);
+  EXPECT_EQ(temporary.rfind("sub\\.cartola-", 0), 0u) << temporary;
+  EXPECT_EQ(ReplaceWithFile(temporary, "sub\\game.nes"), FileOk);
+  EXPECT_EQ(ReadFileBytes("sub\\game.nes"), Bytes{});
+  EXPECT_FALSE(PathExists(temporary));
+}
+
 TEST(WindowsFileSystem, TheProgramPathIsTheRunningExecutable) {
   const std::string path = ProgramPath();
   EXPECT_EQ(path.find(":\\"), 1u) << path;

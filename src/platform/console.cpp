@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/memory_backend.h"
 #include "platform/pending_error.h"
+#include "platform/standard_streams.h"
 
 namespace cartola {
 
@@ -84,7 +85,7 @@ void PlaceCharacter(uint8_t ch) {
     State.X = 1;
     LineFeed();
   }
-  PutCell(State.Window.Left + State.X - 1, State.Window.Top + State.Y - 1, ch, State.Attr);
+  PutCell(CursorScreenColumn(), CursorScreenRow(), ch, State.Attr);
   if (State.X < WindowWidth()) {
     ++State.X;
   } else {
@@ -148,7 +149,7 @@ void EraseTypedCharacter() {
     --State.Y;
     State.X = WindowWidth();
   }
-  PutCell(State.Window.Left + State.X - 1, State.Window.Top + State.Y - 1, Blank, State.Attr);
+  PutCell(CursorScreenColumn(), CursorScreenRow(), Blank, State.Attr);
 }
 
 }  // namespace
@@ -174,6 +175,7 @@ void QueueKeys(const std::string& keys) {
 void FinishConsole() {
   if (State.Finished) return;
   State.Finished = true;
+  State.Backend->Paint();
   State.Backend->Finish();
 }
 
@@ -216,6 +218,8 @@ void MoveCursor(int x, int y) {
 
 int CursorX() { return State.X; }
 int CursorY() { return State.Y; }
+int CursorScreenColumn() { return State.Window.Left + State.X - 1; }
+int CursorScreenRow() { return State.Window.Top + State.Y - 1; }
 
 uint8_t TextAttribute() { return State.Attr; }
 void SetTextAttribute(uint8_t attr) { State.Attr = attr; }
@@ -258,8 +262,8 @@ void ClearWindow() {
 }
 
 void ClearToEndOfRow() {
-  const int row = State.Window.Top + State.Y - 1;
-  for (int column = State.Window.Left + State.X - 1; column <= State.Window.Right; ++column) {
+  const int row = CursorScreenRow();
+  for (int column = CursorScreenColumn(); column <= State.Window.Right; ++column) {
     PutCell(column, row, Blank, State.Attr);
   }
 }
@@ -335,6 +339,10 @@ uint8_t CursorEndLine() { return State.CursorEnd; }
 void IgnoreBreak() { State.Backend->IgnoreBreak(); }
 
 void ReportError(const std::string& line) { State.Backend->ReportError(line); }
+
+void ConsoleBackend::ReportError(const std::string& line) {
+  if (!StandardErrorIsTerminal()) WriteStandardErrorLine(line);
+}
 
 // --- Tests ---------------------------------------------------------------------------
 

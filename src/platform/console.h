@@ -68,6 +68,9 @@ TextWindow CurrentTextWindow();
 void MoveCursor(int x, int y);
 int CursorX();
 int CursorY();
+// The cursor's cell on the screen, 1-based.
+int CursorScreenColumn();
+int CursorScreenRow();
 
 uint8_t TextAttribute();
 void SetTextAttribute(uint8_t attr);

@@ -26,9 +26,12 @@ struct ConsoleBackend {
   // Ctrl-C and Ctrl-Break are never taken as a request to stop.
   virtual void IgnoreBreak() = 0;
   // The run ends in an error: tells a script that reads standard error,
-  // when standard output or standard error is not a terminal.
-  virtual void ReportError(const std::string& line) = 0;
-  // Shows the final screen and gives the terminal back. Called once.
+  // when standard output or standard error is not a terminal. By default
+  // `line` goes to standard error unless that is a terminal, where the
+  // screen shows the error already.
+  virtual void ReportError(const std::string& line);
+  // Gives the terminal back once the final screen is shown. Called once,
+  // right after a last Paint.
   virtual void Finish() = 0;
 };
 

@@ -55,12 +55,6 @@ FileError OpenRegular(const std::string& path, FileAccess access, FileHandle& ha
   return FileOk;
 }
 
-// The directory part of a path: up to and including its last "/".
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 // ".cartola-" and 8 random hexadecimal digits: unlikely to meet another
 // run's name, and hidden from directory searches.
 std::string TemporaryBaseName() {
@@ -147,7 +141,7 @@ FileError CreateTemporaryFile(const std::string& target, std::string& temporary,
                               FileStatus& status) {
   handle = FileHandle{};
   temporary.clear();
-  const std::string directory = DirectoryOf(target);
+  const std::string directory = DirectoryPart(target);
   FileError error = AlreadyExists;
   // Another run, or a run that was killed, may hold a name; the next is tried.
   for (int attempt = 0; attempt < 16 && error == AlreadyExists; ++attempt) {

@@ -7,6 +7,8 @@ namespace {
 FileSystem* installed = nullptr;
 }  // namespace
 
+std::string DirectoryPart(const std::string& path) { return path.substr(0, NameStart(path)); }
+
 FileSystem& FileSystemInUse() { return installed ? *installed : SystemFileSystem(); }
 
 FileSystem* InstallFileSystem(FileSystem* fileSystem) {

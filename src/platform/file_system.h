@@ -8,6 +8,7 @@
 // the same on every system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -124,6 +125,12 @@ struct FileSystem {
 // The operating system's own file system; the build holds one implementation
 // per system.
 FileSystem& SystemFileSystem();
+
+// Where the last component of `path` begins: just past the last character
+// that ends a directory ("/"; on Windows also "\" and the ":" of a drive).
+size_t NameStart(const std::string& path);
+// The directory part of `path`, its separator included; "" when it has none.
+std::string DirectoryPart(const std::string& path);
 
 // The file system every file operation uses: the one installed, else the
 // system's.

@@ -184,8 +184,7 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& co
 }
 
 void NoteDirectoryChanged(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string directory = DirectoryPart(path);
   cached.Valid = false;
   if (AnswersFor(directory)) {
     heldAnswers = false;
@@ -223,8 +222,7 @@ bool LookUpHeld(const std::string& path, std::string& stored, FileKind& kind) {
     kind = lastAnswer.Kind;
     return true;
   }
-  const size_t slash = path.rfind('/');
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const size_t start = NameStart(path);
   if (start != held.Directory.size() || path.compare(0, start, held.Directory) != 0) return false;
   const char* component = path.c_str() + start;
   if (*component == '\0' || std::strcmp(component, ".") == 0 || std::strcmp(component, "..") == 0) return false;

@@ -42,7 +42,7 @@ struct PlainBackend final : ConsoleBackend {
   void IgnoreBreak() override { IgnoreInterruptSignal(); }
   void ReportError(const std::string& line) override { WriteStandardErrorLine(line); }
 
-  void Finish() override { Paint(); }
+  void Finish() override {}
 };
 
 }  // namespace

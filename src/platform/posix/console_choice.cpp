@@ -2,7 +2,7 @@
 #include "platform/console_backend.h"
 #include "platform/plain_backend.h"
 #include "platform/posix/terminal_backend.h"
-#include "platform/posix/terminal_mode.h"
+#include "platform/standard_streams.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +20,7 @@ bool TerminalTakesEscapes() {
 }  // namespace
 
 std::unique_ptr<ConsoleBackend> ChooseConsoleBackend() {
-  if (StdoutIsTerminal() && TerminalTakesEscapes()) return OpenTerminalBackend();
+  if (StandardOutputIsTerminal() && TerminalTakesEscapes()) return OpenTerminalBackend();
   return OpenPlainBackend();
 }
 

@@ -221,6 +221,11 @@ struct PosixFileSystem final : FileSystem {
 
 }  // namespace
 
+size_t NameStart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
 FileSystem& SystemFileSystem() {
   static PosixFileSystem system;
   return system;

@@ -159,10 +159,9 @@ struct TerminalBackend final : ConsoleBackend {
   void Paint() override {
     HandleResize();
     PaintRequest request;
-    const TextWindow window = CurrentTextWindow();
     request.Screen = ScreenMemory();
-    request.CursorColumn = window.Left + CursorX() - 1;
-    request.CursorRow = window.Top + CursorY() - 1;
+    request.CursorColumn = CursorScreenColumn();
+    request.CursorRow = CursorScreenRow();
     request.CursorStart = CursorStartLine();
     request.CursorEnd = CursorEndLine();
     request.Bell = BellDue;
@@ -196,16 +195,10 @@ struct TerminalBackend final : ConsoleBackend {
   }
 
   void IgnoreBreak() override { IgnoreInterruptSignal(); }
-  void ReportError(const std::string& line) override {
-    if (!StandardErrorIsTerminal()) WriteStandardErrorLine(line);
-  }
 
   void Finish() override {
-    Paint();
-    const TextWindow window = CurrentTextWindow();
-    const int cursorRow = window.Top + CursorY() - 1;
     std::string out = RestoreSequence();
-    if (cursorRow > VisibleRows(Painter)) {
+    if (CursorScreenRow() > VisibleRows(Painter)) {
       out += MoveSequence(Painter.OriginRow + VisibleRows(Painter) - 1, 1) + "\r\n";
     }
     WriteOut(out);

@@ -61,7 +61,6 @@ void InstallHandlers() {
 }  // namespace
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
-bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 void EnterRawMode() {
   InstallHandlers();

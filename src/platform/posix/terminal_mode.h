@@ -9,7 +9,6 @@
 namespace cartola {
 
 bool StdinIsTerminal();
-bool StdoutIsTerminal();
 
 // Bytes written to standard output when the program ends abnormally, to put
 // the terminal's own settings back (auto-wrap, cursor, colours, paste mode).

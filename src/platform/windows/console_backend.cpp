@@ -13,7 +13,6 @@
 #include "platform/key_input.h"
 #include "platform/painter.h"
 #include "platform/raw_mode.h"
-#include "platform/standard_streams.h"
 #include "platform/windows/console_backend.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_mode.h"
@@ -99,9 +98,8 @@ struct WindowsConsoleBackend final : ConsoleBackend {
   }
 
   void PaintCursor() {
-    const TextWindow window = CurrentTextWindow();
-    const int column = window.Left + CursorX() - 2;
-    const int row = window.Top + CursorY() - 2;
+    const int column = CursorScreenColumn() - 1;
+    const int row = CursorScreenRow() - 1;
     if (column < Columns && row < Rows)
       SetConsoleCursorPosition(Out, COORD{static_cast<SHORT>(column), static_cast<SHORT>(OriginRow + row)});
     const CursorLook look = LookOfScanLines(CursorStartLine(), CursorEndLine());
@@ -161,16 +159,10 @@ struct WindowsConsoleBackend final : ConsoleBackend {
 
   void IgnoreBreak() override { IgnoreInterruptSignal(); }
 
-  void ReportError(const std::string& line) override {
-    if (!StandardErrorIsTerminal()) WriteStandardErrorLine(line);
-  }
-
   // The cursor stays where the program left it, unless that is below the
   // picture: then the next line after it.
   void Finish() override {
-    Paint();
-    const TextWindow window = CurrentTextWindow();
-    if (window.Top + CursorY() - 1 <= Rows) SetEndingRow(-1);
+    if (CursorScreenRow() <= Rows) SetEndingRow(-1);
     LeaveRawMode();
   }
 };

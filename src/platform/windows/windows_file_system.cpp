@@ -271,8 +271,7 @@ struct WindowsFileSystem final : FileSystem {
     const HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return path;
     FindClose(search);
-    const size_t cut = path.find_last_of("/\\:");
-    return (cut == std::string::npos ? "" : path.substr(0, cut + 1)) + WideToUtf8(entry.cFileName);
+    return DirectoryPart(path) + WideToUtf8(entry.cFileName);
   }
 
   std::string ProgramPath(const std::string& argumentZero) override {
@@ -284,6 +283,11 @@ struct WindowsFileSystem final : FileSystem {
 };
 
 }  // namespace
+
+size_t NameStart(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\:");
+  return cut == std::string::npos ? 0 : cut + 1;
+}
 
 FileSystem& SystemFileSystem() {
   static WindowsFileSystem system;
