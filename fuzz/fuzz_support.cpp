@@ -12,7 +12,7 @@
 #include "image/file_services.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 
 namespace cartola {
 

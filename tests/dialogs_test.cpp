@@ -6,7 +6,7 @@
 #include "platform/console.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 #include "support/in_process.h"
 #include "support/key_scripts.h"
 #include "support/screen_cells.h"

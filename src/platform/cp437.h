@@ -10,9 +10,6 @@ namespace cartola {
 // 01h-1Fh and 7Fh as their pictures (smiley ... house).
 char32_t Cp437ToUnicode(uint8_t ch);
 
-// Appends `codePoint` to `out` in UTF-8.
-void AppendUtf8(std::string& out, char32_t codePoint);
-
 // Appends the UTF-8 form of CP437 byte `ch` to `out`.
 void AppendCp437AsUtf8(std::string& out, uint8_t ch);
 

@@ -16,6 +16,9 @@ constexpr char32_t NotUtf8 = 0x110000;
 // one NotUtf8, and decoding goes on with the next byte.
 std::u32string DecodeUtf8(const std::string& text);
 
+// Appends `codePoint` to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // C0 and C1 controls and DEL, and the characters that make a viewer break or
 // reorder a line (line and paragraph separators, bidirectional controls):
 // none of them may reach a terminal or a list from a file name.

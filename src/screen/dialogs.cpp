@@ -15,7 +15,7 @@
 #include "platform/stop.h"
 #include "platform/utf8.h"
 #include "screen/cursor.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 
 namespace cartola {
 

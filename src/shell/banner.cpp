@@ -2,7 +2,7 @@
 #include "shell/banner.h"
 
 #include "platform/console.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 
 namespace cartola {
 

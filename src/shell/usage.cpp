@@ -5,7 +5,7 @@
 #include "platform/console.h"
 #include "platform/stop.h"
 #include "screen/markup.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 #include "shell/banner.h"
 
 namespace cartola {

@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 #include "shell/banner.h"
 #include "tools/copy_blocks.h"
 #include "tools/info_table.h"

@@ -5,7 +5,7 @@
 #include "platform/console.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 #include "shell/choice.h"
 #include "tools/edit_steps.h"
 

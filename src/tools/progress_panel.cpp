@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 
 namespace cartola {
 

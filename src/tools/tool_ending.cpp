@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/stop.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 
 namespace cartola {
 

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 
 using namespace cartola;
 

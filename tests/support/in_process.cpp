@@ -4,7 +4,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/stop.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 
 namespace cartola {
 

@@ -2,7 +2,7 @@
 #include "platform/console_backend.h"
 #include "platform/plain_backend.h"
 #include "platform/standard_streams.h"
-#include "platform/windows/console_backend.h"
+#include "platform/windows/windows_console_backend.h"
 
 namespace cartola {
 

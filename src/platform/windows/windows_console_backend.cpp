@@ -13,7 +13,7 @@
 #include "platform/key_input.h"
 #include "platform/painter.h"
 #include "platform/raw_mode.h"
-#include "platform/windows/console_backend.h"
+#include "platform/windows/windows_console_backend.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_mode.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/stop.h"
-#include "screen/windows.h"
+#include "screen/boxes.h"
 #include "support/in_process.h"
 #include "support/screen_cells.h"
 

@@ -11,7 +11,7 @@
 //   like the rest of the frame.
 // - The opening animation never draws outside the final box: for a box
 //   narrower than five columns its intermediate frames take the box's width.
-#include "screen/windows.h"
+#include "screen/boxes.h"
 
 #include <algorithm>
 #include <cstring>
