@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzRun({"e", name}, keys);
   ImageInfo info;
   info.FileName = name;
-  if (!LoadImageInfo(info)) info.Format = FormatNone;
+  if (!LoadImageInfo(info, DefaultImageExtension)) info.Format = FormatNone;
   const FuzzBytes image = ReadScratchFile(name);
   const FuzzBytes prg = ReadScratchFile("game.prg"), chr = ReadScratchFile("game.chr");
   StartFuzzRun({"e", name}, keys);

@@ -47,7 +47,7 @@ void FuzzLoadHeader(const FuzzBytes& image, const FuzzBytes& header, bool header
   StartFuzzRun({"o", "game.nes", headerIsImage ? "game.nes" : "h.hdr"});
   ImageInfo info;
   info.FileName = "game.nes";
-  const bool loaded = LoadImageInfo(info);
+  const bool loaded = LoadImageInfo(info, DefaultImageExtension);
   if (headerIsImage) {
     RunToStop([] { RunLoadHeader(); });
     return;  // reads and writes one file; only its survival of the run is checked
@@ -63,7 +63,7 @@ void FuzzSaveHeader(const FuzzBytes& image) {
   StartFuzzRun({"v", "game.nes"});
   ImageInfo info;
   info.FileName = "game.nes";
-  const bool ines = LoadImageInfo(info) && info.Format == FormatInes;
+  const bool ines = LoadImageInfo(info, DefaultImageExtension) && info.Format == FormatInes;
   FuzzCheck(RunToStop([] { RunSaveHeader(); }), "the header save did not stop");
   FuzzCheck(ReadScratchFile("game.nes") == image, "saving the header changed the image");
   bool exists = false;
@@ -87,7 +87,7 @@ void FuzzParameterFile(const FuzzBytes& prm, const FuzzBytes& prg) {
   StartFuzzRun({"w", "game.prm"});
   ImageInfo info;
   info.FileName = "game.prm";
-  FuzzCheck(LoadImageInfo(info), "a .prm that is there does not load");
+  FuzzCheck(LoadImageInfo(info, DefaultImageExtension), "a .prm that is there does not load");
   // Shorter than a header it is no image.
   FuzzCheck((info.Format == FormatPasofami) == (prm.size() >= 16), "a .prm is a set exactly when it holds 16 bytes");
   if (info.Format != FormatPasofami) return;

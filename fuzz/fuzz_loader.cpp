@@ -53,7 +53,7 @@ void CheckHeaderRoundTrip(const ImageInfo& info, const FuzzBytes& file) {
   if (info.Nes2) FuzzCheck(written == file, "an NES 2.0 header changed on its way back");
   ImageInfo again;
   again.FileName = "copy.nes";
-  FuzzCheck(LoadImageInfo(again), "the written image does not load");
+  FuzzCheck(LoadImageInfo(again, DefaultImageExtension), "the written image does not load");
   FuzzCheck(again.Format == info.Format && again.Nes2 == info.Nes2 && again.PrgPages == info.PrgPages &&
                 again.ChrPages == info.ChrPages && again.Mapper == info.Mapper && again.Trainer == info.Trainer &&
                 again.Battery == info.Battery && again.FourScreen == info.FourScreen &&
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzRun(arguments);
   ImageInfo info;
   info.FileName = typed;
-  if (LoadImageInfo(info)) {
+  if (LoadImageInfo(info, DefaultImageExtension)) {
     const std::string first = info.Format == FormatPasofami || (mode & 3) != 0 ? parts[0]
                                                                                : before.front().second;
     CheckRecord(info, first);

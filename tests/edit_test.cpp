@@ -80,9 +80,11 @@ TEST(EditRules, DownAndUpVisitOnlyTheItemsOfEachFormat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ImageInfo image;
+    image.Format = c.format;
     for (size_t i = 0; i + 1 < c.down.size(); ++i) {
-      EXPECT_EQ(ItemBelow(c.down[i], c.format), c.down[i + 1]) << "Down from " << c.down[i];
-      EXPECT_EQ(ItemAbove(c.down[i + 1], c.format), c.down[i]) << "Up from " << c.down[i + 1];
+      EXPECT_EQ(ItemBelow(c.down[i], image), c.down[i + 1]) << "Down from " << c.down[i];
+      EXPECT_EQ(ItemAbove(c.down[i + 1], image), c.down[i]) << "Up from " << c.down[i + 1];
     }
   }
 }

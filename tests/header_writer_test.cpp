@@ -17,7 +17,7 @@ namespace {
 ImageInfo Loaded(const std::string& name) {
   ImageInfo info;
   info.FileName = name;
-  EXPECT_TRUE(LoadImageInfo(info)) << name;
+  EXPECT_TRUE(LoadImageInfo(info, DefaultImageExtension)) << name;
   TakeFileError();
   return info;
 }

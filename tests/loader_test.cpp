@@ -8,7 +8,6 @@
 
 #include "image/file_services.h"
 #include "image/image_info.h"
-#include "platform/command_line.h"
 #include "support/name_case.h"
 #include "support/open_files.h"
 #include "support/file_calls.h"
@@ -69,7 +68,7 @@ struct LoadCase {
   Files OnDisk;
   std::string Name;
   Expected Want;
-  std::vector<std::string> CommandLine = {"cartola", "w", "x"};
+  const char* DefaultExtension = DefaultImageExtension;
 };
 
 std::vector<LoadCase> LoadCases() {
@@ -119,13 +118,10 @@ std::vector<LoadCase> LoadCases() {
        "Game.nes", {true, FormatInes, "Game.nes", 16 + 2 * 16384, 2}},
       {"Roms/Game.Nes", {{"Roms/Game.Nes", InesWith({1, 0, 0, 0, false, "", 0})}}, "roms/game.nes",
        {true, FormatInes, "Roms/Game.Nes", 16 + 16384, 1}},
-      {"join GAME loads game.prm", {{"game.prm", Prm(VerticalBatteryLine)}, {"game.prg", PatternBytes(16384, 1)}},
-       "GAME", {true, FormatPasofami, "game.prm", 72 + 16384, 1, 0, 0, false, true, 1},
-       {"cartola", "j", "GAME"}},
-      {"j with three arguments keeps .nes", {{"game.prm", Prm(VerticalBatteryLine)}}, "GAME",
-       {false, FormatNone, "GAME.nes"}, {"cartola", "j", "GAME", "x"}},
-      {"jj keeps .nes", {{"game.prm", Prm(VerticalBatteryLine)}}, "GAME", {false, FormatNone, "GAME.nes"},
-       {"cartola", "jj", "GAME"}},
+      {"default .prm loads game.prm", {{"game.prm", Prm(VerticalBatteryLine)}, {"game.prg", PatternBytes(16384, 1)}},
+       "GAME", {true, FormatPasofami, "game.prm", 72 + 16384, 1, 0, 0, false, true, 1}, ".prm"},
+      {"default .nes does not find game.prm", {{"game.prm", Prm(VerticalBatteryLine)}}, "GAME",
+       {false, FormatNone, "GAME.nes"}},
       // Pasofami sets.
       {"prg of 0 bytes", {{"p.prm", Prm("H")}, {"p.prg", {}}}, "p.prm", {true, FormatPasofami, "p.prm", 40}},
       {"prg of 100 bytes", {{"p.prm", Prm("H")}, {"p.prg", PatternBytes(100, 2)}}, "p.prm",
@@ -209,11 +205,10 @@ TEST(LoadImageInfo, FillsTheRecordForEveryFixture) {
     SCOPED_TRACE(c.Label);
     TempDir dir;
     WriteFixture(c.OnDisk);
-    SetArguments(c.CommandLine);
     const int descriptors = OpenHandleCount();
     ImageInfo info;
     info.FileName = c.Name;
-    EXPECT_EQ(LoadImageInfo(info), c.Want.Result);
+    EXPECT_EQ(LoadImageInfo(info, c.DefaultExtension), c.Want.Result);
     ExpectRecord(info, c.Want);
     EXPECT_FALSE(FileErrorPending());
     EXPECT_EQ(OpenHandleCount(), descriptors);  // every file closed
@@ -227,19 +222,18 @@ TEST(LoadImageInfo, FillsTheRecordForEveryFixture) {
 
 TEST(LoadImageInfo, ReadsReadOnlyFilesAndRefusesWhatIsNoFileWithoutBlocking) {
   TempDir dir;
-  SetArguments({"cartola", "w", "x"});
   WriteFileBytes("locked.nes", MakeInes({}));
   MakeReadOnly("locked.nes");
   fs::create_directory("folder.nes");
   ImageInfo locked;
   locked.FileName = "locked.nes";
-  EXPECT_TRUE(LoadImageInfo(locked));
+  EXPECT_TRUE(LoadImageInfo(locked, DefaultImageExtension));
   EXPECT_EQ(locked.Format, FormatInes);
   for (const char* name : {"folder.nes", "folder"}) ExpectNoImageAt(name);
   ImageInfo missing;
   missing.FileName = "missing.nes";
   FileError why = FileOk;
-  EXPECT_FALSE(LoadImageInfo(missing, &why));
+  EXPECT_FALSE(LoadImageInfo(missing, DefaultImageExtension, &why));
   EXPECT_EQ(why, FileNotFound);
 }
 
@@ -247,7 +241,6 @@ TEST(LoadImageInfo, ReadsReadOnlyFilesAndRefusesWhatIsNoFileWithoutBlocking) {
 // is no image (sparse files: nothing is written to the disk).
 TEST(LoadImageInfo, AFileOverTwoGigabytesIsNoImage) {
   TempDir dir;
-  SetArguments({"cartola", "w", "x"});
   WriteFileBytes("huge.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
   fs::resize_file("huge.nes", int64_t{5} << 30);
   WriteFileBytes("edge.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
@@ -261,21 +254,20 @@ TEST(LoadImageInfo, AFileOverTwoGigabytesIsNoImage) {
     SCOPED_TRACE(name);
     ImageInfo info;
     info.FileName = name;
-    ASSERT_TRUE(LoadImageInfo(info));
+    ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
     EXPECT_EQ(info.Format, format);
   }
 }
 
 TEST(LoadImageInfo, AFormatNoneLoadClearsFieldsOfAnEarlierImage) {
   TempDir dir;
-  SetArguments({"cartola", "w", "x"});
   WriteFileBytes("a.nes", MakeInes({4, 2, 0x13, 0x40, true, "Old", 0}));
   WriteFileBytes("b.nes", Text("plain text file, not an image"));
   ImageInfo info;
   info.FileName = "a.nes";
-  ASSERT_TRUE(LoadImageInfo(info));
+  ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
   info.FileName = "b.nes";
-  ASSERT_TRUE(LoadImageInfo(info));
+  ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
   EXPECT_EQ(info.Format, FormatNone);
   EXPECT_FALSE(info.HasTitle);
   EXPECT_EQ(info.PrgPages, 0);

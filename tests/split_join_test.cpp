@@ -361,7 +361,7 @@ TEST_F(SplitJoinTest, JoinNamesTheSetFileWhoseReadFailed) {
     FailingFileSystem count;
     ImageInfo info;
     info.FileName = "game.prm";
-    LoadImageInfo(info);
+    LoadImageInfo(info, DefaultImageExtension);
     return count.Calls(FileCall::Read);
   }();
   files.FailAfter(FileCall::Read, loaderReads, IoError);

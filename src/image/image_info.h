@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/nes2.h"
+#include "image/page_sizes.h"
 #include "platform/file_system.h"
 
 namespace cartola {
@@ -16,8 +17,6 @@ enum ImageFormat : uint8_t {
   FormatPasofami = 2,  // Pasofami split set
   FormatNone = 3,      // readable, but not a Nintendo image
 };
-
-constexpr int TitleBlockSize = 128;
 
 struct ImageInfo {
   std::string FileName;
@@ -46,9 +45,6 @@ struct ImageInfo {
 };
 
 constexpr int TransferBufferSize = 16384;
-constexpr int32_t PrgPageSize = 16384;
-constexpr int32_t ChrPageSize = 8192;
-constexpr int32_t TrainerSize = 512;
 
 // The one buffer through which every header and ROM byte passes.
 extern uint8_t TransferBuffer[TransferBufferSize];
@@ -56,12 +52,16 @@ extern uint8_t TransferBuffer[TransferBufferSize];
 // The largest file the record can describe; a larger one is no image.
 constexpr int64_t LargestImageFile = 0x7FFFFFFF;
 
-// Fills `info` from the file named by info.FileName, found without regard to
-// case; FileName then holds the name as stored on disk. False when the file
-// cannot be opened for reading or its first bytes cannot be read
-// (`openFailure`, when given, gets why). A file shorter than a header, or
-// larger than LargestImageFile, is FormatNone.
-bool LoadImageInfo(ImageInfo& info, FileError* openFailure = nullptr);
+// The extension a name without one gets: the join tool's is ".prm".
+constexpr const char* DefaultImageExtension = ".nes";
+
+// Fills `info` from the file named by info.FileName (`defaultExtension`
+// added when the name has none), found without regard to case; FileName then
+// holds the name as stored on disk. False when the file cannot be opened for
+// reading or its first bytes cannot be read (`openFailure`, when given, gets
+// why). A file shorter than a header, or larger than LargestImageFile, is
+// FormatNone.
+bool LoadImageInfo(ImageInfo& info, const std::string& defaultExtension, FileError* openFailure = nullptr);
 // LoadImageInfo of the file exactly as named: no extension is added.
 bool LoadImageFile(ImageInfo& info, FileError* openFailure = nullptr);
 

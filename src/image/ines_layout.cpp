@@ -7,13 +7,17 @@
 
 namespace cartola {
 
+InesGeneration InesGenerationOf(const uint8_t header[16], int64_t fileSize) {
+  return IsNes2Header(header, fileSize) ? InesNes2 : InesOne;
+}
+
 void ReadInesHeader(ImageInfo& info, const uint8_t header[16], int64_t fileSize) {
   std::memcpy(info.LoadedHeader, header, InesHeaderSize);
   info.Mirroring = header[6] & 0x01;
   info.Battery = (header[6] & 0x02) != 0;
   info.Trainer = (header[6] & 0x04) != 0;
   info.FourScreen = (header[6] & 0x08) != 0;
-  info.Nes2 = IsNes2Header(header, fileSize);
+  info.Nes2 = InesGenerationOf(header, fileSize) == InesNes2;
   info.Nes2Info = info.Nes2 ? DecodeNes2(header) : Nes2Fields{};
   if (info.Nes2) {
     info.PrgPages = PagesOfRom(info.Nes2Info.PrgRomBytes, PrgPageSize);

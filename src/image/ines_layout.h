@@ -8,6 +8,17 @@
 
 namespace cartola {
 
+// The generations of the iNES header, each read by its own rules. Today the
+// loader tells NES 2.0 apart (IsNes2Header) and reads every other header as
+// iNES 1.0; the archaic generation (bytes 7 to 15 not header data) has its
+// value here and its rules are to be added in InesGenerationOf.
+enum InesGeneration : uint8_t {
+  InesOne,      // iNES 1.0
+  InesArchaic,  // bytes 7 to 15 hold no header data
+  InesNes2,     // NES 2.0
+};
+InesGeneration InesGenerationOf(const uint8_t header[16], int64_t fileSize);
+
 // Sets the header fields of `info` from `header` (classic iNES or NES 2.0,
 // which needs the file's size to tell): page counts, flags, mapper, and the
 // header kept as loaded. Format, size and title are left alone.

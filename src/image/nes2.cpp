@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "image/page_sizes.h"
+
 namespace cartola {
 
 namespace {
@@ -28,8 +30,8 @@ Nes2Fields DecodeNes2(const uint8_t header[16]) {
   fields.ConsoleType = header[7] & 0x03;
   fields.Mapper = static_cast<uint16_t>(((header[8] & 0x0F) << 8) | (header[7] & 0xF0) | (header[6] >> 4));
   fields.Submapper = header[8] >> 4;
-  fields.PrgRomBytes = RomBytes(header[4], header[9] & 0x0F, 16384);
-  fields.ChrRomBytes = RomBytes(header[5], header[9] >> 4, 8192);
+  fields.PrgRomBytes = RomBytes(header[4], header[9] & 0x0F, PrgPageSize);
+  fields.ChrRomBytes = RomBytes(header[5], header[9] >> 4, ChrPageSize);
   fields.PrgRamBytes = ShiftedSize(header[10] & 0x0F);
   fields.PrgNvramBytes = ShiftedSize(header[10] >> 4);
   fields.ChrRamBytes = ShiftedSize(header[11] & 0x0F);

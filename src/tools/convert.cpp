@@ -90,7 +90,7 @@ std::string EditQuestion(const std::string& target) {
 }  // namespace
 
 void RunConvert() {
-  ImageInfo info = LoadToolSource();
+  ImageInfo info = LoadToolSource(DefaultImageExtension);
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
 

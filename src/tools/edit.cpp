@@ -22,7 +22,7 @@ constexpr int BelowFrameRow = 22;
 ImageInfo LoadForEditing(const std::string& fileName) {
   ImageInfo image;
   image.FileName = fileName;  // never cut: a cut name could name another file
-  if (!LoadImageInfo(image)) {
+  if (!LoadImageInfo(image, DefaultImageExtension)) {
     TakeFileError();
     ErrorBox("Cannot open file: " + image.FileName);
   }
@@ -41,8 +41,8 @@ ImageInfo LoadForEditing(const std::string& fileName) {
 
 void HandleExtendedKey(ImageInfo& image, int& item, uint8_t scan) {
   switch (scan) {
-    case ScanDown: item = ItemBelow(item, image.Format); break;
-    case ScanUp: item = ItemAbove(item, image.Format); break;
+    case ScanDown: item = ItemBelow(item, image); break;
+    case ScanUp: item = ItemAbove(item, image); break;
     case ScanRight: StepItem(image, item, +1); break;
     case ScanLeft: StepItem(image, item, -1); break;
     case ScanDelete:

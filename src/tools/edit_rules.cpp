@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/mappers.h"
@@ -11,23 +12,30 @@ namespace cartola {
 
 namespace {
 
-// The items the form offers for each layout, top to bottom.
-const std::vector<int>& ItemOrder(ImageFormat format) {
-  static const std::vector<int> ines = {
-      ItemTitle,   ItemProgramSize, ItemCharacterSize, ItemMirroring,   ItemBankMode,       ItemBattery,
-      ItemTrainer, ItemFourScreen,  ItemSaveAndStay,   ItemSaveAndExit, ItemExitWithoutSave};
-  static const std::vector<int> ffe = {ItemTitle, ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave};
-  static const std::vector<int> pasofami = {ItemTitle,       ItemMirroring,   ItemBattery,
-                                            ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave};
-  if (format == FormatFfe) return ffe;
-  if (format == FormatPasofami) return pasofami;
-  return ines;
+// The table rows the form offers, top to bottom: those whose field the
+// image's header holds.
+struct FieldItem {
+  EditItem Item;
+  ImageField Field;
+};
+constexpr FieldItem FieldItems[] = {
+    {ItemTitle, FieldTitle},         {ItemProgramSize, FieldPrgRom}, {ItemCharacterSize, FieldChrRom},
+    {ItemMirroring, FieldMirroring}, {ItemBankMode, FieldMapper},    {ItemBattery, FieldBattery},
+    {ItemTrainer, FieldTrainer},     {ItemFourScreen, FieldFourScreen},
+};
+
+std::vector<int> ItemOrder(const ImageInfo& image) {
+  std::vector<int> order;
+  for (const FieldItem& row : FieldItems)
+    if (HoldsField(image, row.Field)) order.push_back(row.Item);
+  order.insert(order.end(), {ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave});
+  return order;
 }
 
 // The item `step` places after `item` in its layout's order, wrapping round
 // at either end; an item the layout does not offer stays where it is.
-int StepInOrder(int item, ImageFormat format, int step) {
-  const std::vector<int>& order = ItemOrder(format);
+int StepInOrder(int item, const ImageInfo& image, int step) {
+  const std::vector<int> order = ItemOrder(image);
   const auto found = std::find(order.begin(), order.end(), item);
   if (found == order.end()) return item;
   const int count = static_cast<int>(order.size());
@@ -37,9 +45,9 @@ int StepInOrder(int item, ImageFormat format, int step) {
 
 }  // namespace
 
-int ItemBelow(int item, ImageFormat format) { return StepInOrder(item, format, +1); }
+int ItemBelow(int item, const ImageInfo& image) { return StepInOrder(item, image, +1); }
 
-int ItemAbove(int item, ImageFormat format) { return StepInOrder(item, format, -1); }
+int ItemAbove(int item, const ImageInfo& image) { return StepInOrder(item, image, -1); }
 
 uint8_t NextMapper(uint8_t mapper) {
   int index = KnownMapperIndex(mapper);

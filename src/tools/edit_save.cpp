@@ -5,6 +5,7 @@
 
 #include "image/file_services.h"
 #include "image/header_writer.h"
+#include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
@@ -48,6 +49,12 @@ bool StoreInesTitle(const ImageInfo& image, ByteFile& file) {
   return true;
 }
 
+// No image (which the editor never opens) has no title to keep apart.
+TitleKeeping TitleKeepingOf(const ImageInfo& image) {
+  const ImageFormatModule* module = FormatModuleOf(image.Format);
+  return module ? module->Title : TitleInHeader;
+}
+
 [[noreturn]] void FailSave(const std::vector<ByteFile*>& files = {}) { DiscardAndStop(files, SaveErrorText); }
 
 // iNES and FFE: the title and the header go through one handle, on the file
@@ -56,7 +63,7 @@ void SaveCompositeImage(ImageInfo& image) {
   ByteFile file;
   OpenFile(file, image.FileName, FileAccess::ReadWrite);
   if (!IsOpen(file) || !IsLoadedFile(image, file.Opened)) FailSave({&file});
-  if (image.Format == FormatInes && !StoreInesTitle(image, file)) FailSave({&file});
+  if (TitleKeepingOf(image) == TitleBehindData && !StoreInesTitle(image, file)) FailSave({&file});
   image.HasTitle = !image.Title.empty();
   if (FileErrorPending() || !WriteImageHeaderInto(image, file)) FailSave({&file});
   FileStatus saved;
@@ -101,7 +108,7 @@ void SavePasofamiSet(ImageInfo& image) {
 }  // namespace
 
 void SaveEditedImage(ImageInfo& image) {
-  if (image.Format == FormatPasofami)
+  if (TitleKeepingOf(image) == TitleInTitleFile)
     SavePasofamiSet(image);
   else
     SaveCompositeImage(image);

@@ -29,9 +29,9 @@ constexpr int32_t MaxPageCount = 255;
 
 // --- Rules (edit_rules.cpp) --------------------------------------------------
 
-// Down and Up: the next or previous item that the format offers.
-int ItemBelow(int item, ImageFormat format);
-int ItemAbove(int item, ImageFormat format);
+// Down and Up: the next or previous item that the image's header holds.
+int ItemBelow(int item, const ImageInfo& image);
+int ItemAbove(int item, const ImageInfo& image);
 
 // Right and Left on the bank mode: the next or previous known mapper number;
 // numbers at either end or outside the known list stay as they are.

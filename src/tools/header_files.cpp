@@ -29,7 +29,7 @@ const char* const HeaderFileLabel = "iNES header file    ";
 // Loads the image named by argument 2 and refuses anything but iNES, and,
 // when the tool is to write into it, an image that cannot be written.
 ImageInfo LoadInesImage(bool writing = false) {
-  ImageInfo info = LoadToolSource();
+  ImageInfo info = LoadToolSource(DefaultImageExtension);
   if (writing) RefuseReadOnlyImage(info);
   if (info.Format != FormatInes) ErrorBox("Not an iNES image file: " + info.FileName);
   return info;

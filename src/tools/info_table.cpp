@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/mappers.h"
 #include "platform/console.h"
@@ -26,12 +27,8 @@ std::string BytesText(int64_t bytes) {
 }
 
 std::string FormatText(const ImageInfo& info) {
-  switch (info.Format) {
-    case FormatInes: return info.Nes2 ? "iNES composite (NES 2.0)" : "iNES composite";
-    case FormatFfe: return "FFE composite ";
-    case FormatPasofami: return "Pasofami split";
-    default: return "";
-  }
+  const ImageFormatModule* module = FormatModuleOf(info.Format);
+  return module ? module->FormatText(info) : "";
 }
 
 std::string CharacterSizeText(int32_t chrPages, int64_t chrBytes) {
@@ -60,7 +57,6 @@ std::string FileNameText(const std::string& fileName, int32_t size) {
 }
 
 std::vector<InfoRow> TableRows(const ImageInfo& info) {
-  bool ines = info.Format == FormatInes;
   std::string none = "(none) ";
   std::vector<InfoRow> rows;
   rows.push_back({0, "Filename            ", FileNameText(info.FileName, info.FileSize)});
@@ -72,10 +68,10 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
                   BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          "});
   rows.push_back({3, "Character size      ", CharacterSizeText(info.ChrPages, rom.Chr)});
   rows.push_back({4, "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
-  if (ines) rows.push_back({5, "Bank mode           ", MapperText(info.Mapper)});
+  if (HoldsField(info, FieldMapper)) rows.push_back({5, "Bank mode           ", MapperText(info.Mapper)});
   rows.push_back({6, "Battery backup      ", info.Battery ? "In use" : none});
   rows.push_back({7, "Trainer             ", info.Trainer ? "In use" : none});
-  if (ines) {
+  if (HoldsField(info, FieldFourScreen)) {
     rows.push_back({8, "Four-screen VRAM    ", info.FourScreen ? "Layout in use" : "(none)       "});
   }
   return rows;
@@ -116,7 +112,7 @@ std::string ConsoleText(const Nes2Fields& fields) {
 }
 
 std::vector<InfoRow> HeaderDetailRows(const ImageInfo& info) {
-  if (info.Format != FormatInes || !info.Nes2) return {};
+  if (!HoldsField(info, FieldSubmapper)) return {};
   const Nes2Fields& fields = info.Nes2Info;
   std::vector<InfoRow> rows;
   rows.push_back({0, "Mapper / submapper  ", std::to_string(info.Mapper) + " / " + std::to_string(fields.Submapper)});
@@ -139,7 +135,7 @@ std::string BankModeText(uint8_t mapper) {
 }
 
 void ShowImageInfo(ImageInfo info, int highlight) {
-  if (info.Format == FormatNone) return;
+  if (!FormatModuleOf(info.Format)) return;
   WriteRows(TableRows(info), highlight);
 }
 

@@ -28,7 +28,7 @@ const char* const JoinWarning =
 }  // namespace
 
 void RunJoin() {
-  ImageInfo info = LoadToolSource();
+  ImageInfo info = LoadToolSource(".prm");
   if (info.Format != FormatPasofami) ErrorBox("Not a Pasofami image file: " + info.FileName);
 
   const std::string target = ResolveFileName(CompanionName(info.FileName, ".nes"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "image/image_formats.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
 #include "shell/banner.h"
@@ -79,21 +80,21 @@ std::string JoinFields(ListStyle style, const std::string& nameField,
 int NameFieldWidth(ListStyle style) { return style.NameColumns + 2; }
 
 std::string MapperField(const ImageInfo& info) {
-  if (info.Format != FormatInes) return "n/a ";
+  if (!HoldsField(info, FieldMapper)) return "n/a ";
   std::string number = std::to_string(info.Mapper);
   std::string fill = number.size() < 2 ? std::string(2 - number.size(), ' ') : "";
   return fill + "#" + number + " ";
 }
 
 std::string MirroringField(const ImageInfo& info) {
-  if (info.Format == FormatFfe) return "n/a ";
+  if (!HoldsField(info, FieldMirroring)) return "n/a ";
   return info.Mirroring != 0 ? "Vrt " : "Hor ";
 }
 
 std::string YesNo(bool set) { return set ? "Yes " : " No "; }
 
 std::string BatteryField(const ImageInfo& info) {
-  return info.Format == FormatFfe ? "n/a " : YesNo(info.Battery);
+  return HoldsField(info, FieldBattery) ? YesNo(info.Battery) : "n/a ";
 }
 
 // A space, the name, and spaces up to the column's width less its separator.

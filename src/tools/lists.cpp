@@ -124,7 +124,7 @@ void ListEntry(ListRun& run, const std::string& entryName) {
   ShowEntryName(run, entryName);
   ImageInfo info;
   info.FileName = entryName;
-  bool loaded = LoadImageInfo(info);
+  bool loaded = LoadImageInfo(info, DefaultImageExtension);
   TakeFileError();  // whatever the loader met, the entry is simply passed over
   if (!loaded || info.Format == FormatNone) return;
   ++run.Count;

@@ -49,7 +49,7 @@ const char* const SplitWarning =
 }  // namespace
 
 void RunSplit() {
-  ImageInfo info = LoadToolSource();
+  ImageInfo info = LoadToolSource(DefaultImageExtension);
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
   const SetNames names = NamesOfSet(info.FileName);

@@ -7,10 +7,10 @@
 
 namespace cartola {
 
-ImageInfo LoadToolSource() {
+ImageInfo LoadToolSource(const std::string& defaultExtension) {
   ImageInfo info;
   info.FileName = Argument(2);
-  if (!LoadImageInfo(info)) ErrorBox("Cannot open file: " + info.FileName);
+  if (!LoadImageInfo(info, defaultExtension)) ErrorBox("Cannot open file: " + info.FileName);
   return info;
 }
 

@@ -16,8 +16,9 @@ namespace cartola {
 // header load).
 inline constexpr const char* SaveErrorText = "An error occured while writing the image Header.";
 
-// Loads the image named by argument 2; "Cannot open file: " when it fails.
-ImageInfo LoadToolSource();
+// Loads the image named by argument 2 (`defaultExtension` added to a name
+// without one); "Cannot open file: " when it fails.
+ImageInfo LoadToolSource(const std::string& defaultExtension);
 
 // Stops with "Cannot open file: " + the image's name when the image cannot be
 // opened for writing (a read-only file, say), for the tools that write into it.

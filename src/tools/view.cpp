@@ -25,7 +25,7 @@ void RunView() {
   ImageInfo info;
   info.FileName = ViewedFileName();
   FileError openFailure = FileOk;
-  const bool loaded = LoadImageInfo(info, &openFailure);
+  const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
   const int bannerHeight = ViewBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("View Cartola Information", bannerHeight);
   // A file that is there but cannot be read is not "not found".

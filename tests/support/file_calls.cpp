@@ -52,7 +52,7 @@ void ExpectNoImageAt(const std::string& name) {
   ImageInfo info;
   info.FileName = name;
   FileError why = FileOk;
-  EXPECT_FALSE(LoadImageInfo(info, &why));
+  EXPECT_FALSE(LoadImageInfo(info, DefaultImageExtension, &why));
   EXPECT_NE(why, FileOk);
   EXPECT_NE(why, FileNotFound);
   EXPECT_FALSE(FileErrorPending());

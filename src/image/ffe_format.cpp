@@ -1,0 +1,54 @@
+// The FFE module: a composite file with a 512-byte header (signature AAh BBh
+// at offset 8, the title block in its last 128 bytes), an optional trainer
+// and the program data; its page count and trainer come from the file size.
+#include <algorithm>
+#include <cstring>
+
+#include "image/format_io.h"
+#include "image/image_formats.h"
+#include "image/layouts.h"
+
+namespace cartola {
+
+namespace {
+
+bool ClaimsFfe(const FileStart& start) {
+  return start.Read == InesHeaderSize && start.Size <= LargestImageFile &&
+         start.Bytes[FfeSignatureOffset] == FfeSignature[0] && start.Bytes[FfeSignatureOffset + 1] == FfeSignature[1];
+}
+
+void ReadFfe(ImageInfo& info, ByteFile& file, int64_t size) {
+  info.FileSize = ToFileSize(size);
+  info.Trainer = (size - FfeHeaderSize) % ChrPageSize != 0;
+  info.PrgPages = static_cast<int32_t>(size / PrgPageSize);
+  ClearTitle(info);
+  if (!ReadTitleBlockAt(file, FfeTitleOffset, info.TitleBlock)) return;
+  bool anyByte = std::any_of(info.TitleBlock, info.TitleBlock + TitleBlockSize, [](uint8_t b) { return b != 0; });
+  if (anyByte) SetTitle(info);
+}
+
+void FillFfeHeader(const ImageInfo& info, uint8_t* header) {
+  std::memset(header, 0, FfeHeaderSize);
+  std::memcpy(header, FfeHeaderStart, sizeof FfeHeaderStart);
+  std::memcpy(header + FfeSignatureOffset, FfeSignature, sizeof FfeSignature);
+  if (info.HasTitle) std::memcpy(header + FfeTitleOffset, info.TitleBlock, TitleBlockSize);
+}
+
+bool WriteFfeHeader(const ImageInfo& info, ByteFile& file) {
+  FillFfeHeader(info, TransferBuffer);
+  return WriteOverFileStart(file, FfeHeaderSize);
+}
+
+std::string FfeFormatText(const ImageInfo&) { return "FFE composite "; }
+
+std::vector<FieldPlace> FfeFieldPlaces(const ImageInfo&) {
+  return {{FieldTitle, PartLoaded, FfeTitleOffset, TitleBlockSize, 0xFF}};
+}
+
+}  // namespace
+
+extern const ImageFormatModule FfeFormat = {
+    FormatFfe, ClaimsFfe, ReadFfe, WriteFfeHeader, nullptr, TitleInHeader, FfeFormatText, FfeFieldPlaces,
+};
+
+}  // namespace cartola

@@ -1,0 +1,47 @@
+#include "image/format_io.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace cartola {
+
+int32_t ToFileSize(int64_t size) {
+  return static_cast<int32_t>(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
+}
+
+bool OpenAndTake(ByteFile& file, const std::string& name) {
+  OpenFile(file, name);
+  TakeFileError();
+  return IsOpen(file);
+}
+
+bool ReadTitleBlockAt(ByteFile& file, int64_t offset, uint8_t block[TitleBlockSize]) {
+  uint8_t read[TitleBlockSize];
+  int32_t moved = 0;
+  SeekFile(file, offset);
+  ReadBytes(file, read, TitleBlockSize, &moved);
+  TakeFileError();
+  if (moved != TitleBlockSize) return false;
+  std::memcpy(block, read, TitleBlockSize);
+  return true;
+}
+
+void SetTitle(ImageInfo& info) {
+  info.HasTitle = true;
+  info.Title = TitleFromBlock(info.TitleBlock);
+}
+
+void ClearTitle(ImageInfo& info) {
+  info.HasTitle = false;
+  info.Title.clear();
+}
+
+bool WriteOverFileStart(ByteFile& file, int32_t size) {
+  int32_t written = 0;
+  SeekFile(file, 0);
+  WriteBytes(file, TransferBuffer, size, &written);
+  return written == size && !FileErrorPending();
+}
+
+}  // namespace cartola

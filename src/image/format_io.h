@@ -1,0 +1,28 @@
+// Reading and writing steps the format modules share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "image/file_services.h"
+#include "image/image_info.h"
+
+namespace cartola {
+
+// File sizes are kept in 64 bits and stored in the record's 32-bit field.
+int32_t ToFileSize(int64_t size);
+
+// Opens `name` for reading and takes the code; true when it is open.
+bool OpenAndTake(ByteFile& file, const std::string& name);
+
+// Reads 128 bytes at `offset`; true (and the block filled) when all arrived.
+bool ReadTitleBlockAt(ByteFile& file, int64_t offset, uint8_t block[TitleBlockSize]);
+
+// The record's title from its block, or none.
+void SetTitle(ImageInfo& info);
+void ClearTitle(ImageInfo& info);
+
+// Writes `size` bytes of TransferBuffer over the start of the open file.
+bool WriteOverFileStart(ByteFile& file, int32_t size);
+
+}  // namespace cartola

@@ -1,0 +1,129 @@
+// The table of image formats: one module per layout on disk (iNES with its
+// header generations, FFE, Pasofami), each of which tells its files apart
+// from others, reads the record from them, writes the header back, and says
+// which fields it holds and where their bits are. The loader, the header
+// writer and the tools walk this table; nothing else switches on the format.
+//
+// A new format (UNIF, say) is one module and one row. It touches:
+//   src/image/unif_format.cpp    new: the module (detection, reading, header
+//                                writing, field places, format row text)
+//   src/image/image_formats.cpp  its row in FormatTable (where the order
+//                                says which format claims a file first)
+//   src/image/image_info.h       its ImageFormat value, before FormatNone
+//   tests/unif_format_test.cpp   new: its loader and writer cases
+// Sources are found by CMake's glob; the tools take the fields a format holds
+// from its places (the table's rows, the list's columns, the editor's items)
+// and need no change. A tool that takes only some formats (convert, split,
+// join, the header files) names them itself.
+//
+// What the modules are for next:
+// - A header write starts from the bytes as loaded and changes only the bits
+//   of the fields the user changed: FieldPlaces says where those bits are, so
+//   the record will keep each part's loaded bytes (LoadedHeader is the iNES
+//   header's today) and WriteHeader will lay the changed places over them.
+// - The iNES module reads each header generation by its own rules
+//   (InesGenerationOf in ines_layout.h); the archaic one is told apart there.
+// - A dump of every field walks FieldPlaces and reads each from the record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "image/file_services.h"
+#include "image/image_info.h"
+
+namespace cartola {
+
+// The facts a header can hold. The first eight are the information table's
+// rows and the editor's items, in their order; the rest only NES 2.0 holds.
+enum ImageField : uint8_t {
+  FieldTitle,
+  FieldPrgRom,
+  FieldChrRom,
+  FieldMirroring,
+  FieldMapper,
+  FieldBattery,
+  FieldTrainer,
+  FieldFourScreen,
+  FieldSubmapper,
+  FieldPrgRam,
+  FieldPrgNvram,
+  FieldChrRam,
+  FieldChrNvram,
+  FieldTiming,
+  FieldConsoleType,
+  FieldConsoleDetail,
+  FieldMiscRoms,
+  FieldExpansionDevice,
+};
+
+// The file of an image that holds a field: the one loaded (a composite file,
+// or a set's .prm) or a set's title file.
+enum ImagePart : uint8_t {
+  PartLoaded,
+  PartTitleFile,
+};
+
+// Where (some of) a field's bits are: the `Mask` bits of each of `Length`
+// bytes from `Offset` of `Part` (a .prm's bytes are its characters). A field
+// may have several places (the iNES mapper's nibbles); a fact the loader
+// takes from file sizes (FFE's PRG ROM, a set's ROM and trainer) has none,
+// since no header says it and no header write can change it.
+struct FieldPlace {
+  ImageField Field;
+  ImagePart Part;
+  int64_t Offset;
+  int32_t Length;
+  uint8_t Mask;
+};
+
+// Where a layout keeps the title block, for the editor's save.
+enum TitleKeeping : uint8_t {
+  TitleInHeader,     // inside the header the writer writes
+  TitleBehindData,   // the file's last 128 bytes, behind the ROM data
+  TitleInTitleFile,  // a companion file of its own
+};
+
+// What detection sees of a file: its name as stored, its size, and its first
+// bytes (InesHeaderSize of them; fewer mean no format claims it).
+struct FileStart {
+  const std::string& Name;
+  int64_t Size;
+  const uint8_t* Bytes;
+  int32_t Read;
+};
+
+struct ImageFormatModule {
+  ImageFormat Format;
+  // True when the file is of this layout. The table is asked in its order;
+  // the first module that claims the file reads it.
+  bool (*Claims)(const FileStart& start);
+  // Fills the record of a file it claimed, `file` still open; Format, name
+  // and status are set already. A set's module reads its companions instead.
+  // A module may yet find the file no image (FormatNone then).
+  void (*Read)(ImageInfo& info, ByteFile& file, int64_t size);
+  // Writes the header the record describes through `file`, open: over the
+  // start of a composite file, or as the whole text of a new, empty file.
+  // False when anything failed or the record cannot be said in the header.
+  bool (*WriteHeader)(const ImageInfo& info, ByteFile& file);
+  // The extension of the file WriteImageHeader makes anew beside the image
+  // for the header; nullptr when the header goes over the image's start.
+  const char* NewHeaderFile;
+  TitleKeeping Title;
+  // The text of the information table's format row.
+  std::string (*FormatText)(const ImageInfo& info);
+  // Every field the record's header holds, and where its bits are.
+  std::vector<FieldPlace> (*FieldPlaces)(const ImageInfo& info);
+};
+
+// The module of a format; nullptr for FormatNone.
+const ImageFormatModule* FormatModuleOf(ImageFormat format);
+
+// The first module that claims the file; nullptr when none does.
+const ImageFormatModule* ModuleClaiming(const FileStart& start);
+
+// Whether the record's header holds `field` (it has a place).
+bool HoldsField(const ImageInfo& info, ImageField field);
+
+}  // namespace cartola
