@@ -10,7 +10,7 @@ using namespace cartola;
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
-  if (AsksForVersion(ToolArguments())) {
+  if (AsksForVersion(ProgramArguments())) {
     std::printf("cartola %s\n", CARTOLA_VERSION);
     return 0;
   }

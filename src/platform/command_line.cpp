@@ -11,7 +11,14 @@ void SetCommandLine(int argc, const char* const* argv) { commandLine = SystemArg
 
 void SetArguments(const std::vector<std::string>& arguments) { commandLine = arguments; }
 
-int ArgumentCount() { return commandLine.empty() ? 0 : static_cast<int>(commandLine.size()) - 1; }
+std::vector<std::string> ProgramArguments() {
+  if (commandLine.empty()) return {};
+  return std::vector<std::string>(commandLine.begin() + 1, commandLine.end());
+}
+
+std::string ProgramAsStarted() { return commandLine.empty() ? "" : commandLine.front(); }
+
+int ArgumentCount() { return static_cast<int>(ProgramArguments().size()); }
 
 std::string Argument(int index) {
   if (index < 0 || index >= static_cast<int>(commandLine.size())) return "";

@@ -200,7 +200,7 @@ bool ListedAsOneRegularFile(const std::string& first, const std::string& second)
          !firstStored.empty() && firstStored == secondStored && firstKind == FileKind::Regular;
 }
 
-std::string ProgramPath() { return FileSystemInUse().ProgramPath(Argument(0)); }
+std::string ProgramPath() { return FileSystemInUse().ProgramPath(ProgramAsStarted()); }
 
 bool CanReadFile(const std::string& name) {
   if (name.empty()) return false;

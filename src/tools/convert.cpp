@@ -89,8 +89,8 @@ std::string EditQuestion(const std::string& target) {
 
 }  // namespace
 
-void RunConvert() {
-  ImageInfo info = LoadToolSource();
+void RunConvert(const std::string& fileName) {
+  ImageInfo info = LoadToolSource(fileName);
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
 

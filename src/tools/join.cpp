@@ -27,8 +27,8 @@ const char* const JoinWarning =
 
 }  // namespace
 
-void RunJoin() {
-  ImageInfo info = LoadToolSource();
+void RunJoin(const std::string& fileName) {
+  ImageInfo info = LoadToolSource(fileName);
   if (info.Format != FormatPasofami) ErrorBox("Not a Pasofami image file: " + info.FileName);
 
   const std::string target = ResolveFileName(CompanionName(info.FileName, ".nes"));

@@ -48,8 +48,8 @@ const char* const SplitWarning =
 
 }  // namespace
 
-void RunSplit() {
-  ImageInfo info = LoadToolSource();
+void RunSplit(const std::string& fileName) {
+  ImageInfo info = LoadToolSource(fileName);
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
   const SetNames names = NamesOfSet(info.FileName);

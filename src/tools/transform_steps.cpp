@@ -1,15 +1,14 @@
 #include "tools/transform_steps.h"
 
 #include "image/header_writer.h"
-#include "platform/command_line.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
 
 namespace cartola {
 
-ImageInfo LoadToolSource() {
+ImageInfo LoadToolSource(const std::string& fileName) {
   ImageInfo info;
-  info.FileName = Argument(2);
+  info.FileName = fileName;
   if (!LoadImageInfo(info)) ErrorBox("Cannot open file: " + info.FileName);
   return info;
 }
@@ -17,10 +16,9 @@ ImageInfo LoadToolSource() {
 void RefuseReadOnlyImage(const ImageInfo& info) {
   ByteFile file;
   OpenFile(file, info.FileName, FileAccess::ReadWrite);
-  const bool writable = IsOpen(file);
-  if (writable) CloseFile(file);
-  TakeFileError();
-  if (!writable) ErrorBox("Cannot open file: " + info.FileName);
+  if (!IsOpen(file)) ErrorBox("Cannot open file: " + info.FileName);
+  CloseFile(file);
+  TakeFileError();  // a failed close of the probe is no failure of the tool
 }
 
 void RefuseWritingOverSource(const std::string& shownName, const std::vector<ByteFile*>& sources,
@@ -34,7 +32,6 @@ void RefuseWritingOverSource(const std::string& shownName, const std::vector<Byt
       for (ByteFile* open : sources) {
         if (IsOpen(*open)) CloseFile(*open);
       }
-      TakeFileError();
       ErrorBox("Cannot write over the source file: " + shownName);
     }
   }
@@ -42,7 +39,6 @@ void RefuseWritingOverSource(const std::string& shownName, const std::vector<Byt
 
 void DiscardAndStop(const std::vector<ByteFile*>& files, const std::string& message) {
   for (ByteFile* file : files) DiscardFile(*file);
-  TakeFileError();  // the error box must not be silenced by the pending code
   ErrorBox(message);
 }
 
@@ -61,7 +57,7 @@ void RefuseShortSource(int64_t copied, int64_t declared, const std::string& sour
 
 void PutTargetsInPlace(const std::vector<ByteFile*>& targets) {
   const ByteFile* failed = PutFilesInPlace(targets);
-  TakeFileError();  // the error box must not be silenced by the pending code
+  TakeFileError();  // the failure is told by the file; the screen goes on
   if (failed) ErrorBox("Cannot write target file: " + failed->Name);
 }
 

@@ -16,8 +16,8 @@ namespace cartola {
 // header load).
 inline constexpr const char* SaveErrorText = "An error occured while writing the image Header.";
 
-// Loads the image named by argument 2; "Cannot open file: " when it fails.
-ImageInfo LoadToolSource();
+// Loads the image `fileName`; "Cannot open file: " when it fails.
+ImageInfo LoadToolSource(const std::string& fileName);
 
 // Stops with "Cannot open file: " + the image's name when the image cannot be
 // opened for writing (a read-only file, say), for the tools that write into it.
@@ -40,8 +40,8 @@ void RefuseFailedReads(const std::vector<const ByteFile*>& sources, const std::v
 void RefuseShortSource(int64_t copied, int64_t declared, const std::string& source,
                        const std::vector<ByteFile*>& targets);
 
-// Removes every new file (what each was to replace stays as it was), takes
-// the pending code so that the error box shows, and stops with `message`.
+// Removes every new file (what each was to replace stays as it was) and
+// stops with `message`.
 [[noreturn]] void DiscardAndStop(const std::vector<ByteFile*>& files, const std::string& message);
 
 // The end of a tool's work on new files. When any of them failed (a full
