@@ -4,6 +4,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/stop.h"
+#include "shell/program_version.h"
 #include "shell/startup.h"
 
 using namespace cartola;
@@ -11,7 +12,7 @@ using namespace cartola;
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   if (AsksForVersion(ProgramArguments())) {
-    std::printf("cartola %s\n", CARTOLA_VERSION);
+    std::printf("cartola %s\n", ProgramVersion);
     return 0;
   }
   StartConsole();

@@ -10,8 +10,6 @@
 #include "image/paths.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
-#include "shell/banner.h"
-#include "tools/info_table.h"
 #include "tools/progress_panel.h"
 #include "tools/tool_ending.h"
 #include "tools/tools.h"
@@ -59,9 +57,7 @@ void RunSaveHeader(const std::string& fileName) {
   // An image stored as .hdr would be replaced by its own header.
   RefuseWritingOverSource(info.FileName, {&image}, {headerName});
 
-  ShowBanner("Save iCartola Header", 20);
-  ShowImageInfo(info, 0);
-  ShowProgressPanel(HeaderFileLabel, headerName, "Saving iNES header to disk...");
+  ShowWorkScreen("Save iCartola Header", info, HeaderFileLabel, headerName, "Saving iNES header to disk...");
   ByteFile header;
   CreateFile(header, headerName);
   WriteBytes(header, TransferBuffer, InesHeaderSize);
@@ -109,9 +105,7 @@ void RunLoadHeader(const std::string& fileName, const std::string& headerName) {
     ErrorBox(SaveErrorText);
   }
 
-  ShowBanner("Load iCartola Header", 20);
-  ShowImageInfo(info, 0);
-  ShowProgressPanel(HeaderFileLabel, headerName, "Writing new iNES header to image...");
+  ShowWorkScreen("Load iCartola Header", info, HeaderFileLabel, headerName, "Writing new iNES header to image...");
   ByteFile image;
   OpenFile(image, info.FileName, FileAccess::ReadWrite);
   // The title first: a write that grows the file is the one a full disk

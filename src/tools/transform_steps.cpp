@@ -1,8 +1,13 @@
 #include "tools/transform_steps.h"
 
 #include "image/header_writer.h"
+#include "image/ines_layout.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
+#include "shell/banner.h"
+#include "tools/copy_blocks.h"
+#include "tools/info_table.h"
+#include "tools/progress_panel.h"
 
 namespace cartola {
 
@@ -11,6 +16,25 @@ ImageInfo LoadToolSource(const std::string& fileName) {
   info.FileName = fileName;
   if (!LoadImageInfo(info)) ErrorBox("Cannot open file: " + info.FileName);
   return info;
+}
+
+void ShowWorkScreen(const std::string& caption, const ImageInfo& info, const std::string& label,
+                    const std::string& target, const std::string& action) {
+  ShowBanner(caption, 20);
+  ShowImageInfo(info, 0);
+  ShowProgressPanel(label, target, action);
+}
+
+int64_t CopyTrainerAndPrg(ByteFile& source, ByteFile& target, const ImageInfo& info) {
+  int64_t copied = 0;
+  if (info.Trainer) copied += CopyBlocks(source, target, TrainerSize, 1);
+  return copied + CopyBytes(source, target, RomSizesOf(info).Prg, PrgPageSize);
+}
+
+void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format) {
+  WriteTargetHeader(info, target, format);
+  PutTargetsInPlace({&target});
+  FillProgressBar();
 }
 
 void RefuseReadOnlyImage(const ImageInfo& info) {

@@ -19,6 +19,20 @@ inline constexpr const char* SaveErrorText = "An error occured while writing the
 // Loads the image `fileName`; "Cannot open file: " when it fails.
 ImageInfo LoadToolSource(const std::string& fileName);
 
+// The screen of a tool at work on files: the banner with `caption` (20 rows),
+// the image's information and the progress panel naming `target`.
+void ShowWorkScreen(const std::string& caption, const ImageInfo& info, const std::string& label,
+                    const std::string& target, const std::string& action);
+
+// Copies the trainer, when the image has one, and the PRG ROM from where
+// `source` stands to where `target` stands; returns the bytes read.
+int64_t CopyTrainerAndPrg(ByteFile& source, ByteFile& target, const ImageInfo& info);
+
+// The end of a tool's work on one new file: its header is written through
+// it (as WriteTargetHeader), it takes its name (as PutTargetsInPlace), and
+// the progress bar fills.
+void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format);
+
 // Stops with "Cannot open file: " + the image's name when the image cannot be
 // opened for writing (a read-only file, say), for the tools that write into it.
 void RefuseReadOnlyImage(const ImageInfo& info);
