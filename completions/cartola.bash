@@ -1,5 +1,7 @@
 # bash completion for cartola: the tool letter first, then the image files
 # the tool works on (.hdr files for the header file of `o`).
+# The tool words and the arguments completed for each are the program's tool
+# table's (tests/tool_table_test.cpp holds them against it).
 # Needs nothing beyond bash itself.
 
 # The words up to the cursor into _cartola_words. Bash splits a word at each

@@ -49,10 +49,10 @@ void FuzzLoadHeader(const FuzzBytes& image, const FuzzBytes& header, bool header
   info.FileName = "game.nes";
   const bool loaded = LoadImageInfo(info, DefaultImageExtension);
   if (headerIsImage) {
-    RunToStop([] { RunLoadHeader(); });
+    RunToStop([] { RunLoadHeader("game.nes", "game.nes"); });
     return;  // reads and writes one file; only its survival of the run is checked
   }
-  FuzzCheck(RunToStop([] { RunLoadHeader(); }), "the header load did not stop");
+  FuzzCheck(RunToStop([] { RunLoadHeader("game.nes", "h.hdr"); }), "the header load did not stop");
   FuzzCheck(ReadScratchFile("h.hdr") == header, "the header file changed");
   FuzzCheck(ReadScratchFile("game.nes") == ExpectedAfterLoad(image, header, info, loaded),
             "the image differs from what loading its header must give");
@@ -64,7 +64,7 @@ void FuzzSaveHeader(const FuzzBytes& image) {
   ImageInfo info;
   info.FileName = "game.nes";
   const bool ines = LoadImageInfo(info, DefaultImageExtension) && info.Format == FormatInes;
-  FuzzCheck(RunToStop([] { RunSaveHeader(); }), "the header save did not stop");
+  FuzzCheck(RunToStop([] { RunSaveHeader("game.nes"); }), "the header save did not stop");
   FuzzCheck(ReadScratchFile("game.nes") == image, "saving the header changed the image");
   bool exists = false;
   const FuzzBytes saved = ReadScratchFile("game.hdr", &exists);

@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 #include "platform/stop.h"
-#include "tools/tools.h"
+#include "shell/startup.h"
 
 using namespace cartola;
 
@@ -15,18 +15,17 @@ struct ToolCase {
   const char* Letter;
   const char* Source;
   std::set<std::string> Targets;
-  void (*Run)();
 };
 
 const ToolCase Cases[] = {
-    {"c", "game.nes", {"game.ffe"}, [] { RunConvert(); }},
-    {"c", "game.ffe", {"game.nes"}, [] { RunConvert(); }},
-    {"s", "game.nes", {"game.prm", "game.prg", "game.chr", "game.nam"}, [] { RunSplit(); }},
-    {"s", "game.ffe", {"game.prm", "game.prg", "game.chr", "game.nam"}, [] { RunSplit(); }},
-    {"j", "game", {"game.nes"}, [] { RunJoin(); }},
-    {"w", "game.nes", {}, [] { RunView(); }},
-    {"w", "game.prm", {}, [] { RunView(); }},
-    {"c", "game.prm", {"game.ffe", "game.nes"}, [] { RunConvert(); }},
+    {"c", "game.nes", {"game.ffe"}},
+    {"c", "game.ffe", {"game.nes"}},
+    {"s", "game.nes", {"game.prm", "game.prg", "game.chr", "game.nam"}},
+    {"s", "game.ffe", {"game.prm", "game.prg", "game.chr", "game.nam"}},
+    {"j", "game", {"game.nes"}},
+    {"w", "game.nes", {}},
+    {"w", "game.prm", {}},
+    {"c", "game.prm", {"game.ffe", "game.nes"}},
 };
 
 }  // namespace
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto before = ScratchSnapshot();
 
   StartFuzzRun({tool.Letter, source}, keys);
-  FuzzCheck(RunToStop(tool.Run), "the tool did not stop");
+  FuzzCheck(RunToStop([&] { RunCommandLine({tool.Letter, source}); }), "the tool did not stop");
   for (const auto& [name, bytes] : before) {
     if (tool.Targets.count(name)) continue;
     FuzzCheck(ReadScratchFile(name) == bytes, "a file that is no target of the tool changed");

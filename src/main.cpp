@@ -4,14 +4,15 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/stop.h"
+#include "shell/program_version.h"
 #include "shell/startup.h"
 
 using namespace cartola;
 
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
-  if (AsksForVersion(ToolArguments())) {
-    std::printf("cartola %s\n", CARTOLA_VERSION);
+  if (AsksForVersion(ProgramArguments())) {
+    std::printf("cartola %s\n", ProgramVersion);
     return 0;
   }
   StartConsole();

@@ -12,6 +12,8 @@ namespace {
 
 TEST(Banner, ProgramNameAndVersion) {
   EXPECT_STREQ(VersionText, "3.40");
+  // The banner's version is the major.minor of the one in project().
+  EXPECT_EQ(std::string(CARTOLA_VERSION).rfind(std::string(VersionText) + ".", 0), 0u) << CARTOLA_VERSION;
   EXPECT_EQ(ProgramCaption(), "Cartola v3.40 - Nintendo image editor for DOS");
   std::string address = MakerAddress;
   EXPECT_NE(address.find("example.org"), std::string::npos);

@@ -308,13 +308,18 @@ TEST(Windows, ClosingRestoresEveryCellTheWindowTheCursorAndTheAttribute) {
   ExpectSameState(outer);
 }
 
-TEST(Windows, TwentyNestedWindowsOpenAndTheTwentyFirstStopsTheProgram) {
+TEST(Windows, TwentyNestedWindowsOpenAndTheTwentyFirstStopsTheProgramAsFailed) {
   StartInProcess({});
   for (int i = 1; i <= 20; ++i) OpenWindow({10, 5, 70, 20, 15, 1, 1, 0, false});
   EXPECT_EQ(WindowStack.Count, 20);
   SetTextAttribute(0x1E);
-  bool stopped = RunToStop([] { OpenWindow({10, 5, 70, 20, 15, 4, 2, 3, true}); });
-  EXPECT_TRUE(stopped);
+  int exitCode = -1;
+  try {
+    OpenWindow({10, 5, 70, 20, 15, 4, 2, 3, true});
+  } catch (const ProgramStop& stop) {
+    exitCode = stop.ExitCode;
+  }
+  EXPECT_EQ(exitCode, ExitFailed);
   EXPECT_EQ(WindowStack.Count, 20);
   EXPECT_EQ(CellText(6, 11, 27), "Too many windows!");
   EXPECT_TRUE(AttrsAre(6, 11, 27, 0x1E));

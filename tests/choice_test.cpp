@@ -1,7 +1,8 @@
-// The choice of the tool from the command line.
+// The choice of the tool from the command line, by the program's tool table.
 #include <gtest/gtest.h>
 
 #include "shell/choice.h"
+#include "shell/startup.h"
 
 namespace cartola {
 
@@ -9,58 +10,65 @@ namespace {
 
 struct ChoiceCase {
   std::vector<std::string> Arguments;
-  Tool Expected;
-  const char* ToolArgumentAfter;
+  const char* Letters;  // the tool chosen; "" for the usage screen
+  std::string FileName;
+  bool UpperCase;
 };
 
 const ChoiceCase ChoiceCases[] = {
-    {{"game.nes"}, Tool::View, "GaMe.nes"},
-    {{"game"}, Tool::View, "GaMe"},
-    {{"a.nes", "b.nes"}, Tool::View, "A.Nes"},
-    {{"lx", "list.txt"}, Tool::View, "Lx"},
-    {{"l:", "list.txt"}, Tool::View, "L:"},
-    {{"w", "a.nes"}, Tool::View, "W"},
-    {{"W", "a.nes"}, Tool::View, "W"},
-    {{"c", "a.nes"}, Tool::Convert, "C"},
-    {{"s", "a.nes"}, Tool::Split, "S"},
-    {{"j", "a"}, Tool::Join, "J"},
-    {{"e", "a.nes"}, Tool::Edit, "E"},
-    {{"o", "a.nes", "a.hdr"}, Tool::LoadHeader, "O"},
-    {{"O", "a.nes", "a.hdr"}, Tool::LoadHeader, "O"},
-    {{"v", "a.nes"}, Tool::SaveHeader, "V"},
-    {{"l", "list.txt"}, Tool::DetailedList, "l"},
-    {{"L", "list.txt"}, Tool::DetailedList, "L"},
-    {{"l:s", "list.txt"}, Tool::SimpleList, "l:s"},
-    {{"L:S", "list.txt"}, Tool::SimpleList, "L:S"},
-    {{"l:S", "list.txt"}, Tool::SimpleList, "l:S"},
-    {{"L:Sx", "list.txt"}, Tool::SimpleList, "L:Sx"},
-    // Usage cases.
-    {{}, Tool::Usage, ""},
-    {{"x"}, Tool::Usage, "X"},
-    {{"w"}, Tool::Usage, "W"},
-    {{"c", "a.nes", "b"}, Tool::Usage, "C"},
-    {{"o", "a.nes"}, Tool::Usage, "O"},
-    {{"o", "a.nes", "a.hdr", "more"}, Tool::Usage, "O"},
-    {{"q", "file"}, Tool::Usage, "Q"},
-    {{"l:s"}, Tool::Usage, "L:S"},
-    {{"", "a.nes"}, Tool::Usage, ""},
-    {{"1", "a.nes"}, Tool::Usage, "1"},
+    {{"game.nes"}, "w", "game.nes", false},
+    {{"game"}, "w", "game", false},
+    {{"a.nes", "b.nes"}, "w", "b.nes", false},
+    {{"a.nes", "b.nes", "c.nes"}, "w", "b.nes", false},
+    {{"lx", "list.txt"}, "w", "list.txt", false},
+    {{"l:", "list.txt"}, "w", "list.txt", false},
+    {{std::string(300, 'a')}, "w", std::string(300, 'a'), false},
+    {{"w", "a.nes"}, "w", "a.nes", false},
+    {{"W", "a.nes"}, "w", "a.nes", true},
+    {{"c", "a.nes"}, "c", "a.nes", false},
+    {{"s", "a.nes"}, "s", "a.nes", false},
+    {{"j", "a"}, "j", "a", false},
+    {{"e", "a.nes"}, "e", "a.nes", false},
+    {{"o", "a.nes", "a.hdr"}, "o", "a.nes", false},
+    {{"O", "a.nes", "a.hdr"}, "o", "a.nes", true},
+    {{"v", "a.nes"}, "v", "a.nes", false},
+    {{"l", "list.txt"}, "l", "list.txt", false},
+    {{"L", "list.txt"}, "l", "list.txt", true},
+    {{"l:s", "list.txt"}, "l:s", "list.txt", false},
+    {{"L:S", "list.txt"}, "l:s", "list.txt", true},
+    {{"l:S", "list.txt"}, "l:s", "list.txt", false},
+    {{"L:Sx", "list.txt"}, "l:s", "list.txt", true},
+    // The usage screen.
+    {{}, "", "", false},
+    {{"x"}, "", "", false},
+    {{"w"}, "", "", false},
+    {{"c", "a.nes", "b"}, "", "", false},
+    {{"o", "a.nes"}, "", "", false},
+    {{"o", "a.nes", "a.hdr", "more"}, "", "", false},
+    {{"q", "file"}, "", "", false},
+    {{"l:s"}, "", "", false},
+    {{"", "a.nes"}, "", "", false},
+    {{"1", "a.nes"}, "", "", false},
 };
 
-TEST(ChooseTool, FollowsTheCommandLineTable) {
+TEST(ParseCommandLine, FollowsTheToolTable) {
   for (const ChoiceCase& c : ChoiceCases) {
     std::string shown;
-    for (const std::string& a : c.Arguments) shown += "[" + a + "]";
+    for (const std::string& a : c.Arguments) shown += "[" + a.substr(0, 8) + "]";
     SCOPED_TRACE(shown);
-    EXPECT_EQ(ChooseTool(c.Arguments), c.Expected);
-    EXPECT_EQ(ToolArgument, c.ToolArgumentAfter);
+    const CommandLine line = ParseCommandLine(c.Arguments, ToolTable());
+    EXPECT_EQ(line.Tool ? line.Tool->Letters : "", std::string(c.Letters));
+    if (!line.Tool) continue;
+    EXPECT_EQ(line.FileName, c.FileName);
+    EXPECT_EQ(line.UpperCase, c.UpperCase);
   }
 }
 
-TEST(ChooseTool, ToolArgumentHoldsAtMost255Characters) {
-  ChooseTool({std::string(300, 'a')});
-  EXPECT_EQ(ToolArgument.size(), 255u);
-  EXPECT_EQ(ToolArgument.substr(0, 4), "AaAa");
+TEST(ParseCommandLine, HandsLoadHeaderBothNames) {
+  const CommandLine line = ParseCommandLine({"o", "a.nes", "a.hdr"}, ToolTable());
+  EXPECT_EQ(line.FileName, "a.nes");
+  EXPECT_EQ(line.HeaderName, "a.hdr");
+  EXPECT_EQ(line.FileNames, (std::vector<std::string>{"a.nes", "a.hdr"}));
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "support/key_scripts.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/tools.h"
 
 namespace cartola {
 
@@ -23,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 ToolEnd RunConvertWith(const std::string& file, const std::string& keys = "") {
-  return RunToolToEnd({"c", file}, keys, [] { RunConvert(); });
+  return RunToolToEnd({"c", file}, keys, RunNamedTool);
 }
 
 Bytes FfeHeaderWithTitle(const std::string& title) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/console.h"
+#include "platform/pending_error.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
 #include "screen/boxes.h"
@@ -298,6 +299,21 @@ TEST(ErrorBox, AUtf8NameOneCellPerCharacterAndTheRunFails) {
   const std::string shown = "Cannot open file: pok\x82mon ??.nes";
   EXPECT_EQ(CellText(2, 24, 24 + static_cast<int>(shown.size()) - 1), shown);
   EXPECT_EQ(CellChar(23, 2), ' ');
+}
+
+// A file error still pending would silence the box's text: the boxes that
+// stop the program take it first, so no caller draws a blank box.
+TEST(ErrorBox, APendingFileErrorNeverLeavesTheBoxBlank) {
+  StartInProcess({});
+  RecordFileError(5);
+  EXPECT_EQ(ExitCodeOf([] { ErrorBox("Cannot open file: game.nes"); }), ExitFailed);
+  EXPECT_NE(Row(2).find("Cannot open file: game.nes"), std::string::npos);
+  EXPECT_FALSE(FileErrorPending());
+
+  StartInProcess({}, Enter);
+  RecordFileError(5);
+  EXPECT_EQ(ExitCodeOf([] { MessageBox("Error", "Documentation missing", StopWhenClosed); }), ExitFailed);
+  EXPECT_FALSE(FileErrorPending());
 }
 
 TEST(ErrorBox, TheLineForStandardErrorIsOneLineOfPrintableText) {

@@ -62,15 +62,15 @@ std::vector<FaultScenario> Scenarios() {
          WriteOldTargets({"game.ffe"});
        },
        {"c", "game.nes"}, answerNo,
-       [] { RunConvert(); }, {"game.ffe"}, "", 0, 0, "Cannot write target file: game.ffe"},
+       RunNamedTool, {"game.ffe"}, "", 0, 0, "Cannot write target file: game.ffe"},
       {"convert FFE to iNES", [] { WriteFileBytes("game.ffe", MakeFfe(2 * 16384 + 512, "FFE title")); },
-       {"c", "game.ffe"}, answerNo, [] { RunConvert(); }, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
+       {"c", "game.ffe"}, answerNo, RunNamedTool, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
       {"split iNES", [] {
          WriteFileBytes("game.nes", TitledInes());
          WriteOldTargets({"game.prm", "game.prg", "game.chr", "game.nam"});
        },
        {"s", "game.nes"}, "",
-       [] { RunSplit(); }, {"game.prm", "game.prg", "game.chr", "game.nam"}, "", 0, 0, "Cannot write target file: "},
+       RunNamedTool, {"game.prm", "game.prg", "game.chr", "game.nam"}, "", 0, 0, "Cannot write target file: "},
       {"join", [] {
          WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384 + 512, 1));
@@ -78,13 +78,13 @@ std::vector<FaultScenario> Scenarios() {
          WriteFileBytes("game.nam", TitleBlockOf("Set title"));
          WriteOldTargets({"game.nes"});
        },
-       {"j", "game.prm"}, "", [] { RunJoin(); }, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
+       {"j", "game.prm"}, "", RunNamedTool, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
       {"save header", [] {
          WriteFileBytes("game.nes", TitledInes());
          WriteOldTargets({"game.hdr"});
        },
        {"v", "game.nes"}, "",
-       [] { RunSaveHeader(); }, {"game.hdr"}, "", 0, 0, "Cannot write target file: game.hdr"},
+       RunNamedTool, {"game.hdr"}, "", 0, 0, "Cannot write target file: game.hdr"},
       {"load header", [] {
          WriteFileBytes("game.nes", TitledInes());
          Bytes header = MakeInes({1, 1, 0x01, 0, false, "", 0});
@@ -93,7 +93,7 @@ std::vector<FaultScenario> Scenarios() {
          header.insert(header.end(), title.begin(), title.end());
          WriteFileBytes("new.hdr", header);
        },
-       {"o", "game.nes", "new.hdr"}, "", [] { RunLoadHeader(); }, {"game.nes"}, "game.nes", 16 + 512,
+       {"o", "game.nes", "new.hdr"}, "", RunNamedTool, {"game.nes"}, "game.nes", 16 + 512,
        2 * 16384 + 8192, "Cannot write target file: game.nes"},
       {"edit iNES title", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"}, newTitleAndSave,
        [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
@@ -116,9 +116,9 @@ std::vector<FaultScenario> Scenarios() {
          WriteFileBytes("b.ffe", MakeFfe(16384, "B"));
          WriteOldTargets({"list.txt"});
        },
-       {"l", "list.txt"}, "", [] { RunDetailedList(); }, {"list.txt"}, "", 0, 0, "Cannot write list file: list.txt"},
+       {"l", "list.txt"}, "", RunNamedTool, {"list.txt"}, "", 0, 0, "Cannot write list file: list.txt"},
       {"simple list", [] { WriteFileBytes("a.nes", TitledInes()); }, {"L:S", "list.txt"}, "",
-       [] { RunSimpleList(); }, {"list.txt"}, "", 0, 0, "Cannot write list file: list.txt"},
+       RunNamedTool, {"list.txt"}, "", 0, 0, "Cannot write list file: list.txt"},
   };
 }
 
@@ -273,7 +273,7 @@ TEST(Faults, PendingCodeIsTakenBeforeTheErrorBox) {
   WriteFileBytes("game.nes", TitledInes());
   FailingFileSystem files;
   files.FailAfter(FileCall::Write, 0);
-  ToolEnd end = RunToolToEnd({"c", "game.nes"}, keys::Right + keys::Enter, [] { RunConvert(); });
+  ToolEnd end = RunToolToEnd({"c", "game.nes"}, keys::Right + keys::Enter, RunNamedTool);
   files.FailAfter(FileCall::Write, -1);
   EXPECT_TRUE(end.Stopped);
   EXPECT_NE(ScreenAsPlainText().find("Cannot write target file: game.ffe"), std::string::npos);

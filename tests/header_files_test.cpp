@@ -12,7 +12,6 @@
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/tools.h"
 
 namespace cartola {
 
@@ -20,15 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ToolEnd RunTool(const std::vector<std::string>& arguments, void (*tool)()) {
-  return RunToolToEnd(arguments, "", tool);
-}
+ToolEnd RunTool(const std::vector<std::string>& arguments) { return RunToolToEnd(arguments, "", RunNamedTool); }
 
-ToolEnd SaveHeader(const std::string& image) { return RunTool({"v", image}, RunSaveHeader); }
+ToolEnd SaveHeader(const std::string& image) { return RunTool({"v", image}); }
 
-ToolEnd LoadHeader(const std::string& image, const std::string& header) {
-  return RunTool({"o", image, header}, RunLoadHeader);
-}
+ToolEnd LoadHeader(const std::string& image, const std::string& header) { return RunTool({"o", image, header}); }
 
 bool ScreenShows(const std::string& text) { return ScreenAsPlainText().find(text) != std::string::npos; }
 
@@ -278,7 +273,7 @@ TEST_F(HeaderFilesTest, LoadWithTwoOrFourArgumentsShowsTheUsageScreen) {
   for (const auto& arguments : commandLines) {
     SCOPED_TRACE(arguments.size());
 
-    ToolEnd end = RunTool(arguments, RunLoadHeader);
+    ToolEnd end = RunTool(arguments);
 
     EXPECT_EQ(end.ExitCode, ExitWrongCommandLine);
     EXPECT_TRUE(ScreenShows("Cartola Usage Screen"));

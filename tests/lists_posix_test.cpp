@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/directory.h"
+#include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/tools.h"
 
 namespace cartola {
 
@@ -48,7 +48,7 @@ TEST(ListsTest, ALinkToAnImageIsListedLikeTheImage) {
   WriteFileBytes("noext.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
   fs::create_symlink("noext.nes", "linked.nes");
 
-  RunToolToEnd({"L", "list.txt"}, "", [] { RunDetailedList(); });
+  RunToolToEnd({"L", "list.txt"}, "", RunNamedTool);
 
   const std::string plainRow = "|                        |  16kb |   8kb |  #0 | Hor |  No |  No ";
   const std::vector<std::string> lines = CrLfLines("list.txt");

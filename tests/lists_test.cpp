@@ -15,7 +15,6 @@
 #include "support/test_files.h"
 #include "support/transform_checks.h"
 #include "tools/list_format.h"
-#include "tools/tools.h"
 
 namespace cartola {
 
@@ -184,12 +183,7 @@ TEST(DirectorySearchTest, AnEmptyDirectoryHasNoFirstFile) {
 // --- The walk, in-process -----------------------------------------------------
 
 ToolEnd RunList(const std::string& tool, const std::string& listFile) {
-  return RunToolToEnd({tool, listFile}, "", [&] {
-    if (tool.size() > 1)
-      RunSimpleList();
-    else
-      RunDetailedList();
-  });
+  return RunToolToEnd({tool, listFile}, "", RunNamedTool);
 }
 
 // The list file's lines; every line must end in CR LF.

@@ -12,7 +12,6 @@ namespace {
 
 TEST(LoadImageInfo, RefusesAFifoWithoutBlocking) {
   TempDir dir;
-  SetArguments({"cartola", "w", "x"});
   mkfifo("pipe.nes", 0644);
   for (const char* name : {"pipe.nes", "pipe"}) ExpectNoImageAt(name);
 }

@@ -124,7 +124,7 @@ TEST_F(Nes2Test, HeadersAreLoadedShownAndKeptButForWhatWasEdited) {
     EXPECT_EQ(info.ChrPages, c.Chr);
     EXPECT_EQ(info.Mapper, c.Mapper);
 
-    ASSERT_TRUE(RunInProcess({"w", "game.nes"}, "", [] { RunView(); }));
+    ASSERT_TRUE(RunInProcess({"w", "game.nes"}, "", RunNamedTool));
     const std::string screen = ScreenAsPlainText();
     for (const std::string& row : c.Shown) EXPECT_NE(screen.find(row), std::string::npos) << row << "\n" << screen;
 
@@ -187,7 +187,7 @@ TEST_F(Nes2Test, HeaderToolsMoveAnNes2HeaderWhole) {
   const Bytes& header = Cases[0].Header;
   const Bytes image = Concat(header, PatternBytes(2 * 16384 + 8192, 4));
   WriteFileBytes("game.nes", image);
-  RunToolToEnd({"v", "game.nes"}, "", [] { RunSaveHeader(); });
+  RunToolToEnd({"v", "game.nes"}, "", RunNamedTool);
   EXPECT_EQ(ReadFileBytes("game.hdr"), header);
 
   Bytes other = image;
@@ -195,7 +195,7 @@ TEST_F(Nes2Test, HeaderToolsMoveAnNes2HeaderWhole) {
   other[4] = 2;
   other[5] = 1;
   WriteFileBytes("other.nes", other);
-  RunToolToEnd({"o", "other.nes", "game.hdr"}, "", [] { RunLoadHeader(); });
+  RunToolToEnd({"o", "other.nes", "game.hdr"}, "", RunNamedTool);
   EXPECT_EQ(ReadFileBytes("other.nes"), image);
   EXPECT_EQ(LoadedImage("other.nes").Mapper, 300);
 }
@@ -208,7 +208,7 @@ TEST_F(Nes2Test, ConvertAndJoinWriteCountsAbove255InNes2Form) {
   ffe[8] = 0xAA;
   ffe[9] = 0xBB;
   WriteSparseFile("big.ffe", ffe, 512 + 4 * 1024 * 1024);
-  RunToolToEnd({"c", "big.ffe"}, keys::Right + keys::Enter, [] { RunConvert(); });  // " No" to the editor
+  RunToolToEnd({"c", "big.ffe"}, keys::Right + keys::Enter, RunNamedTool);  // " No" to the editor
   EXPECT_EQ(FirstBytes("big.nes", 16),
             Bytes({0x4E, 0x45, 0x53, 0x1A, 0x00, 0, 0x00, 0x08, 0, 0x01, 0, 0, 0, 0, 0, 0}));
   ImageInfo converted = LoadedImage("big.nes");
@@ -222,7 +222,7 @@ TEST_F(Nes2Test, ConvertAndJoinWriteCountsAbove255InNes2Form) {
   WriteFileBytes("set.prm", Bytes(prm.begin(), prm.end()));
   WriteSparseFile("set.prg", {1}, 257 * 16384);
   WriteSparseFile("set.chr", {2}, 300 * 8192);
-  RunToolToEnd({"j", "set"}, "", [] { RunJoin(); });
+  RunToolToEnd({"j", "set"}, "", RunNamedTool);
   EXPECT_EQ(FirstBytes("set.nes", 16),
             Bytes({0x4E, 0x45, 0x53, 0x1A, 0x01, 44, 0x00, 0x08, 0, 0x11, 0, 0, 0, 0, 0, 0}));
   ImageInfo joined = LoadedImage("set.nes");
@@ -242,9 +242,9 @@ TEST_F(Nes2Test, TheDetailedListShowsTheWholeMapperNumber) {
 TEST_F(Nes2Test, ConvertAndSplitOfAnNes2ImageEndAfterTheirWarning) {
   const Bytes image = Concat(Cases[1].Header, PatternBytes(2 * 16384, 6));
   WriteFileBytes("game.nes", image);
-  EXPECT_EQ(RunToolToEnd({"c", "game.nes"}, "", [] { RunConvert(); }).ExitCode, 0);
+  EXPECT_EQ(RunToolToEnd({"c", "game.nes"}, "", RunNamedTool).ExitCode, 0);
   EXPECT_EQ(Slice(ReadFileBytes("game.ffe"), 512, 2 * 16384), Slice(image, 16, 2 * 16384));
-  EXPECT_EQ(RunToolToEnd({"s", "game.nes"}, "", [] { RunSplit(); }).ExitCode, 0);
+  EXPECT_EQ(RunToolToEnd({"s", "game.nes"}, "", RunNamedTool).ExitCode, 0);
   EXPECT_EQ(ReadFileBytes("game.prg"), Slice(image, 16, 2 * 16384));
 }
 
@@ -255,7 +255,7 @@ TEST_F(Nes2Test, AnExponentSizeInsideAPageIsCopiedWhole) {
                              PatternBytes(8192 + 8192, 8));
   WriteFileBytes("game.nes", image);
   EXPECT_EQ(LoadedImage("game.nes").PrgPages, 1);
-  RunToolToEnd({"c", "game.nes"}, "", [] { RunConvert(); });
+  RunToolToEnd({"c", "game.nes"}, "", RunNamedTool);
   const Bytes ffe = ReadFileBytes("game.ffe");
   ASSERT_EQ(ffe.size(), 512u + 16384u);
   EXPECT_EQ(Slice(ffe, 512, 16384), Slice(image, 16, 16384));
@@ -300,24 +300,24 @@ TEST_F(Nes2Test, SizesInsideAPageReachEachTargetToTheByte) {
     EXPECT_TRUE(ScreenShows("Program size        " + std::to_string(c.PrgBytes) + " bytes"));
     EXPECT_TRUE(ScreenShows("Character size      " + std::to_string(c.ChrBytes) + " bytes"));
 
-    ASSERT_EQ(RunToolToEnd({"s", "game.nes"}, "", [] { RunSplit(); }).ExitCode, 0);
+    ASSERT_EQ(RunToolToEnd({"s", "game.nes"}, "", RunNamedTool).ExitCode, 0);
     EXPECT_EQ(ReadFileBytes("game.prg"), prgData);
     EXPECT_EQ(ReadFileBytes("game.chr"), chrData);
     EXPECT_EQ(ReadFileBytes("game.nam"), c.WithTitle ? title : Bytes{});  // empty when missing
 
-    ASSERT_EQ(RunToolToEnd({"c", "game.nes"}, "", [] { RunConvert(); }).ExitCode, 0);
+    ASSERT_EQ(RunToolToEnd({"c", "game.nes"}, "", RunNamedTool).ExitCode, 0);
     const Bytes ffe = ReadFileBytes("game.ffe");
     ASSERT_EQ(ffe.size(), 512 + c.PrgBytes + c.ChrBytes);
     EXPECT_EQ(Slice(ffe, 512, c.PrgBytes + c.ChrBytes), Concat(prgData, chrData));
     EXPECT_EQ(Slice(ffe, 384, 128), title);
 
     fs::remove("game.nes");
-    ASSERT_EQ(RunToolToEnd({"j", "game"}, "", [] { RunJoin(); }).ExitCode, 0);
+    ASSERT_EQ(RunToolToEnd({"j", "game"}, "", RunNamedTool).ExitCode, 0);
     EXPECT_EQ(ReadFileBytes("game.nes"), image);
 
     // FFE keeps no sizes: back to iNES, every byte follows as it stands.
     fs::remove("game.nes");
-    ASSERT_EQ(RunToolToEnd({"c", "game.ffe"}, keys::Right + keys::Enter, [] { RunConvert(); }).ExitCode, 0);
+    ASSERT_EQ(RunToolToEnd({"c", "game.ffe"}, keys::Right + keys::Enter, RunNamedTool).ExitCode, 0);
     const Bytes back = ReadFileBytes("game.nes");
     EXPECT_EQ(Slice(back, 16, back.size() - 16), Slice(image, 16, image.size() - 16));
   }

@@ -19,12 +19,20 @@ struct PathCase {
 };
 
 const PathCase PathCases[] = {
+#ifdef _WIN32
     {"C:\\GAMES\\HERO.NES", "C:\\GAMES\\", "HERO", ".NES"},
     {"A:HERO", "A:", "HERO", ""},
+    {"my.dir\\hero", "my.dir\\", "hero", ""},
+#else
+    // Only "/" ends a directory here, as for the file system: a backslash
+    // and a colon are characters of a name.
+    {"C:\\GAMES\\HERO.NES", "", "C:\\GAMES\\HERO", ".NES"},
+    {"A:HERO", "", "A:HERO", ""},
+    {"my.dir\\hero", "", "my", ".dir\\hero"},
+#endif
     {"hero.old.nes", "", "hero.old", ".nes"},
     {"averylongname.nes", "", "averylongname", ".nes"},
     {".nes", "", "", ".nes"},
-    {"my.dir\\hero", "my.dir\\", "hero", ""},
     {"roms/Dr. Mario (USA).nes", "roms/", "Dr. Mario (USA)", ".nes"},
     {"./a.b/c", "./a.b/", "c", ""},
     {"/x/y.z.nes", "/x/", "y.z", ".nes"},

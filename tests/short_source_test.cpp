@@ -9,7 +9,7 @@
 #include "support/image_checks.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/tools.h"
+#include "support/in_process.h"
 
 namespace cartola {
 
@@ -24,7 +24,6 @@ struct ShortCase {
   const char* What;
   std::vector<std::pair<std::string, Bytes>> Files;
   std::vector<std::string> Arguments;
-  void (*Tool)();
   const char* ShortFile;
 };
 
@@ -36,14 +35,14 @@ TEST(ShortSource, IsRefusedAndLeavesNoTarget) {
   // 2 pages by the loader's count (the header is counted), 100 bytes fewer.
   const Bytes shortFfe = Concat(ffe, PatternBytes(2 * 16384 - 100, 2));
   const ShortCase cases[] = {
-      {"convert iNES to FFE", {{"game.nes", claims255}}, {"c", "game.nes"}, RunConvert, "game.nes"},
-      {"split an iNES image", {{"game.nes", claims255}}, {"s", "game.nes"}, RunSplit, "game.nes"},
-      {"split an FFE image", {{"game.ffe", shortFfe}}, {"s", "game.ffe"}, RunSplit, "game.ffe"},
+      {"convert iNES to FFE", {{"game.nes", claims255}}, {"c", "game.nes"}, "game.nes"},
+      {"split an iNES image", {{"game.nes", claims255}}, {"s", "game.nes"}, "game.nes"},
+      {"split an FFE image", {{"game.ffe", shortFfe}}, {"s", "game.ffe"}, "game.ffe"},
       {"join a .prg of 10,000 bytes", {{"game.prm", Prm()}, {"game.prg", PatternBytes(10000, 3)}}, {"j", "game"},
-       RunJoin, "game.prg"},
+       "game.prg"},
       {"join a .chr of 100 bytes",
        {{"game.prm", Prm()}, {"game.prg", PatternBytes(16384, 3)}, {"game.chr", PatternBytes(100, 4)}},
-       {"j", "game"}, RunJoin, "game.chr"},
+       {"j", "game"}, "game.chr"},
   };
   for (const ShortCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -51,7 +50,7 @@ TEST(ShortSource, IsRefusedAndLeavesNoTarget) {
     for (const auto& [name, bytes] : c.Files) WriteFileBytes(name, bytes);
     const std::vector<std::string> before = DirectoryEntries();
 
-    const ToolEnd end = RunToolToEnd(c.Arguments, "", c.Tool);
+    const ToolEnd end = RunToolToEnd(c.Arguments, "", RunNamedTool);
 
     EXPECT_TRUE(end.Stopped);
     EXPECT_TRUE(ScreenShows(std::string("Source file is shorter than its header: ") + c.ShortFile));

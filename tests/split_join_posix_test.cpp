@@ -8,7 +8,6 @@
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/tools.h"
 
 namespace cartola {
 
@@ -17,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 ToolEnd RunSplitWith(const std::string& file) {
-  return RunToolToEnd({"s", file}, "", [] { RunSplit(); });
+  return RunToolToEnd({"s", file}, "", RunNamedTool);
 }
 
 TEST(SplitJoinTest, SplitNamesTheSetAfterTheSourceAndShowsThePrmName) {

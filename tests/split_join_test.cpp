@@ -13,7 +13,6 @@
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/tools.h"
 
 namespace cartola {
 
@@ -22,11 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 
 ToolEnd RunSplitWith(const std::string& file, const std::string& keys = "") {
-  return RunToolToEnd({"s", file}, keys, [] { RunSplit(); });
+  return RunToolToEnd({"s", file}, keys, RunNamedTool);
 }
 
 ToolEnd RunJoinWith(const std::string& file, const std::string& keys = "") {
-  return RunToolToEnd({"j", file}, keys, [] { RunJoin(); });
+  return RunToolToEnd({"j", file}, keys, RunNamedTool);
 }
 
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }

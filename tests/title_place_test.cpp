@@ -107,7 +107,7 @@ TEST_F(TitlePlace, NoDataIsWrittenOverAndTheTitleReadsBack) {
     const bool titled = LoadedImage("game.nes").HasTitle;
     if (c.Keys.empty()) {
       WriteFileBytes("new.hdr", c.Header);
-      RunToolToEnd({"o", "game.nes", "new.hdr"}, "", [] { RunLoadHeader(); });
+      RunToolToEnd({"o", "game.nes", "new.hdr"}, "", RunNamedTool);
     } else {
       ASSERT_TRUE(RunInProcess({"e", "game.nes"}, c.Keys, [] { RunEdit("game.nes"); }));
     }

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/stop.h"
+#include "shell/startup.h"
 #include "shell/usage.h"
 #include "support/in_process.h"
 
@@ -27,7 +28,7 @@ std::string WindowRow(int row) {
 
 class UsageScreen : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(RunInProcess({}, "", [] { ShowUsage(ExitDone); })); }
+  void SetUp() override { ASSERT_TRUE(RunInProcess({}, "", [] { ShowUsage(ToolTable(), ExitDone); })); }
 };
 
 TEST_F(UsageScreen, RowsFourToTwentyOne) {

@@ -8,7 +8,6 @@
 #include "platform/console.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
-#include "tools/tools.h"
 
 namespace cartola {
 
@@ -39,7 +38,7 @@ void ExpectRows(int firstRow, const std::vector<std::string>& rows) {
 }
 
 bool View(const std::vector<std::string>& arguments) {
-  return RunInProcess(arguments, "", [] { RunView(); });
+  return RunInProcess(arguments, "", RunNamedTool);
 }
 
 Bytes PasofamiPrm(char mirroring, char battery) {
@@ -173,7 +172,7 @@ TEST(ViewTool, Colours) {
 
 TEST(ViewTool, WhichArgumentIsViewed) {
   const std::vector<std::vector<std::string>> commandLines = {
-      {"b.nes"}, {"a.nes", "b.nes"}, {"w", "b.nes"}, {"w", "b.nes", "c.nes"}, {"B"}};
+      {"b.nes"}, {"a.nes", "b.nes"}, {"a.nes", "b.nes", "c.nes"}, {"w", "b.nes"}, {"W", "B"}};
   for (const auto& arguments : commandLines) {
     TempDir dir;
     WriteFileBytes("b.nes", MakeInes({1, 0, 0, 0, false, "", 0}));

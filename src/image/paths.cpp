@@ -4,30 +4,25 @@
 #include "platform/ascii.h"
 #include "image/file_services.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 
 namespace cartola {
 
 namespace {
 
-// Index just past the directory part: after the last "/", "\" or ":".
-size_t FilePartStart(const std::string& path) {
-  size_t last = path.find_last_of("/\\:");
-  return last == std::string::npos ? 0 : last + 1;
-}
-
 // Index of the dot that starts the extension, or npos.
 size_t ExtensionStart(const std::string& path) {
   size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || dot < FilePartStart(path)) return std::string::npos;
+  if (dot == std::string::npos || dot < NameStart(path)) return std::string::npos;
   return dot;
 }
 
 }  // namespace
 
-std::string PathDir(const std::string& path) { return path.substr(0, FilePartStart(path)); }
+std::string PathDir(const std::string& path) { return DirectoryPart(path); }
 
 std::string PathName(const std::string& path) {
-  size_t start = FilePartStart(path);
+  size_t start = NameStart(path);
   size_t dot = ExtensionStart(path);
   return path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
 }

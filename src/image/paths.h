@@ -1,8 +1,9 @@
 // The parts of a path and small file tests. Every derived file name is a
 // CompanionName: PathDir + PathName of an image's name + a fixed extension.
 //
-// The directory part ends at the last "/", "\" or ":"; the extension starts at
-// the last "." of the file part. No part is cut to a length.
+// The directory part ends where the system's file names say (NameStart: "/",
+// on Windows also "\" and ":"); the extension starts at the last "." of the
+// file part. No part is cut to a length.
 #pragma once
 
 #include <string>

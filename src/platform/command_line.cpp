@@ -11,11 +11,11 @@ void SetCommandLine(int argc, const char* const* argv) { commandLine = SystemArg
 
 void SetArguments(const std::vector<std::string>& arguments) { commandLine = arguments; }
 
-int ArgumentCount() { return commandLine.empty() ? 0 : static_cast<int>(commandLine.size()) - 1; }
-
-std::string Argument(int index) {
-  if (index < 0 || index >= static_cast<int>(commandLine.size())) return "";
-  return commandLine[static_cast<size_t>(index)];
+std::vector<std::string> ProgramArguments() {
+  if (commandLine.empty()) return {};
+  return std::vector<std::string>(commandLine.begin() + 1, commandLine.end());
 }
+
+std::string ProgramAsStarted() { return commandLine.empty() ? "" : commandLine.front(); }
 
 }  // namespace cartola

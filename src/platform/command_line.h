@@ -1,4 +1,5 @@
-// The command-line arguments, as the program was started with them.
+// The command-line arguments, as the program was started with them. The shell
+// reads them once, at start-up, and hands each tool what it needs.
 #pragma once
 
 #include <string>
@@ -12,9 +13,9 @@ std::vector<std::string> SystemArguments(int argc, const char* const* argv);
 // Tests: element 0 is the program as started, then the arguments.
 void SetArguments(const std::vector<std::string>& arguments);
 
-// Number of arguments after the program name.
-int ArgumentCount();
-// Argument `index` (1-based); 0 is the program as started; "" beyond the end.
-std::string Argument(int index);
+// The arguments after the program name.
+std::vector<std::string> ProgramArguments();
+// Argument 0: the program as started.
+std::string ProgramAsStarted();
 
 }  // namespace cartola

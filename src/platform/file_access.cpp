@@ -193,14 +193,8 @@ bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {
   return true;
 }
 
-bool ListedAsOneRegularFile(const std::string& first, const std::string& second) {
-  std::string firstStored, secondStored;
-  FileKind firstKind, secondKind;
-  return LookUpHeld(first, firstStored, firstKind) && LookUpHeld(second, secondStored, secondKind) &&
-         !firstStored.empty() && firstStored == secondStored && firstKind == FileKind::Regular;
-}
 
-std::string ProgramPath() { return FileSystemInUse().ProgramPath(Argument(0)); }
+std::string ProgramPath() { return FileSystemInUse().ProgramPath(ProgramAsStarted()); }
 
 bool CanReadFile(const std::string& name) {
   if (name.empty()) return false;

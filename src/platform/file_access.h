@@ -58,10 +58,6 @@ std::string ResolveMissingName(const std::string& name, bool exactIsMissing);
 // looks, but opens nothing.
 bool CanReadFile(const std::string& name);
 
-// True when a held directory listing (name_lookup.h) shows that both names
-// name one entry, a regular file; false when it shows otherwise or cannot tell.
-bool ListedAsOneRegularFile(const std::string& first, const std::string& second);
-
 // Device and inode of the resolved name; false when it does not exist.
 bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode);
 

@@ -24,11 +24,4 @@ KeyWait ReadKeyInput(KeyInput& input, std::string& codes) {
   return KeyWait::Keys;
 }
 
-void DrainKeyInput(KeyInput& input) {
-  char bytes[256];
-  while (!input.Ended && WaitForStandardInput(0) == InputWait::Ready) {
-    if (ReadStandardInput(bytes, sizeof bytes) <= 0) break;
-  }
-}
-
 }  // namespace cartola

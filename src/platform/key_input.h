@@ -21,9 +21,6 @@ constexpr int LoneEscMilliseconds = 50;
 // input or when there is no input at all.
 KeyWait ReadKeyInput(KeyInput& input, std::string& codes);
 
-// Reads and drops whatever input is waiting right now.
-void DrainKeyInput(KeyInput& input);
-
 // What each system provides: standard input's bytes.
 enum class InputWait { Ready, Quiet, Interrupted };
 // Waits up to `milliseconds` (-1: no limit) for input. Ready also when the

@@ -165,7 +165,7 @@ void OpenWindow(const Box& box) {
   if (!BoxAccepted(box.X1, box.Y1, box.X2, box.Y2)) return;
   if (WindowStack.Count >= MaxSavedWindows) {
     WriteLine("Too many windows!");
-    StopProgram(0);
+    StopProgram(ExitFailed);
   }
   SavedWindow& entry = WindowStack.Entries[WindowStack.Count];
   TextWindow window = CurrentTextWindow();

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
+#include "platform/pending_error.h"
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "platform/utf8.h"
@@ -141,6 +142,8 @@ int DrawMessageBox(const std::string& caption, const std::string& message, uint8
 }
 
 bool MessageBox(const std::string& caption, const std::string& message, uint8_t flags) {
+  // A failure's box is never left blank by a file error still pending.
+  if (flags & StopWhenClosed) TakeFileError();
   int chosen = ChooseButton(flags, DrawMessageBox(caption, message, flags));
   CloseWindow();
   if (flags & StopWhenClosed) StopAfterFailure(message);
@@ -161,6 +164,7 @@ int ErrorBoxRows(const std::vector<std::string>& lines) {
 }
 
 void ErrorBox(const std::string& message) {
+  TakeFileError();  // a pending file error would leave the box blank
   std::vector<std::string> lines = ScreenLines(message);
   int breaks = ErrorBoxRows(lines) - 1;
   ResetScreenWindow();

@@ -15,7 +15,8 @@ constexpr uint8_t ButtonsOkCancel = 0x02;  // " Ok"/" Cancel"
 constexpr uint8_t ButtonsYesNo = 0x03;     // " Yes"/" No"
 constexpr uint8_t ButtonSetMask = 0x03;
 constexpr uint8_t FocusFirstButton = 0x04;
-constexpr uint8_t StopWhenClosed = 0x08;    // the program ends once the box is closed, as after a failure
+constexpr uint8_t StopWhenClosed = 0x08;    // the program ends once the box is closed, as after a
+                                            // failure; a pending file error is taken first
 constexpr uint8_t EscChoosesSecond = 0x10;  // otherwise Esc chooses button 1
 
 // Messages are UTF-8 text (they quote file names), shown one cell per
@@ -31,8 +32,9 @@ int DrawMessageBox(const std::string& caption, const std::string& message, uint8
 // Draws the buttons of the message box in progress for `focus` (1 or 2).
 void DrawButtons(int focus);
 
-// Clears the screen, shows the message in a red box at the top, ends the
-// program with ExitFailed. When standard output or standard error is not a
+// Takes any pending file error (which would silence the text), clears the
+// screen, shows the message in a red box at the top, ends the program with
+// ExitFailed. When standard output or standard error is not a
 // terminal, the message also goes to standard error as StandardErrorLine.
 [[noreturn]] void ErrorBox(const std::string& message);
 

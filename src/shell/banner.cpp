@@ -3,11 +3,12 @@
 
 #include "platform/console.h"
 #include "screen/boxes.h"
+#include "shell/program_version.h"
 
 namespace cartola {
 
-const char* const VersionText = "3.40";
-const char* const MakerAddress = "http://cartola.example.org/";
+const char* const VersionText = ProgramShortVersion;
+const char* const MakerAddress = ProgramHomepage;
 
 std::string ProgramCaption() {
   return std::string("Cartola v") + VersionText + " - Nintendo image editor for DOS";

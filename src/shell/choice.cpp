@@ -1,56 +1,56 @@
 // The choice of the tool from the command line.
 #include "shell/choice.h"
 
+#include <cstring>
+
 #include "platform/ascii.h"
 
 namespace cartola {
 
-std::string ToolArgument;
-
 namespace {
 
-constexpr size_t MaxToolArgument = 255;
+bool IsVariant(const ToolEntry& tool) { return std::strlen(tool.Letters) >= 3; }
 
-
-bool BeginsSimpleList(const std::string& upperCased) {
-  return upperCased.size() >= 3 && upperCased.compare(0, 3, "L:S") == 0;
+// A variant is named by its three letters at the start of argument 1,
+// whatever follows them ("L:Sx").
+bool BeginsVariant(const std::string& first, const ToolEntry& tool) {
+  const char* letters = tool.Letters;
+  return first.size() >= 3 && LowerAscii(first[0]) == letters[0] && first[1] == letters[1] &&
+         LowerAscii(first[2]) == letters[2];
 }
 
-Tool ToolOfLetter(char letter) {
-  switch (letter) {
-    case 'C': return Tool::Convert;
-    case 'S': return Tool::Split;
-    case 'J': return Tool::Join;
-    case 'E': return Tool::Edit;
-    case 'W': return Tool::View;
-    case 'O': return Tool::LoadHeader;
-    case 'V': return Tool::SaveHeader;
-    default: return Tool::Usage;
+const ToolEntry* ToolNamed(const std::string& first, const std::vector<ToolEntry>& tools) {
+  for (const ToolEntry& tool : tools) {
+    if (IsVariant(tool) ? BeginsVariant(first, tool)
+                        : first.size() == 1 && LowerAscii(first[0]) == tool.Letters[0])
+      return &tool;
   }
+  return nullptr;
 }
 
 }  // namespace
 
-Tool ChooseTool(const std::vector<std::string>& arguments) {
-  const size_t count = arguments.size();
-  const std::string typed = count >= 1 ? arguments[0].substr(0, MaxToolArgument) : "";
-  ToolArgument = typed;
-  if (ToolArgument.size() >= 1) ToolArgument[0] = UpperAscii(ToolArgument[0]);
-  if (ToolArgument.size() >= 3) ToolArgument[2] = UpperAscii(ToolArgument[2]);
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<ToolEntry>& tools) {
+  CommandLine line;
+  const int count = static_cast<int>(arguments.size());
+  const std::string first = count >= 1 ? arguments[0] : "";
+  const ToolEntry* named = ToolNamed(first, tools);
 
   // The short form: a file name of two or more characters is viewed.
-  if (ToolArgument.size() >= 2 && !BeginsSimpleList(ToolArgument)) return Tool::View;
-
-  const char letter = ToolArgument.empty() ? '\0' : ToolArgument[0];
-  const size_t wanted = letter == 'O' ? 3 : 2;
-  if (count != wanted || ToolArgument.empty()) return Tool::Usage;
-
-  if (letter == 'L') {
-    ToolArgument = typed;
-    bool simple = typed.size() >= 3 && typed[1] == ':' && (typed[2] == 's' || typed[2] == 'S');
-    return simple ? Tool::SimpleList : Tool::DetailedList;
+  if (first.size() >= 2 && !(named && IsVariant(*named))) {
+    line.Tool = &tools.front();
+    line.FileName = count == 1 ? first : arguments[1];
+    line.FileNames = {line.FileName};
+    return line;
   }
-  return ToolOfLetter(letter);
+  if (!named || count < named->MinArguments || count > named->MaxArguments) return line;
+
+  line.Tool = named;
+  line.UpperCase = first[0] >= 'A' && first[0] <= 'Z';
+  line.FileNames.assign(arguments.begin() + 1, arguments.end());
+  if (count >= 2) line.FileName = arguments[1];
+  if (count >= 3) line.HeaderName = arguments[2];
+  return line;
 }
 
 }  // namespace cartola

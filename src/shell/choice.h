@@ -4,26 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "shell/tool_table.h"
+
 namespace cartola {
 
-enum class Tool {
-  Usage,
-  View,
-  Convert,
-  Split,
-  Join,
-  Edit,
-  LoadHeader,
-  SaveHeader,
-  DetailedList,
-  SimpleList,
-};
-
-// Argument 1 with characters 1 and 3 upper-cased, or as typed when it chooses
-// a list tool. (The list tools read the case of their letter from argument 1.)
-extern std::string ToolArgument;
-
-// `arguments` are the arguments after the program name. Sets ToolArgument.
-Tool ChooseTool(const std::vector<std::string>& arguments);
+// `arguments` are the arguments after the program name. The short form, a
+// first argument of two or more characters that begins no variant's letters
+// ("l:s"), runs the first tool of `tools` on argument 1, or on argument 2
+// when there is one. Otherwise argument 1 names the tool by its letters
+// (without regard to case) and the number of arguments must be the tool's.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<ToolEntry>& tools);
 
 }  // namespace cartola

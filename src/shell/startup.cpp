@@ -21,31 +21,37 @@ bool IsOnlyArgument(const std::vector<std::string>& arguments, const char* word)
 // The usage screen for a command line that names no tool: asked for when
 // there are no arguments, a wrong command line otherwise.
 [[noreturn]] void ShowUsageFor(const std::vector<std::string>& arguments) {
-  ShowUsage(arguments.empty() ? ExitDone : ExitWrongCommandLine);
-}
-
-void RunTool(Tool tool, const std::vector<std::string>& arguments) {
-  // One case per tool; each tool ends the program itself.
-  switch (tool) {
-    case Tool::View: RunView();
-    case Tool::Convert: RunConvert();
-    case Tool::Split: RunSplit();
-    case Tool::Join: RunJoin();
-    case Tool::Edit: RunEdit(Argument(2));
-    case Tool::LoadHeader: RunLoadHeader();
-    case Tool::SaveHeader: RunSaveHeader();
-    case Tool::DetailedList: RunDetailedList();
-    case Tool::SimpleList: RunSimpleList();
-    default: ShowUsageFor(arguments);
-  }
+  ShowUsage(ToolTable(), arguments.empty() ? ExitDone : ExitWrongCommandLine);
 }
 
 }  // namespace
 
-std::vector<std::string> ToolArguments() {
-  std::vector<std::string> arguments;
-  for (int index = 1; index <= ArgumentCount(); ++index) arguments.push_back(Argument(index));
-  return arguments;
+const std::vector<ToolEntry>& ToolTable() {
+  // The lists' note on letter case is the simple list's second row.
+  static const std::vector<ToolEntry> tools = {
+      {"w", 2, 2, false, {"|Br|w       |wh|Vie|Br|w|wh| image information (default)"},
+       [](const CommandLine& line) { RunView(line.FileName); }},
+      {"c", 2, 2, false, {"|Br|c       |Br|C|wh|onvert a Cartola to FFE and vice versa"},
+       [](const CommandLine& line) { RunConvert(line.FileName); }},
+      {"s", 2, 2, false, {"|Br|s       |Br|S|wh|plit an iNES/FFE image to Pasofami format"},
+       [](const CommandLine& line) { RunSplit(line.FileName); }},
+      {"j", 2, 2, false, {"|Br|j       |Br|J|wh|oin a Pasofami image to NES format"},
+       [](const CommandLine& line) { RunJoin(line.FileName); }},
+      {"e", 2, 2, false, {"|Br|e       |Br|E|wh|dit a Cartola"},
+       [](const CommandLine& line) { RunEdit(line.FileName); }},
+      {"o", 3, 3, false,
+       {"|Br|o       |wh|L|Br|o|wh|ad a header (from a file) to an iNES image (req [header filename])"},
+       [](const CommandLine& line) { RunLoadHeader(line.FileName, line.HeaderName); }},
+      {"v", 2, 2, false, {"|Br|v       |wh|Sa|Br|v|wh|e an iNES header to a file"},
+       [](const CommandLine& line) { RunSaveHeader(line.FileName); }},
+      {"l", 2, 2, true, {"|Br|l       |wh|Make a detailed |Br|l|wh|ist of all images in current directory"},
+       [](const CommandLine& line) { RunDetailedList(line.FileName, line.UpperCase); }},
+      {"l:s", 2, 2, true,
+       {"|Br|l:s     |wh|Make a |Br|s|wh|imple list of all images in current directory",
+        "        [Note: lower case `l' for 8bit ASCII; upper case for 7bit ASCII]"},
+       [](const CommandLine& line) { RunSimpleList(line.FileName, line.UpperCase); }},
+  };
+  return tools;
 }
 
 bool AsksForHelp(const std::vector<std::string>& arguments) {
@@ -67,10 +73,16 @@ void RunCartola() {
   SetTextAttribute(0x07);
   IgnoreBreak();
   CheckDocumentation();
-  std::vector<std::string> arguments = ToolArguments();
-  if (AsksForHelp(arguments)) ShowUsage(ExitDone);
-  if (IsUnknownOption(arguments)) ShowUsage(ExitWrongCommandLine);
-  RunTool(ChooseTool(arguments), arguments);
+  RunCommandLine(ProgramArguments());
+}
+
+void RunCommandLine(const std::vector<std::string>& arguments) {
+  if (AsksForHelp(arguments)) ShowUsage(ToolTable(), ExitDone);
+  if (IsUnknownOption(arguments)) ShowUsage(ToolTable(), ExitWrongCommandLine);
+  const CommandLine line = ParseCommandLine(arguments, ToolTable());
+  if (!line.Tool) ShowUsageFor(arguments);
+  line.Tool->Run(line);
+  StopProgram(ExitDone);
 }
 
 }  // namespace cartola

@@ -3,14 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "shell/tool_table.h"
+
 namespace cartola {
 
 // The whole run: screen kit, start attribute, the documentation check, the
 // choice of the tool, the tool. Ends through StopProgram.
 void RunCartola();
 
-// The command-line arguments after the program name.
-std::vector<std::string> ToolArguments();
+// What the run does once the documentation check has passed: the tool that
+// `arguments` (after the program name) name, or the usage screen.
+[[noreturn]] void RunCommandLine(const std::vector<std::string>& arguments);
+
+// Every tool: its letters, its arguments, its rows on the usage screen and
+// its entry. The first row is the tool of the short form (a file name alone).
+// The bash completion, the man page and the manual are tested against it.
+const std::vector<ToolEntry>& ToolTable();
 
 // `--help` or `-h` as the only argument: the usage screen.
 bool AsksForHelp(const std::vector<std::string>& arguments);

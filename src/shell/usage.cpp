@@ -16,32 +16,14 @@ constexpr int UsageBannerHeight = 22;
 constexpr int UsageWindowWidth = 76;
 constexpr int RowBelowPanel = 23;
 
-// Rows 6 to 16. Row 12 is exactly as wide as the window and wraps by itself,
-// so it is written without a line break.
-constexpr const char* ToolLines[] = {
-    "|Wh|[tool]  [description]",
-    "|Br|w       |wh|Vie|Br|w|wh| image information (default)",
-    "|Br|c       |Br|C|wh|onvert a Cartola to FFE and vice versa",
-    "|Br|s       |Br|S|wh|plit an iNES/FFE image to Pasofami format",
-    "|Br|j       |Br|J|wh|oin a Pasofami image to NES format",
-    "|Br|e       |Br|E|wh|dit a Cartola",
-    "|Br|o       |wh|L|Br|o|wh|ad a header (from a file) to an iNES image (req [header filename])",
-    "|Br|v       |wh|Sa|Br|v|wh|e an iNES header to a file",
-    "|Br|l       |wh|Make a detailed |Br|l|wh|ist of all images in current directory",
-    "|Br|l:s     |wh|Make a |Br|s|wh|imple list of all images in current directory",
-    "        [Note: lower case `l' for 8bit ASCII; upper case for 7bit ASCII]",
-};
-constexpr int FullWidthLine = 6;  // index of row 12 in ToolLines
+// Row 6, above the tools' rows. A row exactly as wide as the window (load
+// header's) leaves no empty row after it: the console wraps lazily.
+constexpr const char* ToolHeading = "|Wh|[tool]  [description]";
 
-void WriteToolLines() {
-  int index = 0;
-  for (const char* line : ToolLines) {
-    if (index == FullWidthLine) {
-      WriteMarkup(line);
-    } else {
-      WriteMarkupLn(line);
-    }
-    ++index;
+void WriteToolLines(const std::vector<ToolEntry>& tools) {
+  WriteMarkupLn(ToolHeading);
+  for (const ToolEntry& tool : tools) {
+    for (const char* line : tool.UsageLines) WriteMarkupLn(line);
   }
 }
 
@@ -52,13 +34,13 @@ std::string UsageAddressLine() {
   return line.substr(0, UsageWindowWidth);
 }
 
-void ShowUsage(int exitCode) {
+void ShowUsage(const std::vector<ToolEntry>& tools, int exitCode) {
   ShowBanner("Cartola Usage Screen", UsageBannerHeight);
   SetTextColor(11);
   WriteLine("Cartola [tool] [filename] [header filename]");
   WriteLine();
   SetTextColor(15);
-  WriteToolLines();
+  WriteToolLines(tools);
   WriteLine();
   SetTextColor(11);
   WriteLine("A defualt extention of .NES is assumed if not specified. See the");

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "shell/tool_table.h"
 
 namespace cartola {
 
-// The usage screen; ends the program with `exitCode`: ExitDone when it was
-// asked for, ExitWrongCommandLine when the command line could not be run.
-[[noreturn]] void ShowUsage(int exitCode);
+// The usage screen, with the rows of `tools`; ends the program with
+// `exitCode`: ExitDone when it was asked for, ExitWrongCommandLine when the
+// command line could not be run.
+[[noreturn]] void ShowUsage(const std::vector<ToolEntry>& tools, int exitCode);
 
 // The web-address line on the usage screen's last panel row (at most 76 columns).
 std::string UsageAddressLine();

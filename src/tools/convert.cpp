@@ -9,9 +9,7 @@
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
 #include "screen/boxes.h"
-#include "shell/banner.h"
 #include "tools/copy_blocks.h"
-#include "tools/info_table.h"
 #include "tools/progress_panel.h"
 #include "tools/tool_ending.h"
 #include "tools/tools.h"
@@ -21,30 +19,29 @@ namespace cartola {
 
 namespace {
 
+// Creates the target; both files then stand where their ROM data begins.
+void StartCopy(ByteFile& source, int32_t sourceStart, ByteFile& result, const std::string& target,
+               int32_t resultStart) {
+  CreateFile(result, target);
+  SeekFile(source, sourceStart);
+  SeekFile(result, resultStart);
+}
+
 // Trainer, PRG and CHR ROM behind the iNES header go behind a 512-byte gap
 // that the FFE header fills last. A title behind the data is not copied: it
 // reaches the FFE file through its header.
 [[noreturn]] void ConvertInesToFfe(ImageInfo info, ByteFile& source, const std::string& target) {
-  ShowBanner("Convert iCartola to FFE Format", 20);
-  ShowImageInfo(info, 0);
-  ShowProgressPanel("FFE target file     ", target, "Converting...");
+  ShowWorkScreen("Convert iCartola to FFE Format", info, "FFE target file     ", target, "Converting...");
 
   ByteFile result;
-  CreateFile(result, target);
-  SeekFile(source, InesHeaderSize);
-  SeekFile(result, FfeHeaderSize);
-  const RomSizes rom = RomSizesOf(info);
-  int64_t copied = 0;
-  if (info.Trainer) copied += CopyBlocks(source, result, TrainerSize, 1);
-  copied += CopyBytes(source, result, rom.Prg, PrgPageSize);
-  copied += CopyBytes(source, result, rom.Chr, ChrPageSize);
+  StartCopy(source, InesHeaderSize, result, target, FfeHeaderSize);
+  int64_t copied = CopyTrainerAndPrg(source, result, info);
+  copied += CopyBytes(source, result, RomSizesOf(info).Chr, ChrPageSize);
   CloseFile(source);
   RefuseFailedReads({&source}, {&result});
   RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, {&result});
 
-  WriteTargetHeader(info, result, FormatFfe);
-  PutTargetsInPlace({&result});
-  FillProgressBar();
+  FinishTarget(info, result, FormatFfe);
   WarnOfLostNes2Fields(info, "FFE layout");
   EndTool(RowBelowProgressPanel);
 }
@@ -61,22 +58,16 @@ std::string EditQuestion(const std::string& target) {
 // Everything behind the FFE header is copied as it stands, then the title
 // block; the iNES header, written last, says what the loader derived.
 [[noreturn]] void ConvertFfeToInes(ImageInfo info, ByteFile& source, const std::string& target) {
-  ShowBanner("Convert FFE Image to iNES Format", 20);
-  ShowImageInfo(info, 0);
-  ShowProgressPanel("iNES target file    ", target, "Converting...");
+  ShowWorkScreen("Convert FFE Image to iNES Format", info, "iNES target file    ", target, "Converting...");
 
   ByteFile result;
-  CreateFile(result, target);
-  SeekFile(result, InesHeaderSize);
-  SeekFile(source, FfeHeaderSize);
+  StartCopy(source, FfeHeaderSize, result, target, InesHeaderSize);
   CopyToEnd(source, result, TransferBufferSize);
   if (info.HasTitle) WriteBytes(result, info.TitleBlock, TitleBlockSize);
   CloseFile(source);
   RefuseFailedReads({&source}, {&result});
 
-  WriteTargetHeader(info, result, FormatInes);
-  PutTargetsInPlace({&result});
-  FillProgressBar();
+  FinishTarget(info, result, FormatInes);
 
   // Esc counts as " Yes".
   if (MessageBox("Warning!", EditQuestion(target), ButtonsYesNo | FocusFirstButton)) {
@@ -89,8 +80,8 @@ std::string EditQuestion(const std::string& target) {
 
 }  // namespace
 
-void RunConvert() {
-  ImageInfo info = LoadToolSource(DefaultImageExtension);
+void RunConvert(const std::string& fileName) {
+  ImageInfo info = LoadToolSource(fileName, DefaultImageExtension);
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
 

@@ -22,10 +22,7 @@ constexpr int BelowFrameRow = 22;
 ImageInfo LoadForEditing(const std::string& fileName) {
   ImageInfo image;
   image.FileName = fileName;  // never cut: a cut name could name another file
-  if (!LoadImageInfo(image, DefaultImageExtension)) {
-    TakeFileError();
-    ErrorBox("Cannot open file: " + image.FileName);
-  }
+  if (!LoadImageInfo(image, DefaultImageExtension)) ErrorBox("Cannot open file: " + image.FileName);
   RefuseReadOnlyImage(image);
   if (image.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + image.FileName);
   return image;

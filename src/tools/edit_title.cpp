@@ -6,7 +6,6 @@
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "screen/boxes.h"
-#include "shell/choice.h"
 #include "tools/edit_steps.h"
 
 namespace cartola {
@@ -43,8 +42,8 @@ void EditTitle(ImageInfo& image) {
   // Typing starts over the shown title, whose rest stays visible to its right.
   SetTextWindow(7, 14, 73, 14);
   SetTextColor(ColourLightGrey);
-  ToolArgument = ReadLine(MaxTitleInput);
-  if (!ToolArgument.empty()) SetTitle(image, ToolArgument);
+  const std::string typed = ReadLine(MaxTitleInput);
+  if (!typed.empty()) SetTitle(image, typed);
   ResetScreenWindow();
   CloseWindow();
 }

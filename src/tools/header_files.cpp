@@ -8,13 +8,8 @@
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
-#include "platform/command_line.h"
 #include "platform/file_access.h"
-#include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "shell/banner.h"
-#include "shell/usage.h"
-#include "tools/info_table.h"
 #include "tools/progress_panel.h"
 #include "tools/tool_ending.h"
 #include "tools/tools.h"
@@ -26,18 +21,17 @@ namespace {
 
 const char* const HeaderFileLabel = "iNES header file    ";
 
-// Loads the image named by argument 2 and refuses anything but iNES, and,
-// when the tool is to write into it, an image that cannot be written.
-ImageInfo LoadInesImage(bool writing = false) {
-  ImageInfo info = LoadToolSource(DefaultImageExtension);
+// Loads the image and refuses anything but iNES, and, when the tool is to
+// write into it, an image that cannot be written.
+ImageInfo LoadInesImage(const std::string& fileName, bool writing = false) {
+  ImageInfo info = LoadToolSource(fileName, DefaultImageExtension);
   if (writing) RefuseReadOnlyImage(info);
   if (info.Format != FormatInes) ErrorBox("Not an iNES image file: " + info.FileName);
   return info;
 }
 
-void CloseAndForget(ByteFile& file) {
+void CloseIfOpen(ByteFile& file) {
   if (IsOpen(file)) CloseFile(file);
-  TakeFileError();
 }
 
 bool HasInesSignature(const uint8_t* bytes) {
@@ -51,8 +45,8 @@ bool HasInesSignature(const uint8_t* bytes) {
 
 }  // namespace
 
-void RunSaveHeader() {
-  ImageInfo info = LoadInesImage();
+void RunSaveHeader(const std::string& fileName) {
+  ImageInfo info = LoadInesImage(fileName);
   ByteFile image;
   OpenFile(image, info.FileName);
   int32_t read = 0;
@@ -63,9 +57,7 @@ void RunSaveHeader() {
   // An image stored as .hdr would be replaced by its own header.
   RefuseWritingOverSource(info.FileName, {&image}, {headerName});
 
-  ShowBanner("Save iCartola Header", 20);
-  ShowImageInfo(info, 0);
-  ShowProgressPanel(HeaderFileLabel, headerName, "Saving iNES header to disk...");
+  ShowWorkScreen("Save iCartola Header", info, HeaderFileLabel, headerName, "Saving iNES header to disk...");
   ByteFile header;
   CreateFile(header, headerName);
   WriteBytes(header, TransferBuffer, InesHeaderSize);
@@ -74,22 +66,20 @@ void RunSaveHeader() {
   EndHeaderTool();
 }
 
-void RunLoadHeader() {
-  if (ArgumentCount() != 3) ShowUsage(ExitWrongCommandLine);
-  ImageInfo info = LoadInesImage(true);
-  std::string headerName = Argument(3);
+void RunLoadHeader(const std::string& fileName, const std::string& headerName) {
+  ImageInfo info = LoadInesImage(fileName, true);
   ByteFile header;
   OpenFile(header, headerName);
   int32_t read = 0;
   ReadBytes(header, TransferBuffer, InesHeaderSize, &read);
   if (TakeFileError() != 0) {
-    CloseAndForget(header);
+    CloseIfOpen(header);
     ErrorBox("Cannot open file: " + headerName);
   }
   int64_t size = FileSizeOf(header);
   bool sizeValid = size == HeaderFileShortSize || size == HeaderFileLongSize;
   if (!sizeValid || read < InesHeaderSize || !HasInesSignature(TransferBuffer)) {
-    CloseAndForget(header);
+    CloseIfOpen(header);
     ErrorBox("Invalid iNES header file!");
   }
 
@@ -102,7 +92,7 @@ void RunLoadHeader() {
   int32_t titleRead = 0;
   ReadBytes(header, title, TitleBlockSize, &titleRead);
   if (header.Failed) {
-    CloseAndForget(header);
+    CloseIfOpen(header);
     ErrorBox("Cannot read source file: " + headerName);
   }
   const bool withTitle = titleRead == TitleBlockSize;
@@ -111,13 +101,11 @@ void RunLoadHeader() {
   ReadInesHeader(declared, newHeader, imageSize);
   const int64_t titlePlace = InesTitlePlace(declared, imageSize - (info.HasTitle ? TitleBlockSize : 0));
   if (withTitle && !SizeShowsInesTitle(titlePlace + TitleBlockSize, declared.Trainer)) {
-    CloseAndForget(header);
+    CloseIfOpen(header);
     ErrorBox(SaveErrorText);
   }
 
-  ShowBanner("Load iCartola Header", 20);
-  ShowImageInfo(info, 0);
-  ShowProgressPanel(HeaderFileLabel, headerName, "Writing new iNES header to image...");
+  ShowWorkScreen("Load iCartola Header", info, HeaderFileLabel, headerName, "Writing new iNES header to image...");
   ByteFile image;
   OpenFile(image, info.FileName, FileAccess::ReadWrite);
   // The title first: a write that grows the file is the one a full disk

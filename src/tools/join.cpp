@@ -7,9 +7,7 @@
 #include "image/paths.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
-#include "shell/banner.h"
 #include "tools/copy_blocks.h"
-#include "tools/info_table.h"
 #include "tools/progress_panel.h"
 #include "tools/tool_ending.h"
 #include "tools/tools.h"
@@ -27,8 +25,8 @@ const char* const JoinWarning =
 
 }  // namespace
 
-void RunJoin() {
-  ImageInfo info = LoadToolSource(".prm");
+void RunJoin(const std::string& fileName) {
+  ImageInfo info = LoadToolSource(fileName, ".prm");
   if (info.Format != FormatPasofami) ErrorBox("Not a Pasofami image file: " + info.FileName);
 
   const std::string target = ResolveFileName(CompanionName(info.FileName, ".nes"));
@@ -38,17 +36,13 @@ void RunJoin() {
   if (info.ChrPages != 0) OpenFile(chr, CompanionName(info.FileName, ".chr"));
   RefuseWritingOverSource(info.FileName, {&prg, &chr}, {target});
 
-  ShowBanner("Join Pasofami Image to iNES Format", 20);
-  ShowImageInfo(info, 0);
-  ShowProgressPanel("iNES target file    ", target, "Joining...");
+  ShowWorkScreen("Join Pasofami Image to iNES Format", info, "iNES target file    ", target, "Joining...");
 
   ByteFile result;
   CreateFile(result, target);
   SeekFile(result, InesHeaderSize);
   const RomSizes rom = RomSizesOf(info);
-  int64_t fromPrg = 0;
-  if (info.Trainer) fromPrg += CopyBlocks(prg, result, TrainerSize, 1);
-  fromPrg += CopyBytes(prg, result, rom.Prg, PrgPageSize);
+  const int64_t fromPrg = CopyTrainerAndPrg(prg, result, info);
   CloseFile(prg);
   int64_t fromChr = 0;
   if (info.ChrPages > 0) {
@@ -60,9 +54,7 @@ void RunJoin() {
   RefuseShortSource(fromPrg, (info.Trainer ? TrainerSize : 0) + rom.Prg, prg.Name, {&result});
   RefuseShortSource(fromChr, rom.Chr, chr.Name, {&result});
 
-  WriteTargetHeader(info, result, FormatInes);
-  PutTargetsInPlace({&result});
-  FillProgressBar();
+  FinishTarget(info, result, FormatInes);
   MessageBox("Warning!", JoinWarning, ButtonOk);
   EndTool(RowBelowProgressPanel);
 }

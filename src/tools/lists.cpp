@@ -6,7 +6,6 @@
 
 #include "image/file_services.h"
 #include "image/image_info.h"
-#include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
@@ -202,10 +201,10 @@ void PutListInPlace(ListRun& run) {
   EndTool(12);
 }
 
-[[noreturn]] void RunList(ListStyle style) {
+[[noreturn]] void RunList(ListStyle style, const std::string& listName) {
   ListRun run;
   run.Style = style;
-  run.ListName = Argument(2);
+  run.ListName = listName;
   ShowListScreen(run);
   WriteList(run);
   PutListInPlace(run);
@@ -214,8 +213,10 @@ void PutListInPlace(ListRun& run) {
 
 }  // namespace
 
-void RunDetailedList() { RunList({ListDetailed, Argument(1) == "l"}); }
+void RunDetailedList(const std::string& listName, bool sevenBit) {
+  RunList({ListDetailed, !sevenBit}, listName);
+}
 
-void RunSimpleList() { RunList({ListSimple, !Argument(1).empty() && Argument(1)[0] == 'l'}); }
+void RunSimpleList(const std::string& listName, bool sevenBit) { RunList({ListSimple, !sevenBit}, listName); }
 
 }  // namespace cartola

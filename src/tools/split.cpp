@@ -7,9 +7,7 @@
 #include "image/paths.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
-#include "shell/banner.h"
 #include "tools/copy_blocks.h"
-#include "tools/info_table.h"
 #include "tools/progress_panel.h"
 #include "tools/tool_ending.h"
 #include "tools/tools.h"
@@ -48,8 +46,8 @@ const char* const SplitWarning =
 
 }  // namespace
 
-void RunSplit() {
-  ImageInfo info = LoadToolSource(DefaultImageExtension);
+void RunSplit(const std::string& fileName) {
+  ImageInfo info = LoadToolSource(fileName, DefaultImageExtension);
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
   const SetNames names = NamesOfSet(info.FileName);
@@ -57,15 +55,10 @@ void RunSplit() {
   OpenFile(source, info.FileName);
   RefuseWritingOverSource(info.FileName, {&source}, FilesWritten(info, names));
 
-  if (info.Format == FormatInes) {
-    ShowBanner("Split iCartola to Pasofami Format", 20);
-    SeekFile(source, InesHeaderSize);
-  } else {
-    ShowBanner("Split FFE Image to Pasofami Format", 20);
-    SeekFile(source, FfeHeaderSize);
-  }
-  ShowImageInfo(info, 0);
-  ShowProgressPanel("Pasofami target     ", names.Prm, "Splitting...");
+  const bool fromInes = info.Format == FormatInes;
+  ShowWorkScreen(fromInes ? "Split iCartola to Pasofami Format" : "Split FFE Image to Pasofami Format", info,
+                 "Pasofami target     ", names.Prm, "Splitting...");
+  SeekFile(source, fromInes ? InesHeaderSize : FfeHeaderSize);
 
   const bool makesChr = MakesChrFile(info);
   ByteFile prg;
@@ -76,11 +69,8 @@ void RunSplit() {
     CreateFile(chr, names.Chr);
     created.push_back(&chr);
   }
-  const RomSizes rom = RomSizesOf(info);
-  int64_t copied = 0;
-  if (info.Trainer) copied += CopyBlocks(source, prg, TrainerSize, 1);
-  copied += CopyBytes(source, prg, rom.Prg, PrgPageSize);
-  if (makesChr) copied += CopyBytes(source, chr, rom.Chr, ChrPageSize);
+  int64_t copied = CopyTrainerAndPrg(source, prg, info);
+  if (makesChr) copied += CopyBytes(source, chr, RomSizesOf(info).Chr, ChrPageSize);
   CloseFile(source);
   RefuseFailedReads({&source}, created);
   RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, created);

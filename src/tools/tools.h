@@ -1,18 +1,20 @@
-// The entries of the tools; none returns, each ends the program.
+// The entries of the tools; none returns, each ends the program. Each takes
+// the names it works on from the command line the dispatcher parsed.
 #pragma once
 
 #include <string>
 
 namespace cartola {
 
-[[noreturn]] void RunView();
+[[noreturn]] void RunView(const std::string& fileName);
 [[noreturn]] void RunEdit(const std::string& fileName);
-[[noreturn]] void RunConvert();
-[[noreturn]] void RunSplit();
-[[noreturn]] void RunJoin();
-[[noreturn]] void RunSaveHeader();
-[[noreturn]] void RunLoadHeader();
-[[noreturn]] void RunDetailedList();
-[[noreturn]] void RunSimpleList();
+[[noreturn]] void RunConvert(const std::string& fileName);
+[[noreturn]] void RunSplit(const std::string& fileName);
+[[noreturn]] void RunJoin(const std::string& fileName);
+[[noreturn]] void RunSaveHeader(const std::string& fileName);
+[[noreturn]] void RunLoadHeader(const std::string& fileName, const std::string& headerName);
+// `sevenBit`: the list's lines in 7-bit ASCII, not with box-drawing characters.
+[[noreturn]] void RunDetailedList(const std::string& listName, bool sevenBit);
+[[noreturn]] void RunSimpleList(const std::string& listName, bool sevenBit);
 
 }  // namespace cartola

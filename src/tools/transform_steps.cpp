@@ -1,26 +1,48 @@
 #include "tools/transform_steps.h"
 
 #include "image/header_writer.h"
-#include "platform/command_line.h"
+#include "image/ines_layout.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
+#include "shell/banner.h"
+#include "tools/copy_blocks.h"
+#include "tools/info_table.h"
+#include "tools/progress_panel.h"
 
 namespace cartola {
 
-ImageInfo LoadToolSource(const std::string& defaultExtension) {
+ImageInfo LoadToolSource(const std::string& fileName, const std::string& defaultExtension) {
   ImageInfo info;
-  info.FileName = Argument(2);
+  info.FileName = fileName;
   if (!LoadImageInfo(info, defaultExtension)) ErrorBox("Cannot open file: " + info.FileName);
   return info;
+}
+
+void ShowWorkScreen(const std::string& caption, const ImageInfo& info, const std::string& label,
+                    const std::string& target, const std::string& action) {
+  ShowBanner(caption, 20);
+  ShowImageInfo(info, 0);
+  ShowProgressPanel(label, target, action);
+}
+
+int64_t CopyTrainerAndPrg(ByteFile& source, ByteFile& target, const ImageInfo& info) {
+  int64_t copied = 0;
+  if (info.Trainer) copied += CopyBlocks(source, target, TrainerSize, 1);
+  return copied + CopyBytes(source, target, RomSizesOf(info).Prg, PrgPageSize);
+}
+
+void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format) {
+  WriteTargetHeader(info, target, format);
+  PutTargetsInPlace({&target});
+  FillProgressBar();
 }
 
 void RefuseReadOnlyImage(const ImageInfo& info) {
   ByteFile file;
   OpenFile(file, info.FileName, FileAccess::ReadWrite);
-  const bool writable = IsOpen(file);
-  if (writable) CloseFile(file);
-  TakeFileError();
-  if (!writable) ErrorBox("Cannot open file: " + info.FileName);
+  if (!IsOpen(file)) ErrorBox("Cannot open file: " + info.FileName);
+  CloseFile(file);
+  TakeFileError();  // a failed close of the probe is no failure of the tool
 }
 
 void RefuseWritingOverSource(const std::string& shownName, const std::vector<ByteFile*>& sources,
@@ -34,7 +56,6 @@ void RefuseWritingOverSource(const std::string& shownName, const std::vector<Byt
       for (ByteFile* open : sources) {
         if (IsOpen(*open)) CloseFile(*open);
       }
-      TakeFileError();
       ErrorBox("Cannot write over the source file: " + shownName);
     }
   }
@@ -42,7 +63,6 @@ void RefuseWritingOverSource(const std::string& shownName, const std::vector<Byt
 
 void DiscardAndStop(const std::vector<ByteFile*>& files, const std::string& message) {
   for (ByteFile* file : files) DiscardFile(*file);
-  TakeFileError();  // the error box must not be silenced by the pending code
   ErrorBox(message);
 }
 
@@ -61,7 +81,7 @@ void RefuseShortSource(int64_t copied, int64_t declared, const std::string& sour
 
 void PutTargetsInPlace(const std::vector<ByteFile*>& targets) {
   const ByteFile* failed = PutFilesInPlace(targets);
-  TakeFileError();  // the error box must not be silenced by the pending code
+  TakeFileError();  // the failure is told by the file; the screen goes on
   if (failed) ErrorBox("Cannot write target file: " + failed->Name);
 }
 

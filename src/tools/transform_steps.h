@@ -16,9 +16,23 @@ namespace cartola {
 // header load).
 inline constexpr const char* SaveErrorText = "An error occured while writing the image Header.";
 
-// Loads the image named by argument 2 (`defaultExtension` added to a name
-// without one); "Cannot open file: " when it fails.
-ImageInfo LoadToolSource(const std::string& defaultExtension);
+// Loads the image `fileName` (`defaultExtension` added to a name without
+// one); "Cannot open file: " when it fails.
+ImageInfo LoadToolSource(const std::string& fileName, const std::string& defaultExtension);
+
+// The screen of a tool at work on files: the banner with `caption` (20 rows),
+// the image's information and the progress panel naming `target`.
+void ShowWorkScreen(const std::string& caption, const ImageInfo& info, const std::string& label,
+                    const std::string& target, const std::string& action);
+
+// Copies the trainer, when the image has one, and the PRG ROM from where
+// `source` stands to where `target` stands; returns the bytes read.
+int64_t CopyTrainerAndPrg(ByteFile& source, ByteFile& target, const ImageInfo& info);
+
+// The end of a tool's work on one new file: its header is written through
+// it (as WriteTargetHeader), it takes its name (as PutTargetsInPlace), and
+// the progress bar fills.
+void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format);
 
 // Stops with "Cannot open file: " + the image's name when the image cannot be
 // opened for writing (a read-only file, say), for the tools that write into it.
@@ -41,8 +55,8 @@ void RefuseFailedReads(const std::vector<const ByteFile*>& sources, const std::v
 void RefuseShortSource(int64_t copied, int64_t declared, const std::string& source,
                        const std::vector<ByteFile*>& targets);
 
-// Removes every new file (what each was to replace stays as it was), takes
-// the pending code so that the error box shows, and stops with `message`.
+// Removes every new file (what each was to replace stays as it was) and
+// stops with `message`.
 [[noreturn]] void DiscardAndStop(const std::vector<ByteFile*>& files, const std::string& message);
 
 // The end of a tool's work on new files. When any of them failed (a full

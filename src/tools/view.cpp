@@ -1,6 +1,5 @@
 // Tool w, the default: the banner and the information table of one image.
 #include "image/image_info.h"
-#include "platform/command_line.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
 #include "tools/info_table.h"
@@ -14,16 +13,11 @@ namespace {
 // The banner grows by the rows an NES 2.0 header adds to the table.
 constexpr int ViewBannerHeight = 15;
 
-// The short form names the file as argument 1; every other form as argument 2.
-std::string ViewedFileName() {
-  return ArgumentCount() == 1 ? Argument(1) : Argument(2);
-}
-
 }  // namespace
 
-void RunView() {
+void RunView(const std::string& fileName) {
   ImageInfo info;
-  info.FileName = ViewedFileName();
+  info.FileName = fileName;
   FileError openFailure = FileOk;
   const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
   const int bannerHeight = ViewBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);

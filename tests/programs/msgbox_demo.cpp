@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   InitScreenKit();
   IgnoreBreak();
   try {
-    const int flags = ArgumentCount() >= 1 ? std::atoi(Argument(1).c_str()) : 3;
+    const std::vector<std::string> arguments = ProgramArguments();
+    const int flags = arguments.empty() ? 3 : std::atoi(arguments[0].c_str());
     WriteLine("Behind the box");
     const bool first = MessageBox("Demo Question", "Is this box drawn\rin the right place?",
                                   static_cast<uint8_t>(flags));

@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/stop.h"
 #include "screen/boxes.h"
+#include "shell/startup.h"
 
 namespace cartola {
 
@@ -23,6 +24,8 @@ bool RunInProcess(const std::vector<std::string>& arguments, const std::string& 
   StartInProcess(arguments, keys);
   return RunToStop(routine);
 }
+
+void RunNamedTool() { RunCommandLine(ProgramArguments()); }
 
 std::string Row(int row) {
   std::string text = ScreenRowText(row);

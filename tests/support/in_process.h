@@ -17,6 +17,10 @@ void StartInProcess(const std::vector<std::string>& arguments, const std::string
 bool RunInProcess(const std::vector<std::string>& arguments, const std::string& keys,
                   const std::function<void()>& routine);
 
+// The tool that the in-process command line names, run as the program runs
+// it (the usage screen when it names none).
+[[noreturn]] void RunNamedTool();
+
 // Screen row `row` (1-based) as UTF-8 text with trailing blanks removed.
 std::string Row(int row);
 
