@@ -7,6 +7,7 @@
 #include "screen/boxes.h"
 #include "shell/choice.h"
 #include "shell/documentation.h"
+#include "shell/ignored_files.h"
 #include "shell/usage.h"
 #include "tools/tools.h"
 
@@ -70,7 +71,9 @@ void RunCartola() {
   std::vector<std::string> arguments = ToolArguments();
   if (AsksForHelp(arguments)) ShowUsage(ExitDone);
   if (IsUnknownOption(arguments)) ShowUsage(ExitWrongCommandLine);
-  RunTool(ChooseTool(arguments), arguments);
+  const Tool tool = ChooseTool(arguments);
+  if (tool == Tool::View) ReportIgnoredFiles(arguments);
+  RunTool(tool, arguments);
 }
 
 }  // namespace cartola

@@ -15,6 +15,8 @@ namespace {
 constexpr int UsageBannerHeight = 22;
 constexpr int UsageWindowWidth = 76;
 constexpr int RowBelowPanel = 23;
+// For a script's log: the command line was wrong.
+constexpr const char* UsageErrorLine = "cartola: usage: cartola [tool] [filename] [header filename]";
 
 // Rows 6 to 16. Row 12 is exactly as wide as the window and wraps by itself,
 // so it is written without a line break.
@@ -68,6 +70,7 @@ void ShowUsage(int exitCode) {
   WriteText(UsageAddressLine());
   ResetScreenWindow();
   MoveCursor(1, RowBelowPanel);
+  if (exitCode == ExitWrongCommandLine) ReportError(UsageErrorLine);
   StopProgram(exitCode);
 }
 
