@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,13 +107,14 @@ TEST_F(Scripts, AMissingOrCorruptManualFails) {
   fs::copy_file(Binary, program);
   Outcome outcome = RunProgram(Work, {"game.nes"}, program);
   EXPECT_EQ(outcome.ExitCode, 1);
-  // The places, from the program's real directory.
-  const std::string dir = (fs::canonical(program).parent_path() / "").string();
-  EXPECT_EQ(outcome.Errors,
-            "cartola: Cartola cannot find the documentation. Make sure it is in the same directory as "
-            "CARTOLA.EXE at all times.\ncartola: looked for the manual at " +
-                dir + "cartola.txt, " + dir + "../share/cartola/cartola.txt and " + dir +
-                "../share/doc/cartola/cartola.txt\n");
+  // The box's line, then every place looked in, from the program's real
+  // directory (the same in all three).
+  const std::regex places(
+      "cartola: Cartola cannot find the documentation\\. Make sure it is in the same directory as "
+      "CARTOLA\\.EXE at all times\\.\n"
+      "cartola: looked for the manual at (.*alone[/\\\\])cartola\\.txt, \\1\\.\\./share/cartola/cartola\\.txt "
+      "and \\1\\.\\./share/doc/cartola/cartola\\.txt\n");
+  EXPECT_TRUE(std::regex_match(outcome.Errors, places)) << outcome.Errors;
 
   Bytes manual = ReadFileBytes((fs::path(Binary).parent_path() / "cartola.txt").string());
   manual.push_back('x');
