@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "image/file_services.h"
 #include "shell/documentation.h"
@@ -59,27 +60,30 @@ TEST(DocumentationCheck, NameMatchedWithoutRegardToCase) {
   EXPECT_EQ(DocumentationProblem(dir.Path + "/cartola.txt", Expected), "");
 }
 
-TEST(DocumentationCheck, BesideTheProgramFirstThenTheInstalledPlace) {
+TEST(DocumentationCheck, BesideTheProgramFirstThenTheInstalledPlaces) {
+  const std::string beside = "bin/cartola.txt";
+  const std::string shared = "share/cartola/cartola.txt";
+  const std::string sharedDoc = "share/doc/cartola/cartola.txt";
   struct Case {
     const char* What;
-    bool Beside;
-    bool Installed;
-    const char* Found;  // relative to the prefix
+    std::vector<std::string> Present;  // relative to the prefix
+    std::string Found;                 // relative to the prefix
   };
   const Case cases[] = {
-      {"beside only, as in a build tree", true, false, "bin/cartola.txt"},
-      {"installed only, as under /usr", false, true, "bin/../share/doc/cartola/cartola.txt"},
-      {"both: the one beside wins", true, true, "bin/cartola.txt"},
-      {"neither: reported missing beside", false, false, "bin/cartola.txt"},
+      {"beside only, as in a build tree", {beside}, "bin/cartola.txt"},
+      {"share only, as installed or packaged", {shared}, "bin/../share/cartola/cartola.txt"},
+      {"share/doc only, as an older install", {sharedDoc}, "bin/../share/doc/cartola/cartola.txt"},
+      {"share and share/doc: share wins", {shared, sharedDoc}, "bin/../share/cartola/cartola.txt"},
+      {"all three: the one beside wins", {beside, shared, sharedDoc}, "bin/cartola.txt"},
+      {"none: reported missing beside", {}, "bin/cartola.txt"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     const std::string prefix = dir.Path + "/";
     std::filesystem::create_directories(prefix + "bin");
-    std::filesystem::create_directories(prefix + "share/doc/cartola");
-    if (c.Beside) WriteFileBytes(prefix + "bin/cartola.txt", PatternBytes(Expected, 7));
-    if (c.Installed) {
-      WriteFileBytes(prefix + "share/doc/cartola/cartola.txt", PatternBytes(Expected, 7));
+    for (const std::string& present : c.Present) {
+      std::filesystem::create_directories(std::filesystem::path(prefix + present).parent_path());
+      WriteFileBytes(prefix + present, PatternBytes(Expected, 7));
     }
     EXPECT_EQ(FindDocumentation(prefix + "bin/"), prefix + c.Found) << c.What;
     EXPECT_FALSE(FileErrorPending()) << c.What;

@@ -406,7 +406,7 @@ struct SmallDisk {
               std::system(("mount -t tmpfs -o size=" + size + " tmpfs " + ShellQuote(path) + " 2>/dev/null").c_str()) == 0;
   }
   ~SmallDisk() {
-    if (Mounted) std::system(("umount " + ShellQuote(Path)).c_str());
+    if (Mounted && std::system(("umount " + ShellQuote(Path)).c_str()) != 0) {}  // best effort in teardown
   }
   bool MakeReadOnly() const {
     return std::system(("mount -o remount,ro " + ShellQuote(Path)).c_str()) == 0;

@@ -54,8 +54,8 @@ TEST_F(FileServices, FifosAreNoFilesAndNothingBlocks) {
 // through, whether it points at a file or nowhere.
 TEST_F(FileServices, ALinkAtTheNameIsReplacedNotFollowed) {
   WriteFileBytes("kept.txt", {5});
-  symlink("kept.txt", "list.txt");
-  symlink("elsewhere.txt", "dangling.txt");
+  ASSERT_EQ(0, symlink("kept.txt", "list.txt"));
+  ASSERT_EQ(0, symlink("elsewhere.txt", "dangling.txt"));
   for (const char* name : {"list.txt", "dangling.txt"}) {
     ByteFile created;
     CreateFile(created, name);

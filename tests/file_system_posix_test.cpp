@@ -19,7 +19,7 @@ namespace {
 TEST(FileSystem, AFifoIsRefusedAndADanglingLinkReplaced) {
   TempDir dir;
   mkfifo("pipe.nes", 0644);
-  symlink("elsewhere.nes", "dangling.nes");
+  ASSERT_EQ(0, symlink("elsewhere.nes", "dangling.nes"));
   EXPECT_EQ(OpenForWriting("pipe.nes"), NotARegularFile);
   EXPECT_EQ(CreateByReplacing("pipe.nes"), NotARegularFile);
   EXPECT_EQ(CreateByReplacing("dangling.nes"), FileOk);

@@ -238,7 +238,7 @@ std::vector<HostileCase> Cases() {
        [](const std::string& d) {
          fs::create_directory(d + "/ro");
          MakeFile(d, "ro/game.nes", Image("Title"));
-         chown((d + "/ro/game.nes").c_str(), 65534, 65534);
+         EXPECT_EQ(0, chown((d + "/ro/game.nes").c_str(), 65534, 65534));
          chmod((d + "/ro").c_str(), 0555);
          return std::string("ro/game.nes");
        },
@@ -338,7 +338,7 @@ std::string ProgramCopyForNobody(const std::string& root) {
   fs::create_directory(dir);
   fs::copy_file(Binary, dir + "/cartola");
   fs::copy_file(fs::path(Binary).parent_path() / "cartola.txt", dir + "/cartola.txt");
-  chown((dir + "/cartola.txt").c_str(), 65534, 65534);
+  EXPECT_EQ(0, chown((dir + "/cartola.txt").c_str(), 65534, 65534));
   chmod(dir.c_str(), 0755);
   return dir + "/cartola";
 }

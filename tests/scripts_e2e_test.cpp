@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,23 +53,34 @@ struct ExitCase {
 
 TEST_F(Scripts, ExitCodesAndTheErrorLine) {
   const std::string usage = "Cartola Usage Screen";
+  const std::string usageLine = "cartola: usage: cartola [tool] [filename] [header filename]\n";
+  const std::string manyFiles = " (use cartola i for many files)\n";
   const ExitCase cases[] = {
       {{}, 0, "", usage},
       {{"--help"}, 0, "", usage},
       {{"-h"}, 0, "", usage},
       {{"--version"}, 0, "", std::string("cartola ") + CARTOLA_VERSION},
       {{"game.nes"}, 0, "", "View Cartola Information"},
+      {{"text.nes", "game.nes"}, 0, "cartola: only game.nes is viewed; text.nes is ignored" + manyFiles,
+       "Filename            game.nes"},
+      {{"text.nes", "game.nes", "a.nes", "b.nes"}, 0,
+       "cartola: only game.nes is viewed; text.nes, a.nes and b.nes are ignored" + manyFiles,
+       "Filename            game.nes"},
+      {{"w", "game.nes"}, 0, "", "Filename            game.nes"},
       {{"e", "game.nes"}, 0, "", "Image NOT saved."},
       {{"l", "list.txt"}, 0, "", "List complete. Added 1 image to list."},
       {{"L:S", "r\xC3\xA9sum\xC3\xA9.txt"}, 0, "", "List text file      r\xC3\xA9sum\xC3\xA9.txt"},
       {{"l", "list.txt"}, 0, "", "No Nintendo images found!", "empty"},
-      {{"-V"}, 2, "", usage},
-      {{"--verbose", "game.nes"}, 2, "", usage},
-      {{"x"}, 2, "", usage},
-      {{"w"}, 2, "", usage},
-      {{"q", "game.nes"}, 2, "", usage},
-      {{"o", "game.nes"}, 2, "", usage},
+      {{"-V"}, 2, usageLine, usage},
+      {{"--verbose", "game.nes"}, 2, usageLine, usage},
+      {{"x"}, 2, usageLine, usage},
+      {{"w"}, 2, usageLine, usage},
+      {{"q", "game.nes"}, 2, usageLine, usage},
+      {{"o", "game.nes"}, 2, usageLine, usage},
       {{"missing.nes"}, 1, "cartola: File not found: missing.nes\n", "File not found: missing.nes"},
+      {{"game.nes", "missing.nes"}, 1,
+       "cartola: File not found: missing.nes\ncartola: only missing.nes is viewed; game.nes is ignored" + manyFiles,
+       "File not found: missing.nes"},
       {{"w", "text.nes"}, 1, "cartola: Not a Nintendo image file: text.nes\n", "Error!"},
       {{"c", "text.nes"}, 1, "cartola: Not an iNES or FFE image file: text.nes\n", "Error!"},
       {{"j", "game.nes"}, 1, "cartola: Not a Pasofami image file: game.nes\n", "Error!"},
@@ -95,9 +107,14 @@ TEST_F(Scripts, AMissingOrCorruptManualFails) {
   fs::copy_file(Binary, program);
   Outcome outcome = RunProgram(Work, {"game.nes"}, program);
   EXPECT_EQ(outcome.ExitCode, 1);
-  EXPECT_EQ(outcome.Errors,
-            "cartola: Cartola cannot find the documentation. Make sure it is in the same directory as "
-            "CARTOLA.EXE at all times.\n");
+  // The box's line, then every place looked in, from the program's real
+  // directory (the same in all three).
+  const std::regex places(
+      "cartola: Cartola cannot find the documentation\\. Make sure it is in the same directory as "
+      "CARTOLA\\.EXE at all times\\.\n"
+      "cartola: looked for the manual at (.*alone[/\\\\])cartola\\.txt, \\1\\.\\./share/cartola/cartola\\.txt "
+      "and \\1\\.\\./share/doc/cartola/cartola\\.txt\n");
+  EXPECT_TRUE(std::regex_match(outcome.Errors, places)) << outcome.Errors;
 
   Bytes manual = ReadFileBytes((fs::path(Binary).parent_path() / "cartola.txt").string());
   manual.push_back('x');

@@ -72,6 +72,21 @@ TEST_F(ViewInTerminal, SampleImage) {
   ExpectTerminalHandedBack(session);
 }
 
+// The short form with several files: the line naming those not viewed
+// stands below the final screen, once the terminal is handed back.
+TEST_F(ViewInTerminal, IgnoredFilesNamedBelowTheScreen) {
+  TempDir dir;
+  CopySample("demo.nes", dir.Path);
+  TerminalSession session(dir.Path, CartolaCommand({"other.nes", "demo.nes"}));
+  ASSERT_EQ(session.WaitForExit(), 0);
+  std::vector<std::string> rows = session.Rows();
+  EXPECT_EQ(rows[3], PanelRow("Filename            demo.nes (24720 bytes)"));
+  // 85 characters: the terminal wraps them, auto-wrap being on again.
+  EXPECT_EQ(rows[15] + rows[16],
+            "cartola: only demo.nes is viewed; other.nes is ignored (use cartola i for many files)");
+  ExpectTerminalHandedBack(session);
+}
+
 TEST_F(ViewInTerminal, UsageScreen) {
   TempDir dir;
   TerminalSession session(dir.Path, CartolaCommand({}));

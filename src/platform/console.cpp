@@ -4,6 +4,7 @@
 #include "platform/keys.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/console_backend.h"
 #include "platform/cp437.h"
@@ -33,6 +34,7 @@ struct ConsoleState {
   bool InputEnded = false;
   int Pauses = 0;
   bool Finished = false;
+  std::vector<std::string> Notices;  // for standard error at the end
 };
 
 ConsoleState State;
@@ -177,6 +179,7 @@ void FinishConsole() {
   State.Finished = true;
   State.Backend->Paint();
   State.Backend->Finish();
+  for (const std::string& line : State.Notices) State.Backend->ReportNotice(line);
 }
 
 // --- Screen memory -------------------------------------------------------------
@@ -343,6 +346,10 @@ void ReportError(const std::string& line) { State.Backend->ReportError(line); }
 void ConsoleBackend::ReportError(const std::string& line) {
   if (!StandardErrorIsTerminal()) WriteStandardErrorLine(line);
 }
+
+void ReportNotice(const std::string& line) { State.Notices.push_back(line); }
+
+void ConsoleBackend::ReportNotice(const std::string& line) { WriteStandardErrorLine(line); }
 
 // --- Tests ---------------------------------------------------------------------------
 

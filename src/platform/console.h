@@ -127,6 +127,10 @@ void IgnoreBreak();
 // when a script may be reading it (output piped or standard error redirected).
 void ReportError(const std::string& line);
 
+// A line for standard error whatever it is, which the screen does not say:
+// written when the run ends, after the final screen.
+void ReportNotice(const std::string& line);
+
 // --- Tests ------------------------------------------------------------------
 
 // Row `row` of the screen as UTF-8 text, trailing blanks kept (80 columns).

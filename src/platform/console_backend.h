@@ -30,6 +30,10 @@ struct ConsoleBackend {
   // `line` goes to standard error unless that is a terminal, where the
   // screen shows the error already.
   virtual void ReportError(const std::string& line);
+  // A line for standard error that the screen does not say (what the run
+  // left out), given once the terminal is given back, so that it stands
+  // below the final screen. By default it goes to standard error.
+  virtual void ReportNotice(const std::string& line);
   // Gives the terminal back once the final screen is shown. Called once,
   // right after a last Paint.
   virtual void Finish() = 0;

@@ -12,6 +12,7 @@ struct MemoryBackend final : ConsoleBackend {
   void Pause(int) override {}
   void IgnoreBreak() override {}
   void ReportError(const std::string&) override {}  // a test looks at the screen
+  void ReportNotice(const std::string&) override {}
   void Finish() override {}
 };
 

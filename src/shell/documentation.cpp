@@ -1,19 +1,26 @@
 // The program refuses to run without its documentation file, whole, beside it
-// or where an installation under a prefix puts it.
+// or where an installation under a prefix or a package puts it.
 #include "shell/documentation.h"
 
 #include "image/file_services.h"
 #include "image/paths.h"
+#include "platform/console.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
+#include "shell/prose.h"
 
 namespace cartola {
 
 namespace {
 
+std::string ProgramDir() { return PathDir(ProgramPath()); }
+
 constexpr const char* DocumentationName = "cartola.txt";
-// The installed layout: PREFIX/bin/cartola and PREFIX/share/doc/cartola/cartola.txt.
-constexpr const char* InstalledFromProgramDir = "../share/doc/cartola/";
+// From the program's directory, in the order looked in: beside it (a build
+// tree, an unpacked zip), then PREFIX/share/cartola/ for PREFIX/bin/cartola
+// (the install and the package), then PREFIX/share/doc/cartola/ (older
+// installs). Package managers may leave share/doc out, so it comes last.
+constexpr const char* PlacesFromProgramDir[] = {"", "../share/cartola/", "../share/doc/cartola/"};
 constexpr int64_t ShippedDocumentationSize = CARTOLA_DOC_SIZE;
 
 constexpr const char* MissingMessage =
@@ -41,16 +48,25 @@ int64_t OpenedSize(const std::string& path) {
 
 }  // namespace
 
-std::string FindDocumentation(const std::string& programDir) {
-  const std::string beside = programDir + DocumentationName;
-  const std::string installed = programDir + InstalledFromProgramDir + DocumentationName;
-  if (!FileExists(beside) && FileExists(installed)) return installed;
-  return beside;
+std::vector<std::string> DocumentationPlaces(const std::string& programDir) {
+  std::vector<std::string> places;
+  for (const char* place : PlacesFromProgramDir) places.push_back(programDir + place + DocumentationName);
+  return places;
 }
 
-std::string DocumentationPath() {
-  return FindDocumentation(PathDir(ProgramPath()));
+std::string FindDocumentation(const std::string& programDir) {
+  const std::vector<std::string> places = DocumentationPlaces(programDir);
+  for (const std::string& place : places) {
+    if (FileExists(place)) return place;
+  }
+  return places.front();
 }
+
+std::string PlacesLookedInLine(const std::string& programDir) {
+  return StandardErrorLine("looked for the manual at " + ListInProse(DocumentationPlaces(programDir), " and "));
+}
+
+std::string DocumentationPath() { return FindDocumentation(ProgramDir()); }
 
 std::string DocumentationProblem(const std::string& path, int64_t expectedSize) {
   if (!FileExists(path)) return MissingMessage;
@@ -59,8 +75,12 @@ std::string DocumentationProblem(const std::string& path, int64_t expectedSize) 
 }
 
 void CheckDocumentation() {
-  std::string problem = DocumentationProblem(DocumentationPath(), ShippedDocumentationSize);
-  if (!problem.empty()) MessageBox("Cartola error!", problem, ButtonOk | StopWhenClosed);
+  const std::string programDir = ProgramDir();
+  std::string problem = DocumentationProblem(FindDocumentation(programDir), ShippedDocumentationSize);
+  if (problem.empty()) return;
+  // The box keeps its words; standard error says where the program looked.
+  if (problem == MissingMessage) ReportNotice(PlacesLookedInLine(programDir));
+  MessageBox("Cartola error!", problem, ButtonOk | StopWhenClosed);
 }
 
 }  // namespace cartola

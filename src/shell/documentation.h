@@ -2,18 +2,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace cartola {
 
-// Ends the program through a message box unless cartola.txt stands beside the
-// program, or in ../share/doc/cartola/ from the program's directory, with
-// exactly the size it shipped with.
+// Ends the program through a message box unless cartola.txt stands in one of
+// DocumentationPlaces of the program's directory with exactly the size it
+// shipped with. When it is missing, standard error names the places looked in.
 void CheckDocumentation();
 
-// The documentation file for a program in `programDir` (ending in a
-// separator): the one beside the program when it exists, else the installed
-// one when that exists, else the one beside the program (reported missing).
+// Where the documentation file of a program in `programDir` (ending in a
+// separator) is looked for, in order: beside the program, then
+// ../share/cartola/, then ../share/doc/cartola/.
+std::vector<std::string> DocumentationPlaces(const std::string& programDir);
+
+// The first of DocumentationPlaces that exists, else the one beside the
+// program (reported missing).
 std::string FindDocumentation(const std::string& programDir);
+
+// "cartola: looked for the manual at" and every one of DocumentationPlaces.
+std::string PlacesLookedInLine(const std::string& programDir);
 
 // The documentation file of the running program.
 std::string DocumentationPath();

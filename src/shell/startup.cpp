@@ -7,6 +7,7 @@
 #include "screen/boxes.h"
 #include "shell/choice.h"
 #include "shell/documentation.h"
+#include "shell/ignored_files.h"
 #include "shell/usage.h"
 #include "tools/tools.h"
 
@@ -81,6 +82,7 @@ void RunCommandLine(const std::vector<std::string>& arguments) {
   if (IsUnknownOption(arguments)) ShowUsage(ToolTable(), ExitWrongCommandLine);
   const CommandLine line = ParseCommandLine(arguments, ToolTable());
   if (!line.Tool) ShowUsageFor(arguments);
+  if (line.Tool == &ToolTable().front()) ReportIgnoredFiles(arguments);  // the short form views one of several
   line.Tool->Run(line);
   StopProgram(ExitDone);
 }

@@ -15,6 +15,8 @@ namespace {
 constexpr int UsageBannerHeight = 22;
 constexpr int UsageWindowWidth = 76;
 constexpr int RowBelowPanel = 23;
+// For a script's log: the command line was wrong.
+constexpr const char* UsageErrorLine = "cartola: usage: cartola [tool] [filename] [header filename]";
 
 // Row 6, above the tools' rows. A row exactly as wide as the window (load
 // header's) leaves no empty row after it: the console wraps lazily.
@@ -50,6 +52,7 @@ void ShowUsage(const std::vector<ToolEntry>& tools, int exitCode) {
   WriteText(UsageAddressLine());
   ResetScreenWindow();
   MoveCursor(1, RowBelowPanel);
+  if (exitCode == ExitWrongCommandLine) ReportError(UsageErrorLine);
   StopProgram(exitCode);
 }
 
