@@ -272,6 +272,8 @@ void ClearToEndOfRow() {
 
 // Pasted text is no key: a pasted character (its mark, then itself) is passed
 // over, so that it cannot press a button or choose an action.
+bool KeyInputEnded() { return State.InputEnded && State.Keys.empty(); }
+
 uint8_t ReadKey() {
   for (;;) {
     uint8_t key = KeyEsc;

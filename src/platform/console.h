@@ -101,6 +101,10 @@ void ClearToEndOfRow();  // from the cursor to the window's right edge
 // call. Paints the screen before it waits.
 uint8_t ReadKey();
 
+// True once the keys have run out (the input ended, or a test's script is
+// used up): every key read answers Esc from then on.
+bool KeyInputEnded();
+
 // Line input with echo at the cursor: printable characters (CP437 20h and up)
 // are echoed and collected up to `maxLength`, Backspace removes one, Esc
 // clears the line, Enter ends it. Skipped (returns "") while a file error is

@@ -49,6 +49,10 @@ void StepItem(ImageInfo& image, int item, int direction);
 // Enter or Space on a toggle row (mirroring, battery, trainer, four-screen).
 void ToggleItem(ImageInfo& image, int item);
 
+// True when `now` and `before` differ in a field the editor changes (title,
+// sizes, mirroring, mapper, battery, trainer, four-screen).
+bool EditsDiffer(const ImageInfo& now, const ImageInfo& before);
+
 // --- Screens (edit_form.cpp, edit_title.cpp) ---------------------------------
 
 // Draws the whole form in the banner's window: table, action rows, help row.
