@@ -36,6 +36,7 @@ ImageInfo LoadForEditing(const std::string& fileName) {
 struct EditSession {
   ImageInfo Image;
   ImageInfo AsSaved;
+  CompanionFiles Companions;  // the other files of a set, as last seen
   bool SavedOnce = false;
   int Item = ItemTitle;
 };
@@ -51,7 +52,7 @@ bool HasUnsavedChanges(const EditSession& session) { return EditsDiffer(session.
 }
 
 void Save(EditSession& session) {
-  SaveEditedImage(session.Image);
+  SaveEditedImage(session.Image, session.Companions);
   session.AsSaved = session.Image;
   session.SavedOnce = true;
 }
@@ -100,6 +101,7 @@ void RunEdit(const std::string& fileName) {
   EditSession session;
   session.Image = LoadForEditing(fileName);
   session.AsSaved = session.Image;
+  session.Companions = SeeCompanionFiles(session.Image);
   ShowBanner("Edit a Cartola", 21);
   for (;;) {
     DrawEditForm(session.Image, session.Item);

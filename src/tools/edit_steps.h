@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "image/image_info.h"
 
@@ -67,8 +69,22 @@ void AskRemoveTitle(ImageInfo& image);
 
 // --- Saving (edit_save.cpp) --------------------------------------------------
 
-// Stores the title where the layout keeps it, then the header. Ends the
-// program through the error box when anything fails. Sets HasTitle.
-void SaveEditedImage(ImageInfo& image);
+// A file of a set beside its .prm as the editor last saw it (at the load,
+// then after each save): its name, and its status when it exists.
+struct CompanionFile {
+  std::string Name;
+  bool Exists = false;
+  FileStatus Status;
+};
+using CompanionFiles = std::vector<CompanionFile>;
+
+// The .prg, .chr and .nam of a set as they are now; none for other layouts.
+CompanionFiles SeeCompanionFiles(const ImageInfo& image);
+
+// Stores the title where the layout keeps it, then the header, but only
+// into files that are still as the editor last saw them (image.Loaded, and
+// `companions` for a set); both are brought up to date. Ends the program
+// through the error box when anything fails. Sets HasTitle.
+void SaveEditedImage(ImageInfo& image, CompanionFiles& companions);
 
 }  // namespace cartola
