@@ -33,6 +33,8 @@ struct ConsoleState {
   bool InputEnded = false;
   int Pauses = 0;
   bool Finished = false;
+  int MarkColumn = 0;  // the cell ScreenAsPlainText shows as ">"; 0 none
+  int MarkRow = 0;
 };
 
 ConsoleState State;
@@ -357,11 +359,21 @@ std::string ScreenRowText(int row) {
   return text;
 }
 
+void MarkCellInText(int column, int row) {
+  const bool inside = column >= 1 && column <= ScreenColumns && row >= 1 && row <= ScreenRows;
+  State.MarkColumn = inside ? column : 0;
+  State.MarkRow = inside ? row : 0;
+}
+
 std::string ScreenAsPlainText() {
   std::string rows[ScreenRows];
   int last = 0;
   for (int row = 1; row <= ScreenRows; ++row) {
-    std::string text = ScreenRowText(row);
+    std::string text;
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const bool marked = column == State.MarkColumn && row == State.MarkRow;
+      AppendCp437AsUtf8(text, marked ? '>' : CellChar(column, row));
+    }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (!text.empty()) last = row;
     rows[row - 1] = text;

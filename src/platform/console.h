@@ -131,11 +131,16 @@ void IgnoreBreak();
 // when a script may be reading it (output piped or standard error redirected).
 void ReportError(const std::string& line);
 
+// The cell that the plain text of the screen shows as ">" (where no colour
+// can show which row is chosen); 0 for none. Screen memory is not changed.
+void MarkCellInText(int column, int row);
+
 // --- Tests ------------------------------------------------------------------
 
 // Row `row` of the screen as UTF-8 text, trailing blanks kept (80 columns).
 std::string ScreenRowText(int row);
-// The whole screen as the plain-text backend writes it at the end.
+// The whole screen as the plain-text backend writes it, the marked cell
+// (MarkCellInText) as ">".
 std::string ScreenAsPlainText();
 
 }  // namespace cartola

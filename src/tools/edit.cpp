@@ -45,6 +45,7 @@ bool HasUnsavedChanges(const EditSession& session) { return EditsDiffer(session.
 
 // The message replaces the help row; the form stays on the screen.
 [[noreturn]] void EndEditor(bool saved) {
+  MarkCellInText(0, 0);  // no row is chosen any more
   MoveCursor(1, CursorY());
   ClearToEndOfRow();
   WriteText(saved ? "Image saved." : "Image NOT saved.");

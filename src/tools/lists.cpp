@@ -112,11 +112,12 @@ void RefuseListOverImage(const ListRun& run) {
   const bool loaded = LoadImageFile(info);
   TakeFileError();
   if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
+  // A name found without regard to case keeps its extension but for case.
+  if (!IsImageDataExtension(PathExt(run.ListName))) return;
   const std::string stored = ResolveFileName(run.ListName);
   uint64_t device = 0;
   uint64_t inode = 0;
-  if (IsImageDataExtension(PathExt(stored)) && FileIdentity(stored, device, inode))
-    ErrorBox("Cannot write over the source file: " + stored);
+  if (FileIdentity(stored, device, inode)) ErrorBox("Cannot write over the source file: " + stored);
 }
 
 // One line of the list file; a failed write ends the run with an error box.
