@@ -127,6 +127,14 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     image.PrgPages = 1;
     DrawEditForm(image, c.item);
     for (int row = 4; row <= 20; ++row) EXPECT_EQ(RowIsRed(row), row == c.redRow) << "row " << row;
+    // The plain text marks the same row with ">" inside the frame, and no other.
+    const std::string text = ScreenAsPlainText();
+    size_t lineStart = 0;
+    for (int row = 1; row <= 20; ++row) {
+      const std::string line = text.substr(lineStart, text.find('\n', lineStart) - lineStart);
+      lineStart = text.find('\n', lineStart) + 1;
+      EXPECT_EQ(line.find("\xE2\x95\x91>") == 0, row == c.redRow) << "row " << row << ": " << line;
+    }
     EXPECT_EQ(Row(c.helpRow), std::string("\xE2\x95\x91 ") + c.help +
                                   std::string(76 - std::string(c.help).size(), ' ') + " \xE2\x95\x91");
     EXPECT_EQ(CellAttr(3, c.helpRow), 0x1F);
@@ -141,6 +149,7 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
 TEST_F(Editor, EndingLeavesFormMessageAndCursorBelowFrame) {
   WriteFileBytes("game.nes", MakeInes(InesFixture{}));
   Edit("game.nes", Down);  // then Esc
+  EXPECT_EQ(ScreenAsPlainText().find("\xE2\x95\x91>"), std::string::npos);  // no row is chosen any more
   EXPECT_NE(Row(1).find("Cartola v3.40"), std::string::npos);
   EXPECT_NE(Row(2).find("Edit a Cartola"), std::string::npos);
   EXPECT_TRUE(RowIsRed(7));  // Esc does not redraw the form
