@@ -7,6 +7,7 @@
 
 #include "platform/console_backend.h"
 #include "platform/cp437.h"
+#include "platform/ending_signals.h"
 #include "platform/memory_backend.h"
 #include "platform/pending_error.h"
 #include "platform/standard_streams.h"
@@ -160,6 +161,7 @@ void EraseTypedCharacter() {
 
 // The backend starts after the reset: it reads the start cursor shape.
 void StartConsole() {
+  PrepareEndingSignals();
   ResetState(3, 0x07);
   State.Backend = ChooseConsoleBackend();
 }

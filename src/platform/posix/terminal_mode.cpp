@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ending_signals.h"
+#include "platform/temporary_files.h"
+
 namespace cartola {
 
 namespace {
@@ -97,10 +100,20 @@ void OnStop(int) {
   errno = savedErrno;
 }
 
+void RemoveTemporaryFile(const char* name) { unlink(name); }
+
 void OnEndingSignal(int signalNumber) {
   RestoreForEmergency();
+  ForEachTemporaryFile(RemoveTemporaryFile);
   signal(signalNumber, SIG_DFL);
   raise(signalNumber);
+}
+
+sigset_t EndingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signalNumber : EndingSignals) sigaddset(&set, signalNumber);
+  return set;
 }
 
 void OnResize(int) { ResizeSeen = 1; }
@@ -125,6 +138,23 @@ void InstallHandlers() {
 }  // namespace
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+void PrepareEndingSignals() {
+  signal(SIGXFSZ, SIG_IGN);
+  InstallHandlers();
+}
+
+// The crash signals stay deliverable: one raised while held would not wait.
+void HoldEndingSignals() {
+  sigset_t set = EndingSignalSet();
+  for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&set, crash);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void ReleaseEndingSignals() {
+  const sigset_t set = EndingSignalSet();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
 
 void EnterRawMode() {
   InstallHandlers();
