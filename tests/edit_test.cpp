@@ -504,8 +504,18 @@ TEST(EditRules, UnsavedChangesAreTheFieldsTheEditorChanges) {
   };
   const Case cases[] = {
       {"nothing", [](ImageInfo&) {}, false},
-      {"a toggle undone", [](ImageInfo& i) { ToggleItem(i, ItemBattery), ToggleItem(i, ItemBattery); }, false},
-      {"the file's status after a save", [](ImageInfo& i) { i.Loaded.Size = 99, i.HasTitle = true; }, false},
+      {"a toggle undone",
+       [](ImageInfo& i) {
+         ToggleItem(i, ItemBattery);
+         ToggleItem(i, ItemBattery);
+       },
+       false},
+      {"the file's status after a save",
+       [](ImageInfo& i) {
+         i.Loaded.Size = 99;
+         i.HasTitle = true;
+       },
+       false},
       {"title", [](ImageInfo& i) { i.Title = "Other"; }, true},
       {"title removed", [](ImageInfo& i) { i.Title.clear(); }, true},
       {"title block", [](ImageInfo& i) { i.TitleBlock[100] = 1; }, true},

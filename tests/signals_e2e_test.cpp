@@ -115,7 +115,7 @@ pid_t StartConvert(const std::string& dir) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   const int null = open("/dev/null", O_RDWR);
-  dup2(null, 0), dup2(null, 1), dup2(null, 2);
+  for (int stream = 0; stream <= 2; ++stream) dup2(null, stream);
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
   if (chdir(dir.c_str()) == 0) execl(CARTOLA_BINARY, CARTOLA_BINARY, "c", "big.nes", static_cast<char*>(nullptr));

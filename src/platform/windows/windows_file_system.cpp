@@ -100,10 +100,12 @@ void SetTimes(FileStatus& status, HANDLE handle, FILETIME written) {
   SplitTicks(static_cast<int64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime, status.ModifiedSeconds,
              status.ModifiedNanoseconds);
   FILE_BASIC_INFO basic{};
-  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
+  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
     SplitTicks(basic.ChangeTime.QuadPart, status.ChangedSeconds, status.ChangedNanoseconds);
-  else
-    status.ChangedSeconds = status.ModifiedSeconds, status.ChangedNanoseconds = status.ModifiedNanoseconds;
+  } else {
+    status.ChangedSeconds = status.ModifiedSeconds;
+    status.ChangedNanoseconds = status.ModifiedNanoseconds;
+  }
 }
 
 // Volume serial number and file index are a file's identity here.
