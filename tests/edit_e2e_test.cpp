@@ -69,6 +69,23 @@ TEST_F(EditEndToEnd, MirroringToggledAndSavedInARealTerminal) {
   ExpectTerminalHandedBack(session);
 }
 
+// TERM=dumb: plain text and line-mode keys; ">" inside the frame marks the chosen row.
+TEST_F(EditEndToEnd, UnderTermDumbTheChosenRowIsMarked) {
+  TempDir images;
+  const Bytes original = SampleImage(false);
+  WriteFileBytes(images.Path + "/game.nes", original);
+  TerminalSession session(images.Path, "TERM=dumb " + CartolaCommand({"e", "game.nes"}));
+  ASSERT_TRUE(session.WaitForText("\xE2\x95\x91>Image title")) << ::testing::PrintToString(session.Rows());
+  Press(session, "Down");
+  Press(session, "Enter");  // the line goes in; Enter on a size row changes nothing
+  ASSERT_TRUE(session.WaitForText("\xE2\x95\x91>Program size")) << ::testing::PrintToString(session.Rows());
+  Press(session, "Up", 2);
+  Press(session, "Enter");  // "Exit without save"
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_TRUE(session.WaitForText("\xE2\x95\x91 Image NOT saved."));
+  EXPECT_EQ(ReadFileBytes(images.Path + "/game.nes"), original);
+}
+
 TEST_F(EditEndToEnd, TypedTitleOverwritesTheShownOneAndReachesTheTitleBlock) {
   TempDir images;
   const Bytes original = SampleImage(true, "Old title here");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "image/file_services.h"
@@ -127,6 +129,14 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     image.PrgPages = 1;
     DrawEditForm(image, c.item);
     for (int row = 4; row <= 20; ++row) EXPECT_EQ(RowIsRed(row), row == c.redRow) << "row " << row;
+    // The plain text marks the same row with ">" inside the frame, and no other.
+    const std::string text = ScreenAsPlainText();
+    size_t lineStart = 0;
+    for (int row = 1; row <= 20; ++row) {
+      const std::string line = text.substr(lineStart, text.find('\n', lineStart) - lineStart);
+      lineStart = text.find('\n', lineStart) + 1;
+      EXPECT_EQ(line.find("\xE2\x95\x91>") == 0, row == c.redRow) << "row " << row << ": " << line;
+    }
     EXPECT_EQ(Row(c.helpRow), std::string("\xE2\x95\x91 ") + c.help +
                                   std::string(76 - std::string(c.help).size(), ' ') + " \xE2\x95\x91");
     EXPECT_EQ(CellAttr(3, c.helpRow), 0x1F);
@@ -141,6 +151,7 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
 TEST_F(Editor, EndingLeavesFormMessageAndCursorBelowFrame) {
   WriteFileBytes("game.nes", MakeInes(InesFixture{}));
   Edit("game.nes", Down);  // then Esc
+  EXPECT_EQ(ScreenAsPlainText().find("\xE2\x95\x91>"), std::string::npos);  // no row is chosen any more
   EXPECT_NE(Row(1).find("Cartola v3.40"), std::string::npos);
   EXPECT_NE(Row(2).find("Edit a Cartola"), std::string::npos);
   EXPECT_TRUE(RowIsRed(7));  // Esc does not redraw the form
@@ -442,41 +453,119 @@ TEST_F(Editor, ReadOnlyTitleFileStopsTheSaveBeforeTheHeader) {
 
 // --- Leaving -------------------------------------------------------------------------
 
-TEST_F(Editor, EscAndExitWithoutSaveLeaveEveryFileAsItWas) {
+TEST_F(Editor, LeavingWithChangesAsksBeforeTheyAreDiscarded) {
   InesFixture fixture;
   fixture.WithTitle = true;
   fixture.Title = "Same";
   const Bytes original = MakeInes(fixture);
+  // Title removed, mirroring toggled, mapper stepped; the cursor on the bank mode.
   const std::string changes = Del + Esc + Times(Down, 3) + Enter + Down + Right;
   struct Ending {
     const char* name;
     std::string keys;
+    std::string toSaveAndExit;  // from where the ending left the cursor
   };
-  const Ending endings[] = {
-      {"Esc", Esc}, {"exit without save by Enter", Times(Down, 6) + Enter},
-      {"exit without save by Space", Times(Down, 6) + Space}};
+  const Ending endings[] = {{"Esc", Esc, Times(Down, 5)},
+                            {"exit without save by Enter", Times(Down, 6) + Enter, Up},
+                            {"exit without save by Space", Times(Down, 6) + Space, Up}};
+  struct Answer {
+    const char* name;
+    std::string keys;
+    bool discards;
+  };
+  const Answer answers[] = {{"Yes", Left + Enter, true}, {"No", Enter, false}, {"Esc in the box", Esc, false}};
   for (const Ending& ending : endings) {
-    SCOPED_TRACE(ending.name);
+    for (const Answer& answer : answers) {
+      SCOPED_TRACE(std::string(ending.name) + " / " + answer.name);
+      WriteFileBytes("game.nes", original);
+      Edit("game.nes", changes + ending.keys + answer.keys + ending.toSaveAndExit + Enter);
+      const Bytes file = ReadFileBytes("game.nes");
+      if (answer.discards) {
+        EXPECT_EQ(file, original);
+        EXPECT_NE(Row(19).find("Image NOT saved."), std::string::npos);
+      } else {
+        // No went back to the form with every change, and the save wrote them.
+        ASSERT_EQ(file.size(), original.size() - TitleBlockSize);
+        EXPECT_EQ(file[6], (original[6] ^ 0x01) + 0x10);
+        EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST(EditRules, UnsavedChangesAreTheFieldsTheEditorChanges) {
+  ImageInfo loaded;
+  loaded.Format = FormatInes;
+  loaded.PrgPages = 1;
+  loaded.Title = "Same";
+  std::memcpy(loaded.TitleBlock, "Same", 4);
+  struct Case {
+    const char* name;
+    std::function<void(ImageInfo&)> change;
+    bool differs;
+  };
+  const Case cases[] = {
+      {"nothing", [](ImageInfo&) {}, false},
+      {"a toggle undone",
+       [](ImageInfo& i) {
+         ToggleItem(i, ItemBattery);
+         ToggleItem(i, ItemBattery);
+       },
+       false},
+      {"the file's status after a save",
+       [](ImageInfo& i) {
+         i.Loaded.Size = 99;
+         i.HasTitle = true;
+       },
+       false},
+      {"title", [](ImageInfo& i) { i.Title = "Other"; }, true},
+      {"title removed", [](ImageInfo& i) { i.Title.clear(); }, true},
+      {"title block", [](ImageInfo& i) { i.TitleBlock[100] = 1; }, true},
+      {"program size", [](ImageInfo& i) { i.PrgPages = 2; }, true},
+      {"character size", [](ImageInfo& i) { i.ChrPages = 1; }, true},
+      {"mapper", [](ImageInfo& i) { i.Mapper = 1; }, true},
+      {"mirroring", [](ImageInfo& i) { ToggleItem(i, ItemMirroring); }, true},
+      {"battery", [](ImageInfo& i) { ToggleItem(i, ItemBattery); }, true},
+      {"trainer", [](ImageInfo& i) { ToggleItem(i, ItemTrainer); }, true},
+      {"four-screen", [](ImageInfo& i) { ToggleItem(i, ItemFourScreen); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageInfo now = loaded;
+    c.change(now);
+    EXPECT_EQ(EditsDiffer(now, loaded), c.differs);
+  }
+}
+
+TEST_F(Editor, AfterASaveWithNothingChangedSinceTheEndSaysSaved) {
+  const Bytes original = MakeInes(InesFixture{});
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* message;
+    uint8_t byte6;
+  };
+  const std::string toggleAndSave = Times(Down, 3) + Enter + Times(Down, 5) + Enter;
+  const Case cases[] = {
+      {"saved, then Esc", toggleAndSave + Esc, "Image saved.", 0x01},
+      {"saved, then exit without save", toggleAndSave + Times(Down, 2) + Enter, "Image saved.", 0x01},
+      {"saved, changed, discarded", toggleAndSave + Times(Up, 5) + Enter + Esc + Left + Enter,
+       "Image NOT saved.", 0x01},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     WriteFileBytes("game.nes", original);
-    Edit("game.nes", changes + ending.keys + SaveExitFromTitle());
-    EXPECT_EQ(ReadFileBytes("game.nes"), original);
-    EXPECT_NE(Row(19).find("Image NOT saved."), std::string::npos);
+    Edit("game.nes", c.keys);
+    const Bytes file = ReadFileBytes("game.nes");
+    ASSERT_EQ(file.size(), original.size());
+    EXPECT_EQ(file[6], c.byte6);
+    EXPECT_NE(Row(19).find(c.message), std::string::npos) << Row(19);
   }
 
   MakePasofamiSet("Old", true);
   Edit("game.prm", Enter + "New" + Enter + Down + Enter + Esc);
   EXPECT_EQ(ReadFileBytes("game.prm"), PasofamiPrm());
   EXPECT_EQ(ReadFileBytes("game.nam"), TitleBlockOf("Old"));
-}
-
-TEST_F(Editor, SaveAndStayKeepsTheChangeYetEndsNotSaved) {
-  const Bytes original = MakeInes(InesFixture{});
-  WriteFileBytes("game.nes", original);
-  Edit("game.nes", Times(Down, 3) + Enter + Times(Down, 5) + Enter + Esc);
-  Bytes file = ReadFileBytes("game.nes");
-  ASSERT_EQ(file.size(), original.size());
-  EXPECT_EQ(file[6], 0x01);
-  EXPECT_NE(Row(19).find("Image NOT saved."), std::string::npos);
 }
 
 }  // namespace

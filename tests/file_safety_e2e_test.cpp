@@ -247,33 +247,66 @@ TEST_F(FileSafety, TheMessageNamesTheFileThatFailed) {
 
 class EditorWhileWaiting : public TerminalTest {};
 
-TEST_F(EditorWhileWaiting, SavesOnlyIntoTheFileItLoaded) {
+// The same size and data time, other bytes: only the status time tells.
+void RewriteKeepingTimes(const std::string& path) {
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  Bytes bytes = ReadFileBytes(path);
+  ASSERT_FALSE(bytes.empty());
+  bytes[bytes.size() / 2] ^= 0x55;
+  WriteFileBytes(path, bytes);
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+void MakeSet(const std::string& dir, bool withNam) {
+  WriteFileBytes(dir + "/set.prm", Text(Prm));
+  WriteFileBytes(dir + "/set.prg", PatternBytes(16384, 1));
+  WriteFileBytes(dir + "/set.chr", PatternBytes(8192, 2));
+  if (withNam) WriteFileBytes(dir + "/set.nam", TitleBlockOf("Loaded"));
+}
+
+TEST_F(EditorWhileWaiting, SavesOnlyIntoTheFilesItLoaded) {
   struct Change {
     const char* Name;
-    std::function<void(const std::string& image)> Apply;
+    const char* Edited;  // game.nes, or set.prm for a set (with .nam unless "no .nam")
+    std::function<void(const std::string& dir)> Apply;
   };
   const Change changes[] = {
-      {"replaced by another file",
-       [](const std::string& image) {
-         WriteFileBytes(image + ".new", Image("Someone else's"));
-         fs::rename(image + ".new", image);
+      {"replaced by another file", "game.nes",
+       [](const std::string& dir) {
+         WriteFileBytes(dir + "/game.nes.new", Image("Someone else's"));
+         fs::rename(dir + "/game.nes.new", dir + "/game.nes");
        }},
-      {"cut short", [](const std::string& image) { fs::resize_file(image, 16 + 16384); }},
-      {"grown", [](const std::string& image) { fs::resize_file(image, fs::file_size(image) + 40960); }},
-      {"touched",
-       [](const std::string& image) {
+      {"cut short", "game.nes", [](const std::string& dir) { fs::resize_file(dir + "/game.nes", 16 + 16384); }},
+      {"grown", "game.nes",
+       [](const std::string& dir) { fs::resize_file(dir + "/game.nes", fs::file_size(dir + "/game.nes") + 40960); }},
+      {"touched", "game.nes",
+       [](const std::string& dir) {
          struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-         utimensat(AT_FDCWD, image.c_str(), times, 0);
+         utimensat(AT_FDCWD, (dir + "/game.nes").c_str(), times, 0);
        }},
+      {"rewritten, its times put back", "game.nes", [](const std::string& dir) { RewriteKeepingTimes(dir + "/game.nes"); }},
+      {"a set's .prm rewritten, times put back", "set.prm",
+       [](const std::string& dir) { RewriteKeepingTimes(dir + "/set.prm"); }},
+      {"a set's .prg rewritten, times put back", "set.prm",
+       [](const std::string& dir) { RewriteKeepingTimes(dir + "/set.prg"); }},
+      {"a set's .chr grown", "set.prm",
+       [](const std::string& dir) { fs::resize_file(dir + "/set.chr", 16384); }},
+      {"a set's .nam rewritten, times put back", "set.prm",
+       [](const std::string& dir) { RewriteKeepingTimes(dir + "/set.nam"); }},
+      {"a set's .nam removed", "set.prm", [](const std::string& dir) { fs::remove(dir + "/set.nam"); }},
+      {"a set's .nam made (no .nam)", "set.prm",
+       [](const std::string& dir) { WriteFileBytes(dir + "/set.nam", TitleBlockOf("Someone else's")); }},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.Name);
     TempDir dir;
-    const std::string image = dir.Path + "/game.nes";
-    WriteFileBytes(image, Image("Loaded"));
-    TerminalSession session(dir.Path, CartolaCommand({"e", "game.nes"}));
+    WriteFileBytes(dir.Path + "/game.nes", Image("Loaded"));
+    MakeSet(dir.Path, std::string(change.Name).find("no .nam") == std::string::npos);
+    TerminalSession session(dir.Path, CartolaCommand({"e", change.Edited}));
     ASSERT_TRUE(session.WaitForText("Press `Enter' to edit the image title or `Del' to remove it."));
-    change.Apply(image);
+    change.Apply(dir.Path);
     const FileSnapshot changed = SnapshotTree(dir.Path);
 
     session.SendKey("Up");
@@ -285,6 +318,20 @@ TEST_F(EditorWhileWaiting, SavesOnlyIntoTheFileItLoaded) {
     EXPECT_EQ(session.WaitForExit(), 1);
     EXPECT_EQ(SnapshotTree(dir.Path), changed) << "the editor wrote into a file it did not load";
   }
+}
+
+TEST_F(EditorWhileWaiting, SavesASetTwiceWhenNothingElseChanged) {
+  TempDir dir;
+  MakeSet(dir.Path, true);
+  TerminalSession session(dir.Path, CartolaCommand({"e", "set.prm"}));
+  ASSERT_TRUE(session.WaitForText("Press `Enter' to edit the image title or `Del' to remove it."));
+  // Mirroring toggled and saved, staying; then toggled back and saved again.
+  for (const char* key : {"Down", "Enter", "Down", "Down", "Enter", "Up", "Up", "Enter", "Down", "Down", "Down", "Enter"})
+    session.SendKey(key);
+  ASSERT_TRUE(session.WaitForText("Image saved."));
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_EQ(ReadFileBytes(dir.Path + "/set.prm"), Text(Prm));
+  EXPECT_EQ(ReadFileBytes(dir.Path + "/set.nam"), TitleBlockOf("Loaded"));
 }
 
 // --- A list never destroys an image ---------------------------------------------
@@ -303,6 +350,14 @@ TEST_F(FileSafety, AListFileNameThatNamesAnImageIsRefused) {
       {"a Pasofami set's .prm",
        {{"game.nes", Image("G")}, {"set.prm", Text(Prm)}, {"set.prg", PatternBytes(16384, 1)}}, "SET.PRM",
        "set.prm"},
+      {"a set's .prg", {{"set.prm", Text(Prm)}, {"set.prg", PatternBytes(16384, 1)}}, "set.prg", "set.prg"},
+      {"a set's .chr without regard to case",
+       {{"set.prm", Text(Prm)}, {"set.prg", PatternBytes(16384, 1)}, {"Set.Chr", PatternBytes(8192, 2)}},
+       "SET.CHR", "Set.Chr"},
+      {"a .nam of no set", {{"game.nes", Image("G")}, {"lone.nam", Text("Title\r\n")}}, "lone.nam", "lone.nam"},
+      {"a .prm of no set", {{"game.nes", Image("G")}, {"lone.PRM", Text("junk")}}, "lone.prm", "lone.PRM"},
+      {"a header file", {{"game.nes", Image("G")}, {"game.hdr", Slice(Image("G"), 0, 16)}}, "Game.HDR",
+       "game.hdr"},
       {"an old list", {{"game.nes", Image("G")}, {"list.txt", Text("old list\r\n")}}, "list.txt", ""},
       {"a 3-byte file", {{"game.nes", Image("G")}, {"x.nes", Text("NES")}}, "x.nes", ""},
   };

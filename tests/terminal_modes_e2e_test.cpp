@@ -258,8 +258,11 @@ TEST_F(TerminalModesEndToEnd, NoColorShowsHighlightsInReverseVideoAndNoColours) 
   for (int row = 14; row <= 16; ++row) EXPECT_EQ(StyledColumns(capture, row, true), "25-36") << row;
   session.SendKey("Left");
   EXPECT_TRUE(WaitUntil([&] { return StyledColumns(CaptureStyles(session), 15, true) == "41-52"; }));
+  session.SendKey("Escape");  // Yes: the title goes
   session.SendKey("Escape");
-  session.SendKey("Escape");
+  ASSERT_TRUE(session.WaitForText("Discard the changes?"));
+  session.SendKey("Left");
+  session.SendKey("Enter");
   EXPECT_EQ(session.WaitForExit(), 0);
 }
 

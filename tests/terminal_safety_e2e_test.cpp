@@ -129,7 +129,7 @@ TEST_F(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
       {"split", {"s", HostileName}, {"Enter"}, "Warning!"},
       {"list", {"l", "list.txt"}, {}, ""},
       {"editor with a pasted title", {"e", HostileName},
-       {"Down", "Down", "Down", "Enter", "Up", "Up", "Up", "Enter", "paste", "Enter", "Escape"}, "Edit a Cartola"},
+       {"Down", "Down", "Down", "Enter", "Up", "Up", "Up", "Enter", "paste", "Enter", "Escape", "Left", "Enter"}, "Edit a Cartola"},
       {"editor confirmation box", {"e", "game.ffe"}, {"DC", "Right", "Enter", "Escape"}, "Edit a Cartola"},
   };
   for (const SafetyCase& c : cases) {

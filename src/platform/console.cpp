@@ -8,6 +8,7 @@
 
 #include "platform/console_backend.h"
 #include "platform/cp437.h"
+#include "platform/ending_signals.h"
 #include "platform/memory_backend.h"
 #include "platform/pending_error.h"
 #include "platform/standard_streams.h"
@@ -35,6 +36,8 @@ struct ConsoleState {
   int Pauses = 0;
   bool Finished = false;
   std::vector<std::string> Notices;  // for standard error at the end
+  int MarkColumn = 0;  // the cell ScreenAsPlainText shows as ">"; 0 none
+  int MarkRow = 0;
 };
 
 ConsoleState State;
@@ -160,6 +163,7 @@ void EraseTypedCharacter() {
 
 // The backend starts after the reset: it reads the start cursor shape.
 void StartConsole() {
+  PrepareEndingSignals();
   ResetState(3, 0x07);
   State.Backend = ChooseConsoleBackend();
 }
@@ -275,6 +279,8 @@ void ClearToEndOfRow() {
 
 // Pasted text is no key: a pasted character (its mark, then itself) is passed
 // over, so that it cannot press a button or choose an action.
+bool KeyInputEnded() { return State.InputEnded && State.Keys.empty(); }
+
 uint8_t ReadKey() {
   for (;;) {
     uint8_t key = KeyEsc;
@@ -362,11 +368,21 @@ std::string ScreenRowText(int row) {
   return text;
 }
 
+void MarkCellInText(int column, int row) {
+  const bool inside = column >= 1 && column <= ScreenColumns && row >= 1 && row <= ScreenRows;
+  State.MarkColumn = inside ? column : 0;
+  State.MarkRow = inside ? row : 0;
+}
+
 std::string ScreenAsPlainText() {
   std::string rows[ScreenRows];
   int last = 0;
   for (int row = 1; row <= ScreenRows; ++row) {
-    std::string text = ScreenRowText(row);
+    std::string text;
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const bool marked = column == State.MarkColumn && row == State.MarkRow;
+      AppendCp437AsUtf8(text, marked ? '>' : CellChar(column, row));
+    }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (!text.empty()) last = row;
     rows[row - 1] = text;

@@ -101,6 +101,10 @@ void ClearToEndOfRow();  // from the cursor to the window's right edge
 // call. Paints the screen before it waits.
 uint8_t ReadKey();
 
+// True once the keys have run out (the input ended, or a test's script is
+// used up): every key read answers Esc from then on.
+bool KeyInputEnded();
+
 // Line input with echo at the cursor: printable characters (CP437 20h and up)
 // are echoed and collected up to `maxLength`, Backspace removes one, Esc
 // clears the line, Enter ends it. Skipped (returns "") while a file error is
@@ -131,11 +135,16 @@ void ReportError(const std::string& line);
 // written when the run ends, after the final screen.
 void ReportNotice(const std::string& line);
 
+// The cell that the plain text of the screen shows as ">" (where no colour
+// can show which row is chosen); 0 for none. Screen memory is not changed.
+void MarkCellInText(int column, int row);
+
 // --- Tests ------------------------------------------------------------------
 
 // Row `row` of the screen as UTF-8 text, trailing blanks kept (80 columns).
 std::string ScreenRowText(int row);
-// The whole screen as the plain-text backend writes it at the end.
+// The whole screen as the plain-text backend writes it, the marked cell
+// (MarkCellInText) as ">".
 std::string ScreenAsPlainText();
 
 }  // namespace cartola

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/ending_signals.h"
 #include "platform/name_lookup.h"
+#include "platform/temporary_files.h"
 
 namespace cartola {
 
@@ -146,8 +148,13 @@ FileError CreateTemporaryFile(const std::string& target, std::string& temporary,
   // Another run, or a run that was killed, may hold a name; the next is tried.
   for (int attempt = 0; attempt < 16 && error == AlreadyExists; ++attempt) {
     const std::string name = directory + TemporaryBaseName();
+    HoldEndingSignals();
     error = FileSystemInUse().CreateNew(name, handle, status);
-    if (error == FileOk) temporary = name;
+    if (error == FileOk) {
+      temporary = name;
+      NoteTemporaryFile(name);
+    }
+    ReleaseEndingSignals();
   }
   if (error != FileOk) {
     handle = FileHandle{};
@@ -158,13 +165,19 @@ FileError CreateTemporaryFile(const std::string& target, std::string& temporary,
 }
 
 FileError ReplaceWithFile(const std::string& temporary, const std::string& target) {
+  HoldEndingSignals();
   const FileError error = FileSystemInUse().Rename(temporary, target);
+  if (error == FileOk) ForgetTemporaryFile(temporary);
+  ReleaseEndingSignals();
   NoteDirectoryChanged(target);
   return error;
 }
 
 FileError EraseTemporaryFile(const std::string& temporary) {
+  HoldEndingSignals();
   const FileError error = FileSystemInUse().Erase(temporary);
+  ForgetTemporaryFile(temporary);
+  ReleaseEndingSignals();
   NoteDirectoryChanged(temporary);
   return error;
 }

@@ -43,8 +43,10 @@ inline bool IsOpen(FileHandle handle) { return handle.Value != -1; }
 
 enum class FileKind : uint8_t { Regular, Directory, SymbolicLink, Other, Unknown };
 
-// What the system tells of a file. Device, inode, size and time of the last
-// change together tell whether a file is still the one seen before.
+// What the system tells of a file. Device, inode, size, the time of the last
+// change of its data and that of its status together tell whether a file is
+// still the one seen before (a rewrite that puts the old data time back
+// still moves the status time).
 struct FileStatus {
   FileKind Kind = FileKind::Unknown;
   bool Writable = false;  // some write permission is set (whoever may use it)
@@ -53,6 +55,8 @@ struct FileStatus {
   int64_t Size = 0;
   int64_t ModifiedSeconds = 0;  // since 1970-01-01 00:00 UTC
   int32_t ModifiedNanoseconds = 0;
+  int64_t ChangedSeconds = 0;  // status change (POSIX ctime); since 1970 as well
+  int32_t ChangedNanoseconds = 0;
 };
 
 enum class FileAccess : uint8_t { ReadOnly, ReadWrite };

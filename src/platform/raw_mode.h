@@ -4,8 +4,9 @@
 
 namespace cartola {
 
-// Raw input (no echo, no line editing, no signal keys) when standard input
-// is a terminal; installs what restores it at an abnormal end.
+// Raw input (no echo, no line editing, no signal keys but the suspend key)
+// when standard input is a terminal; installs what restores it at an
+// abnormal end and while the process is stopped.
 void EnterRawMode();
 
 // Drains waiting input and restores the saved input settings. Idempotent.

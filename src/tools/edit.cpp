@@ -28,15 +28,47 @@ ImageInfo LoadForEditing(const std::string& fileName) {
   return image;
 }
 
+// What one run of the editor holds: the record being edited and the record
+// as the file holds it now (as loaded, or as the last save wrote it).
+struct EditSession {
+  ImageInfo Image;
+  ImageInfo AsSaved;
+  CompanionFiles Companions;  // the other files of a set, as last seen
+  bool SavedOnce = false;
+  int Item = ItemTitle;
+};
+
+bool HasUnsavedChanges(const EditSession& session) { return EditsDiffer(session.Image, session.AsSaved); }
+
 // The message replaces the help row; the form stays on the screen.
 [[noreturn]] void EndEditor(bool saved) {
+  MarkCellInText(0, 0);  // no row is chosen any more
   MoveCursor(1, CursorY());
   ClearToEndOfRow();
   WriteText(saved ? "Image saved." : "Image NOT saved.");
   EndTool(BelowFrameRow);
 }
 
-void HandleExtendedKey(ImageInfo& image, int& item, uint8_t scan) {
+void Save(EditSession& session) {
+  SaveEditedImage(session.Image, session.Companions);
+  session.AsSaved = session.Image;
+  session.SavedOnce = true;
+}
+
+// Esc and "Exit without save": changes not saved are dropped only when the
+// user says so (No, and Esc in the box, go back to the form). Once the keys
+// have run out nobody can answer, and nothing is written.
+void LeaveWithoutSave(const EditSession& session) {
+  const bool unsaved = HasUnsavedChanges(session);
+  if (unsaved && !KeyInputEnded() &&
+      !MessageBox("Confirm", "Discard the changes?", ButtonsYesNo | EscChoosesSecond))
+    return;
+  EndEditor(session.SavedOnce && !unsaved);
+}
+
+void HandleExtendedKey(EditSession& session, uint8_t scan) {
+  ImageInfo& image = session.Image;
+  int& item = session.Item;
   switch (scan) {
     case ScanDown: item = ItemBelow(item, image); break;
     case ScanUp: item = ItemAbove(item, image); break;
@@ -49,33 +81,35 @@ void HandleExtendedKey(ImageInfo& image, int& item, uint8_t scan) {
   }
 }
 
-void ChooseItem(ImageInfo& image, int item) {
-  switch (item) {
-    case ItemTitle: EditTitle(image); break;
-    case ItemSaveAndStay: SaveEditedImage(image); break;
+void ChooseItem(EditSession& session) {
+  switch (session.Item) {
+    case ItemTitle: EditTitle(session.Image); break;
+    case ItemSaveAndStay: Save(session); break;
     case ItemSaveAndExit:
-      SaveEditedImage(image);
+      Save(session);
       EndEditor(true);
-    case ItemExitWithoutSave: EndEditor(false);
-    default: ToggleItem(image, item); break;
+    case ItemExitWithoutSave: LeaveWithoutSave(session); break;
+    default: ToggleItem(session.Image, session.Item); break;
   }
 }
 
 }  // namespace
 
 void RunEdit(const std::string& fileName) {
-  ImageInfo image = LoadForEditing(fileName);
+  EditSession session;
+  session.Image = LoadForEditing(fileName);
+  session.AsSaved = session.Image;
+  session.Companions = SeeCompanionFiles(session.Image);
   ShowBanner("Edit a Cartola", 21);
-  int item = ItemTitle;
   for (;;) {
-    DrawEditForm(image, item);
+    DrawEditForm(session.Image, session.Item);
     uint8_t key = ReadKey();
     if (key == KeyExtended)
-      HandleExtendedKey(image, item, ReadKey());
+      HandleExtendedKey(session, ReadKey());
     else if (key == KeyEnter || key == KeySpace)
-      ChooseItem(image, item);
+      ChooseItem(session);
     else if (key == KeyEsc)
-      EndEditor(false);
+      LeaveWithoutSave(session);
   }
 }
 

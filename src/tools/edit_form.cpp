@@ -38,6 +38,7 @@ const char* HelpText(int item) {
 
 void DrawActionRows(int item) {
   for (int action = ItemSaveAndStay; action <= ItemExitWithoutSave; ++action) {
+    if (action == item) MarkChosenRow();
     SetTextBackground(action == item ? ColourRed : ColourBlue);
     ClearToEndOfRow();
     SetTextColor(ColourLightCyan);
@@ -48,6 +49,7 @@ void DrawActionRows(int item) {
 }  // namespace
 
 void DrawEditForm(const ImageInfo& image, int item) {
+  MarkCellInText(0, 0);
   MoveCursor(1, 3);
   ShowImageInfo(image, item);
   WriteLine();

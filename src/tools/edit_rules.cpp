@@ -1,5 +1,6 @@
 // What the editor's keys do to the current item and to the record.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "image/image_formats.h"
@@ -125,6 +126,13 @@ void ToggleItem(ImageInfo& image, int item) {
     default:
       break;
   }
+}
+
+bool EditsDiffer(const ImageInfo& now, const ImageInfo& before) {
+  return now.Title != before.Title || std::memcmp(now.TitleBlock, before.TitleBlock, TitleBlockSize) != 0 ||
+         now.PrgPages != before.PrgPages || now.ChrPages != before.ChrPages || now.Mapper != before.Mapper ||
+         now.Mirroring != before.Mirroring || now.Battery != before.Battery || now.Trainer != before.Trainer ||
+         now.FourScreen != before.FourScreen;
 }
 
 }  // namespace cartola

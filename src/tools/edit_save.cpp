@@ -10,6 +10,7 @@
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 #include "screen/dialogs.h"
 #include "tools/edit_steps.h"
 #include "tools/transform_steps.h"
@@ -21,12 +22,29 @@ namespace {
 // The trainer switched on since the image was loaded.
 bool TrainerSwitchedOn(const ImageInfo& image) { return image.Trainer && (image.LoadedHeader[6] & 0x04) == 0; }
 
+bool SameFileUnchanged(const FileStatus& now, const FileStatus& was) {
+  return now.Device == was.Device && now.Inode == was.Inode && now.Size == was.Size &&
+         now.ModifiedSeconds == was.ModifiedSeconds && now.ModifiedNanoseconds == was.ModifiedNanoseconds &&
+         now.ChangedSeconds == was.ChangedSeconds && now.ChangedNanoseconds == was.ChangedNanoseconds;
+}
+
 // The file at the image's name is the one the loader read, unchanged since
 // (or since the last save): nothing else is ever saved into.
-bool IsLoadedFile(const ImageInfo& image, const FileStatus& now) {
-  const FileStatus& was = image.Loaded;
-  return now.Device == was.Device && now.Inode == was.Inode && now.Size == was.Size &&
-         now.ModifiedSeconds == was.ModifiedSeconds && now.ModifiedNanoseconds == was.ModifiedNanoseconds;
+bool IsLoadedFile(const ImageInfo& image, const FileStatus& now) { return SameFileUnchanged(now, image.Loaded); }
+
+// The status of the file a name finds now; false when there is none.
+bool StatusByName(const std::string& name, FileStatus& status) {
+  return FileSystemInUse().Stat(ResolveFileName(name), Links::Follow, status) == FileOk;
+}
+
+// Every file of the set is as the editor saw it: none came, went or changed.
+bool CompanionsUnchanged(const CompanionFiles& companions) {
+  for (const CompanionFile& seen : companions) {
+    FileStatus now;
+    const bool exists = StatusByName(seen.Name, now);
+    if (exists != seen.Exists || (exists && !SameFileUnchanged(now, seen.Status))) return false;
+  }
+  return true;
 }
 
 // The title block goes where it writes over no data (InesTitlePlace); removing
@@ -75,12 +93,12 @@ void SaveCompositeImage(ImageInfo& image) {
 
 // A set: the .nam file (made anew, or erased without a title) and the .prm
 // file, made anew, take their names only once both are written whole.
-void SavePasofamiSet(ImageInfo& image) {
+void SavePasofamiSet(ImageInfo& image, CompanionFiles& companions) {
   ByteFile loaded;
   OpenFile(loaded, image.FileName);
   const bool same = IsOpen(loaded) && IsLoadedFile(image, loaded.Opened);
   if (IsOpen(loaded)) CloseFile(loaded);
-  if (!same) FailSave();
+  if (!same || !CompanionsUnchanged(companions)) FailSave();
 
   const std::string titleFile = ResolveFileName(CompanionName(image.FileName, ".nam"));
   ByteFile nam;
@@ -95,21 +113,33 @@ void SavePasofamiSet(ImageInfo& image) {
   CreateFile(prm, image.FileName);
   files.push_back(&prm);
   if (FileErrorPending() || !WriteImageHeaderInto(image, prm)) FailSave(files);
-  FileStatus saved;
-  if (!FileStatusOf(prm, saved)) FailSave(files);
   if (image.Title.empty() && FileExists(titleFile)) {
     EraseFile(titleFile);
     if (FileErrorPending()) FailSave(files);
   }
   if (PutFilesInPlace(files)) FailSave();
-  image.Loaded = saved;
+  // A file's status time moves when it takes its name: seen again by name.
+  if (!StatusByName(image.FileName, image.Loaded)) FailSave();
+  companions = SeeCompanionFiles(image);
 }
 
 }  // namespace
 
-void SaveEditedImage(ImageInfo& image) {
+CompanionFiles SeeCompanionFiles(const ImageInfo& image) {
+  CompanionFiles companions;
+  if (image.Format != FormatPasofami) return companions;
+  for (const char* extension : {".prg", ".chr", ".nam"}) {
+    CompanionFile file;
+    file.Name = CompanionName(image.FileName, extension);
+    file.Exists = StatusByName(file.Name, file.Status);
+    companions.push_back(file);
+  }
+  return companions;
+}
+
+void SaveEditedImage(ImageInfo& image, CompanionFiles& companions) {
   if (TitleKeepingOf(image) == TitleInTitleFile)
-    SavePasofamiSet(image);
+    SavePasofamiSet(image, companions);
   else
     SaveCompositeImage(image);
 }

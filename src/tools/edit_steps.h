@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "image/image_info.h"
 
@@ -49,6 +51,10 @@ void StepItem(ImageInfo& image, int item, int direction);
 // Enter or Space on a toggle row (mirroring, battery, trainer, four-screen).
 void ToggleItem(ImageInfo& image, int item);
 
+// True when `now` and `before` differ in a field the editor changes (title,
+// sizes, mirroring, mapper, battery, trainer, four-screen).
+bool EditsDiffer(const ImageInfo& now, const ImageInfo& before);
+
 // --- Screens (edit_form.cpp, edit_title.cpp) ---------------------------------
 
 // Draws the whole form in the banner's window: table, action rows, help row.
@@ -63,8 +69,22 @@ void AskRemoveTitle(ImageInfo& image);
 
 // --- Saving (edit_save.cpp) --------------------------------------------------
 
-// Stores the title where the layout keeps it, then the header. Ends the
-// program through the error box when anything fails. Sets HasTitle.
-void SaveEditedImage(ImageInfo& image);
+// A file of a set beside its .prm as the editor last saw it (at the load,
+// then after each save): its name, and its status when it exists.
+struct CompanionFile {
+  std::string Name;
+  bool Exists = false;
+  FileStatus Status;
+};
+using CompanionFiles = std::vector<CompanionFile>;
+
+// The .prg, .chr and .nam of a set as they are now; none for other layouts.
+CompanionFiles SeeCompanionFiles(const ImageInfo& image);
+
+// Stores the title where the layout keeps it, then the header, but only
+// into files that are still as the editor last saw them (image.Loaded, and
+// `companions` for a set); both are brought up to date. Ends the program
+// through the error box when anything fails. Sets HasTitle.
+void SaveEditedImage(ImageInfo& image, CompanionFiles& companions);
 
 }  // namespace cartola

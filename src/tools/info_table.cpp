@@ -80,6 +80,7 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
 void WriteRows(const std::vector<InfoRow>& rows, int highlight) {
   for (const InfoRow& row : rows) {
     bool red = row.Highlight != 0 && row.Highlight == highlight;
+    if (red) MarkChosenRow();
     SetTextBackground(red ? 4 : 1);
     ClearToEndOfRow();
     SetTextColor(11);
@@ -133,6 +134,8 @@ std::string BankModeText(uint8_t mapper) {
   text.resize(Width, ' ');
   return text;
 }
+
+void MarkChosenRow() { MarkCellInText(CurrentTextWindow().Left - 1, CursorScreenRow()); }
 
 void ShowImageInfo(ImageInfo info, int highlight) {
   if (!FormatModuleOf(info.Format)) return;

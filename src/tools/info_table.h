@@ -15,6 +15,10 @@ std::string BankModeText(uint8_t mapper);
 // 3 character size, 4 mirroring, 5 bank mode, 6 battery, 7 trainer, 8 four-screen.
 void ShowImageInfo(ImageInfo info, int highlight);
 
+// Marks the row at the cursor as the chosen one for the plain text of the
+// screen: ">" just left of the text window (inside the frame).
+void MarkChosenRow();
+
 // The rows an NES 2.0 header adds in the view (mapper and submapper, RAM,
 // timing, console type when not NES), in the table's colours; none for other
 // images.

@@ -6,9 +6,12 @@
 
 #include "image/file_services.h"
 #include "image/image_info.h"
+#include "image/paths.h"
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
+#include "platform/file_access.h"
 #include "platform/name_lookup.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
@@ -88,15 +91,32 @@ void ShowListScreen(ListRun& run) {
   DiscardAndStop({&run.File.File}, "Cannot write list file: " + run.ListName);
 }
 
-// A list is never written over an image: a name that is easily mistyped for
-// the image to list ("l game.nes"), or one that matches an image without
-// regard to case, is refused before anything is made.
+// The extensions of the files the tools read as image data beside the images
+// themselves: a set's files and header files, whatever they hold.
+bool IsImageDataExtension(const std::string& extension) {
+  std::string lower = extension;
+  for (char& ch : lower) ch = LowerAscii(ch);
+  for (const char* kind : {".prm", ".prg", ".chr", ".nam", ".hdr"})
+    if (lower == kind) return true;
+  return false;
+}
+
+// A list is never written over image data: a name that is easily mistyped
+// for the image to list ("l game.nes"), or one that matches an image or a
+// file of a set or a header file without regard to case, is refused before
+// anything is made.
 void RefuseListOverImage(const ListRun& run) {
   ImageInfo info;
   info.FileName = run.ListName;
   const bool loaded = LoadImageFile(info);
   TakeFileError();
   if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
+  // A name found without regard to case keeps its extension but for case.
+  if (!IsImageDataExtension(PathExt(run.ListName))) return;
+  const std::string stored = ResolveFileName(run.ListName);
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  if (FileIdentity(stored, device, inode)) ErrorBox("Cannot write over the source file: " + stored);
 }
 
 // One line of the list file; a failed write ends the run with an error box.

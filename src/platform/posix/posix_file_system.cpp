@@ -62,6 +62,8 @@ FileStatus StatusOf(const struct stat& st) {
   status.Size = static_cast<int64_t>(st.st_size);
   status.ModifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
   status.ModifiedNanoseconds = static_cast<int32_t>(st.st_mtim.tv_nsec);
+  status.ChangedSeconds = static_cast<int64_t>(st.st_ctim.tv_sec);
+  status.ChangedNanoseconds = static_cast<int32_t>(st.st_ctim.tv_nsec);
   return status;
 }
 

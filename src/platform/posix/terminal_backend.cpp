@@ -99,16 +99,19 @@ struct TerminalBackend final : ConsoleBackend {
     Painter.Look = StartLook;
     PlaceRegion();
     PasteMode = StdinIsTerminal();
-    WriteOut(std::string("\x1b[?7l") + (PasteMode ? "\x1b[?2004h" : ""));
+    WriteOut(SetUpSequence());
     UpdateEmergencyRestore();
   }
+
+  // No auto-wrap; paste brackets where keys come from the terminal.
+  std::string SetUpSequence() const { return std::string("\x1b[?7l") + (PasteMode ? "\x1b[?2004h" : ""); }
 
   // Makes room for the screen below the cursor; the terminal scrolls up as needed.
   void PlaceRegion() {
     const int rowsWanted = Painter.TerminalRows < ScreenRows ? Painter.TerminalRows : ScreenRows;
     int row = 0;
     int column = 1;
-    EarlyCodes = DecodeKeyBytes(Input.Decoder, QueryCursor(row, column));
+    EarlyCodes += DecodeKeyBytes(Input.Decoder, QueryCursor(row, column));
     std::string out;
     if (row <= 0) {
       // No answer: go to the terminal's bottom row, wherever the cursor was.
@@ -155,8 +158,22 @@ struct TerminalBackend final : ConsoleBackend {
     UpdateEmergencyRestore();
   }
 
+  // Continued after a stop: the terminal got its own settings back and the
+  // shell wrote below the picture, so the picture is placed below the
+  // cursor again and drawn whole.
+  void HandleContinue() {
+    if (!TakeContinue()) return;
+    ReadTerminalSize(Painter);
+    PlaceRegion();
+    WriteOut(SetUpSequence());
+    Painter.Look = StartLook;  // what the restore gave the terminal
+    Painter.ClearFirst = true;
+    UpdateEmergencyRestore();
+  }
+
   // Paints what changed since the last paint.
   void Paint() override {
+    HandleContinue();
     HandleResize();
     PaintRequest request;
     request.Screen = ScreenMemory();

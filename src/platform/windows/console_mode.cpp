@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/ending_signals.h"
 #include "platform/raw_mode.h"
 #include "platform/windows/console_mode.h"
 
@@ -90,6 +91,12 @@ void LeaveRawMode() {
   DropConsoleInput();
   RestoreNow();
 }
+
+// The console's own events (a closed window, a log-off) restore it in the
+// control handler; there is no file-size signal here.
+void PrepareEndingSignals() {}
+void HoldEndingSignals() {}
+void ReleaseEndingSignals() {}
 
 void IgnoreInterruptSignal() {
   InstallHandlers();

@@ -82,16 +82,30 @@ DWORD ReparseTagOf(HANDLE handle, DWORD attributes) {
   return GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) ? tag.ReparseTag : 0;
 }
 
-void SetTime(FileStatus& status, FILETIME time) {
-  const int64_t ticks = (static_cast<int64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime) - TicksTo1970;
-  int64_t seconds = ticks / 10000000;
+// A time in 100 ns ticks since 1601 as seconds and nanoseconds since 1970.
+void SplitTicks(int64_t ticksSince1601, int64_t& seconds, int32_t& nanoseconds) {
+  const int64_t ticks = ticksSince1601 - TicksTo1970;
+  seconds = ticks / 10000000;
   int64_t rest = ticks % 10000000;
   if (rest < 0) {
     rest += 10000000;
     --seconds;
   }
-  status.ModifiedSeconds = seconds;
-  status.ModifiedNanoseconds = static_cast<int32_t>(rest * 100);
+  nanoseconds = static_cast<int32_t>(rest * 100);
+}
+
+// The last write, and the last change of the file's attributes or data
+// (the last write again where the system does not tell it).
+void SetTimes(FileStatus& status, HANDLE handle, FILETIME written) {
+  SplitTicks(static_cast<int64_t>(written.dwHighDateTime) << 32 | written.dwLowDateTime, status.ModifiedSeconds,
+             status.ModifiedNanoseconds);
+  FILE_BASIC_INFO basic{};
+  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
+    SplitTicks(basic.ChangeTime.QuadPart, status.ChangedSeconds, status.ChangedNanoseconds);
+  } else {
+    status.ChangedSeconds = status.ModifiedSeconds;
+    status.ChangedNanoseconds = status.ModifiedNanoseconds;
+  }
 }
 
 // Volume serial number and file index are a file's identity here.
@@ -108,7 +122,7 @@ FileError StatusOfHandle(HANDLE handle, bool linkItself, FileStatus& status) {
   status.Device = info.dwVolumeSerialNumber;
   status.Inode = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
   status.Size = static_cast<int64_t>(static_cast<uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
-  SetTime(status, info.ftLastWriteTime);
+  SetTimes(status, handle, info.ftLastWriteTime);
   return FileOk;
 }
 
