@@ -11,7 +11,7 @@ namespace cartola {
 
 namespace {
 
-// The banner grows by the rows an NES 2.0 header adds to the table.
+// The banner grows by the rows an iNES header adds to the table.
 constexpr int ViewBannerHeight = 15;
 
 // The short form names the file as argument 1; every other form as argument 2.
