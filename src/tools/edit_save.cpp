@@ -42,18 +42,18 @@ bool LoadedShort(const ImageInfo& image) {
 // the title cuts the file there. `HasTitle` still tells whether the file ends
 // in a title block (as loaded, or as the last save left it). An untitled image
 // keeps its length, but for the zeros a trainer switched on needs to be
-// declared whole; a file loaded short of its ROM keeps its length always. A
-// title the loader would not find again (NES 2.0 miscellaneous ROM, say), one
-// that would pad a short file, or one whose write fails, is not written:
-// false then, and nothing has changed.
+// declared whole. A file loaded short of its ROM keeps its length always, so
+// no title is added to it. A title the loader would not find again (NES 2.0
+// miscellaneous ROM, say), one for a short file, or one whose write fails,
+// is not written: false then, and nothing has changed.
 bool StoreInesTitle(const ImageInfo& image, ByteFile& file) {
   const bool writing = !image.Title.empty();
   const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
   if (!writing && !image.HasTitle && !extending) return true;
+  if (LoadedShort(image)) return !writing;
   const int64_t size = FileSizeOf(file);
   const int64_t place = InesTitlePlace(image, size - (image.HasTitle ? TitleBlockSize : 0));
   if (writing && !InesSizeShowsTitle(image, place + TitleBlockSize)) return false;
-  if (place > size && LoadedShort(image)) return !writing;
   if (extending && place <= size) return true;
   if (writing) return WriteOrPutBack(file, place, image.TitleBlock, TitleBlockSize);
   SeekFile(file, place);
