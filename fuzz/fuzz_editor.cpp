@@ -9,6 +9,7 @@
 
 #include "fuzz_support.h"
 #include "image/image_info.h"
+#include "image/ines_layout.h"
 #include "platform/stop.h"
 #include "tools/tools.h"
 
@@ -18,7 +19,9 @@ namespace {
 
 // An iNES image keeps every byte of its data (all but a title block it ends
 // in), whatever the header now declares; only the title block and what lies
-// behind the old end may change.
+// behind the old end may change. A file shorter than its header declares is
+// never grown. An iNES 1.0 header keeps bytes 8 to 15 and byte 7's low
+// nibble; an archaic one loses bytes 8 to 15.
 void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::string& name) {
   const FuzzBytes after = ReadScratchFile(name);
   if (loaded.Format == FormatFfe && before.size() >= 512) {
@@ -28,6 +31,14 @@ void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::s
     const size_t end = before.size() - (loaded.HasTitle ? TitleBlockSize : 0);
     FuzzCheck(after.size() >= end && after.compare(16, end - 16, before, 16, end - 16) == 0,
               "the editor changed data of an iNES image");
+    if (InesMissingBytes(loaded) > 0) FuzzCheck(after.size() == before.size(), "the editor grew a short file");
+    if (after == before) return;
+    if (loaded.Generation == InesOne) {
+      FuzzCheck(after.compare(8, 8, before, 8, 8) == 0 && ((after[7] ^ before[7]) & 0x0F) == 0,
+                "the editor changed bytes 7 to 15 of an iNES 1.0 header");
+    } else if (loaded.Generation == InesArchaic) {
+      FuzzCheck(after.compare(8, 8, std::string(8, '\0')) == 0, "the editor kept an archaic header's bytes 8 to 15");
+    }
   }
 }
 

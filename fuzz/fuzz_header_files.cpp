@@ -18,7 +18,8 @@ namespace {
 // What loading the header file `header` into `image` must leave in the image:
 // the 16 bytes, and a title block where it covers no data (behind the data
 // the new header declares and the data already there, zeros in between); a
-// block the loader would not find again is refused and nothing changes.
+// header that declares more ROM than the image holds, or a block the loader
+// would not find again, is refused and nothing changes.
 FuzzBytes ExpectedAfterLoad(const FuzzBytes& image, const FuzzBytes& header, const ImageInfo& info,
                             bool loaded) {
   const bool valid = loaded && info.Format == FormatInes &&
@@ -26,13 +27,15 @@ FuzzBytes ExpectedAfterLoad(const FuzzBytes& image, const FuzzBytes& header, con
                      header.compare(0, 4, "NES\x1a") == 0;
   if (!valid) return image;
   FuzzBytes expected = image;
+  ImageInfo declared;
+  ReadInesHeader(declared, reinterpret_cast<const uint8_t*>(header.data()), static_cast<int64_t>(image.size()));
+  if (InesRomEnd(declared) > static_cast<int64_t>(image.size())) return image;
   if (header.size() == 144) {
-    ImageInfo declared;
-    ReadInesHeader(declared, reinterpret_cast<const uint8_t*>(header.data()), static_cast<int64_t>(image.size()));
     const int64_t dataEnd = static_cast<int64_t>(image.size()) - (info.HasTitle ? TitleBlockSize : 0);
     const int64_t place = std::max(InesRomEnd(declared), dataEnd);
     const int64_t trainer = declared.Trainer ? 512 : 0;
     if ((place + TitleBlockSize - 16 - trainer) % 8192 == 0) return image;
+    if (declared.Generation == InesNes2 && declared.Nes2Info.MiscRoms != 0) return image;
     const size_t at = static_cast<size_t>(place);
     if (expected.size() < at + TitleBlockSize) expected.resize(at + TitleBlockSize);
     expected.replace(at, TitleBlockSize, header, 16, TitleBlockSize);

@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 #include "image/header_writer.h"
 #include "image/image_info.h"
+#include "image/ines_layout.h"
 #include "platform/command_line.h"
 
 using namespace cartola;
@@ -26,23 +27,26 @@ void CheckRecord(const ImageInfo& info, const FuzzBytes& firstFile) {
     FuzzCheck(info.Title.empty(), "title without a block");
   FuzzCheck(info.FileSize >= 0, "negative file size");
   if (info.Format != FormatInes) {
-    FuzzCheck(!info.Nes2, "NES 2.0 fields on an image that is not iNES");
+    FuzzCheck(info.Generation == InesOne, "an iNES header generation on an image that is not iNES");
     return;
   }
-  FuzzCheck(info.Mapper <= (info.Nes2 ? 4095 : 255), "mapper number out of range");
-  if (!info.Nes2) {
+  const uint16_t largest = info.Generation == InesNes2 ? 4095 : info.Generation == InesArchaic ? 15 : 255;
+  FuzzCheck(info.Mapper <= largest, "mapper number out of range");
+  FuzzCheck(!info.HasTitle || InesSizeShowsTitle(info, info.FileSize), "a title block over header or ROM data");
+  if (info.Generation != InesNes2) {
     FuzzCheck(info.PrgPages <= 255 && info.ChrPages <= 255, "classic page count above 255");
     return;
   }
+  FuzzCheck(InesMissingBytes(info) == 0, "NES 2.0 ROM larger than the file");
   const Nes2Fields& fields = info.Nes2Info;
-  FuzzCheck(fields.PrgRomBytes + fields.ChrRomBytes <= info.FileSize, "NES 2.0 ROM larger than the file");
   FuzzCheck(int64_t{info.PrgPages} * 16384 >= fields.PrgRomBytes &&
                 int64_t{info.ChrPages} * 8192 >= fields.ChrRomBytes,
             "NES 2.0 page counts do not cover the ROM");
 }
 
-// The header written back from the record loads as the same record, and an
-// NES 2.0 header is written back byte for byte.
+// The header written back from the record loads as the same record; an
+// iNES 1.0 or NES 2.0 header is written back byte for byte, an archaic one
+// with bytes 7 to 15 cleared (then it reads as iNES 1.0).
 void CheckHeaderRoundTrip(const ImageInfo& info, const FuzzBytes& file) {
   if (info.Format != FormatInes) return;
   WriteScratchFile("copy.nes", file);
@@ -50,11 +54,14 @@ void CheckHeaderRoundTrip(const ImageInfo& info, const FuzzBytes& file) {
   copy.FileName = "copy.nes";
   FuzzCheck(WriteImageHeader(copy), "the header of a loaded image cannot be written back");
   const FuzzBytes written = ReadScratchFile("copy.nes");
-  if (info.Nes2) FuzzCheck(written == file, "an NES 2.0 header changed on its way back");
+  FuzzBytes expected = file;
+  if (info.Generation == InesArchaic) expected.replace(7, 9, 9, '\0');
+  FuzzCheck(written == expected, "the header changed on its way back");
+  const InesGeneration generation = info.Generation == InesArchaic ? InesOne : info.Generation;
   ImageInfo again;
   again.FileName = "copy.nes";
   FuzzCheck(LoadImageInfo(again, DefaultImageExtension), "the written image does not load");
-  FuzzCheck(again.Format == info.Format && again.Nes2 == info.Nes2 && again.PrgPages == info.PrgPages &&
+  FuzzCheck(again.Format == info.Format && again.Generation == generation && again.PrgPages == info.PrgPages &&
                 again.ChrPages == info.ChrPages && again.Mapper == info.Mapper && again.Trainer == info.Trainer &&
                 again.Battery == info.Battery && again.FourScreen == info.FourScreen &&
                 again.Mirroring == info.Mirroring,

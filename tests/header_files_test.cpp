@@ -161,7 +161,7 @@ TEST_F(HeaderFilesTest, LoadWritesTheHeaderAndReplacesOrAppendsTheTitle) {
 
 TEST_F(HeaderFilesTest, LoadShowsTheOldHeaderAndTheHeaderFileAsTyped) {
   WriteFileBytes("game.nes", InesWithOddHeader(false));
-  WriteFileBytes("New.Hdr", HeaderFile(9, 3, 0x21));
+  WriteFileBytes("New.Hdr", HeaderFile(1, 3, 0x21));
 
   LoadHeader("game.nes", "New.Hdr");
 
@@ -189,6 +189,26 @@ TEST_F(HeaderFilesTest, LoadRefusesAnInvalidHeaderFileBeforeTouchingTheImage) {
 
     EXPECT_EQ(end.ExitCode, ExitFailed);
     EXPECT_TRUE(ScreenShows("Invalid iNES header file!"));
+    EXPECT_EQ(ReadFileBytes("game.nes"), image);
+  }
+}
+
+// The view would claim data the file does not hold: refused, both sizes named.
+TEST_F(HeaderFilesTest, LoadRefusesAHeaderThatDeclaresMoreThanTheImageHolds) {
+  const Bytes image = InesWithOddHeader(true);  // 16 + 40960 + 128 bytes
+  const std::vector<Bytes> headers = {HeaderFile(8, 1, 0), HeaderFile(2, 2, 0), HeaderFile(2, 1, 0x04)};
+  const char* const declared[] = {"139280", "49168", "41488"};
+  for (size_t i = 0; i < headers.size(); ++i) {
+    SCOPED_TRACE(declared[i]);
+    WriteFileBytes("game.nes", image);
+    WriteFileBytes("big.hdr", headers[i]);
+
+    ToolEnd end = LoadHeader("game.nes", "big.hdr");
+
+    EXPECT_EQ(end.ExitCode, ExitFailed);
+    EXPECT_TRUE(ScreenShows(std::string("The header declares ") + declared[i] +
+                            " bytes, the image holds 41104 bytes: big.hdr"))
+        << ScreenAsPlainText();
     EXPECT_EQ(ReadFileBytes("game.nes"), image);
   }
 }

@@ -45,12 +45,14 @@ class HeaderWriter : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(HeaderWriter, InesWrittenBackLosesOnlyReservedBits) {
+// Bytes 12 to 15 set: an archaic header, whose bytes 7 to 15 are no header
+// data; the mapper is byte 6's nibble alone, and a write clears them.
+TEST_F(HeaderWriter, AnArchaicHeaderWrittenBackLosesBytes7To15) {
   InesFixture fixture;
   fixture.Prg = 2;
   fixture.Chr = 1;
   fixture.Flags6 = 0x47;  // mapper low 4, vertical, battery, trainer
-  fixture.Flags7 = 0x3F;  // mapper high 3, reserved bits set
+  fixture.Flags7 = 0x3F;  // not read: the header is archaic
   fixture.WithTitle = true;
   fixture.Title = "Some title";
   Bytes original = MakeInes(fixture);
@@ -62,8 +64,7 @@ TEST_F(HeaderWriter, InesWrittenBackLosesOnlyReservedBits) {
   EXPECT_FALSE(FileErrorPending());
 
   Bytes expected = original;
-  expected[7] = 0x30;
-  for (int i = 8; i < 16; ++i) expected[i] = 0;
+  for (int i = 7; i < 16; ++i) expected[i] = 0;
   EXPECT_EQ(ReadFileBytes("game.nes"), expected);
 }
 

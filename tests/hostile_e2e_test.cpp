@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/file_snapshot.h"
+#include "support/piped_run.h"
 #include "support/terminal_session.h"
 #include "support/test_files.h"
 
@@ -72,6 +73,33 @@ Bytes Image(const std::string& title = "") {
 }
 
 const std::string Prm = "V             E   C         X022A\r\n1234567890123456789012345678901234\r\n\x1a";
+
+// Headers as real collections hold them. "NES" 1Ah, `rest` from byte 4, zeros to 16 bytes.
+Bytes HeaderOf(const Bytes& rest) {
+  Bytes header = Joined({{'N', 'E', 'S', 0x1a}, rest});
+  header.resize(16, 0);
+  return header;
+}
+
+// A ripper's tag in bytes 7 to 15: mapper 12 (byte 6 alone), 8 PRG and 7 CHR
+// pages, trainer, battery, four-screen, vertical.
+Bytes DiskDudeImage() {
+  const Bytes tag = {'D', 'i', 's', 'k', 'D', 'u', 'd', 'e', '!'};
+  return Joined({{'N', 'E', 'S', 0x1a, 0x08, 0x07, 0xcf}, tag, PatternBytes(512 + 8 * 16384 + 7 * 8192, 11)});
+}
+
+// iNES 1.0 with VS UniSystem, 16 KB of PRG RAM, PAL and byte 10 set.
+Bytes VsImage() { return Joined({HeaderOf({2, 1, 0x00, 0x01, 0x02, 0x01, 0x32}), PatternBytes(32768 + 8192, 12)}); }
+
+// 2 PRG and 1 CHR page declared (40,976 bytes), cut at 30,000.
+Bytes CutDump() { return Prefix(Joined({HeaderOf({2, 1, 0x01}), PatternBytes(40960, 13)}), 30000); }
+
+// NES 2.0 with 1 KB of PRG ROM (exponent form) and 8 KB of CHR ROM: 9,232
+// bytes, or 9,360 with a title.
+Bytes SmallNes2Image(const std::string& title = "") {
+  return Joined({HeaderOf({0x28, 0x01, 0x00, 0x08, 0x00, 0x0f}), PatternBytes(1024 + 8192, 14),
+                 title.empty() ? Bytes{} : TitleBlockOf(title)});
+}
 
 // One hostile situation: files made in the case's directory and the name
 // given to every tool.
@@ -234,6 +262,17 @@ std::vector<HostileCase> Cases() {
        "Not a Nintendo image file: three.nes"},
       {"larger_than_2gb", [](const std::string& d) { return MakeSparseImage(d, "huge.nes", int64_t{5} << 30); },
        true, false, "Not a Nintendo image file: huge.nes"},
+      {"cut_dump", [](const std::string& d) { return MakeFile(d, "cut.nes", CutDump()); }, false, false,
+       "Missing  10976 bytes: the file is shorter than its header declares"},
+      {"ripper_tag", [](const std::string& d) { return MakeFile(d, "tag.nes", DiskDudeImage()); }, false, false,
+       "Bank mode           12 "},
+      {"ines_1_0_fields", [](const std::string& d) { return MakeFile(d, "vs.nes", VsImage()); }, false, false,
+       "Console type        VS UniSystem"},
+      {"nes2_sizes_inside_a_page", [](const std::string& d) { return MakeFile(d, "small.nes", SmallNes2Image()); },
+       false, false, "Image title         (none)"},
+      {"header_and_title_sized_file",
+       [](const std::string& d) { return MakeFile(d, "only.nes", Joined({InesHeader(0, 0), PatternBytes(112, 15)})); },
+       false, false, "Image title         (none)"},
       {"read_only_target_directory",
        [](const std::string& d) {
          fs::create_directory(d + "/ro");
@@ -397,6 +436,147 @@ TEST(HostileInput, EveryToolOnEveryCase) {
     }
   }
   std::printf("%d runs of the program on hostile input\n", runs);
+}
+
+// --- Real-world headers through every header write, with keys piped in -------
+
+const std::string Down = "\x1b[B";
+const std::string Right = "\x1b[C";
+const std::string Left = "\x1b[D";
+const std::string Enter = "\r";
+
+std::string Repeated(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += key;
+  return keys;
+}
+
+// From the editor's title row: to item `item`, `keys` there, then "Save and exit".
+std::string EditThenSave(int item, const std::string& keys) {
+  return Repeated(Down, item - 1) + keys + Repeated(Down, 10 - item) + Enter;
+}
+
+std::string TitleThenSave(const std::string& title) { return Enter + title + Enter + EditThenSave(1, ""); }
+
+Bytes Changed(Bytes bytes, const std::vector<std::pair<size_t, uint8_t>>& changes) {
+  for (const auto& [at, value] : changes) bytes[at] = value;
+  return bytes;
+}
+
+// One run of a tool that writes the header of game.nes.
+struct HeaderWrite {
+  const char* What;
+  Bytes Image;
+  std::vector<std::string> Arguments;  // on game.nes; tool o loads new.hdr
+  std::string Keys;
+  Bytes HeaderFile;
+  int ExitCode;
+  const char* Says;      // a text of the run's output
+  Bytes Expected;        // game.nes after the run
+  const char* ViewShows;  // a text of the view of game.nes after the run
+};
+
+std::vector<HeaderWrite> HeaderWrites() {
+  const std::vector<std::string> edit = {"e", "game.nes"};
+  const std::vector<std::string> load = {"o", "game.nes", "new.hdr"};
+  const Bytes tag = DiskDudeImage();
+  const Bytes vs = VsImage();
+  const Bytes cut = CutDump();
+  const Bytes plainVs = Joined({HeaderOf({2, 1}), Prefix(Bytes(vs.begin() + 16, vs.end()), vs.size() - 16)});
+  const char* const saved = "Image saved.";
+  const char* const refused = "cartola: An error occured while writing the image Header.";
+  return {
+      {"ripper's tag, battery toggled", tag, edit, EditThenSave(6, Enter), {}, 0, saved,
+       Changed(tag, {{6, 0xcd}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}}),
+       "Bank mode           12 "},
+      {"iNES 1.0 fields, battery toggled", vs, edit, EditThenSave(6, Enter), {}, 0, saved, Changed(vs, {{6, 0x02}}),
+       "Console type        VS UniSystem"},
+      {"iNES 1.0 fields, next mapper", vs, edit, EditThenSave(5, Right), {}, 0, saved, Changed(vs, {{6, 0x10}}),
+       "PRG RAM             16384 bytes (2 x 8kb pages)"},
+      {"iNES 1.0 fields, one PRG page fewer", vs, edit, EditThenSave(2, Left), {}, 0, saved, Changed(vs, {{4, 1}}),
+       "TV system           PAL"},
+      {"iNES 1.0 fields, a title typed", vs, edit, TitleThenSave("Vs"), {}, 0, saved,
+       Joined({vs, TitleBlockOf("Vs")}), "Byte 10             PAL, no PRG RAM, bus conflicts (32h)"},
+      {"iNES 1.0 header loaded as it stands", plainVs, load, "", Prefix(vs, 16), 0, "Writing new iNES header",
+       vs, "Console type        VS UniSystem"},
+      {"a header declaring more than the image", vs, load, "", HeaderOf({8, 1}), 1,
+       "cartola: The header declares 139280 bytes, the image holds 40976 bytes: new.hdr", vs,
+       "Program size        32768 bytes"},
+      {"cut dump, mirroring toggled", cut, edit, EditThenSave(4, Enter), {}, 0, saved, Changed(cut, {{6, 0x00}}),
+       "Missing  10976 bytes: the file is shorter than its header declares"},
+      {"cut dump, trainer switched on", cut, edit, EditThenSave(7, Enter), {}, 0, saved, Changed(cut, {{6, 0x05}}),
+       "Missing  11488 bytes: the file is shorter than its header declares"},
+      {"cut dump, a title typed", cut, edit, TitleThenSave("Whole"), {}, 1, refused, cut,
+       "Image title         (none)"},
+  };
+}
+
+TEST(RealWorldHeaders, EveryHeaderWriteKeepsWhatTheUserDidNotChange) {
+  TempDir root;
+  const std::string scratch = root.Path + "/scratch";
+  fs::create_directory(scratch);
+  int runs = 0;
+  for (const HeaderWrite& c : HeaderWrites()) {
+    SCOPED_TRACE(c.What);
+    const std::string dir = root.Path + "/run" + std::to_string(runs++);
+    fs::create_directory(dir);
+    WriteFileBytes(dir + "/game.nes", c.Image);
+    if (!c.HeaderFile.empty()) WriteFileBytes(dir + "/new.hdr", c.HeaderFile);
+
+    const PipedRun run = RunCartolaPiped(scratch, dir, c.Arguments, c.Keys);
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
+    EXPECT_NE(run.Output.find(c.Says), std::string::npos) << run.Output;
+    EXPECT_EQ(ReadFileBytes(dir + "/game.nes"), c.Expected);
+    const PipedRun view = RunCartolaPiped(scratch, dir, {"w", "game.nes"});
+    EXPECT_NE(view.Output.find(c.ViewShows), std::string::npos) << view.Output;
+  }
+}
+
+TEST(RealWorldHeaders, TheListsShowTheMapperTheViewShows) {
+  TempDir root;
+  const std::string dir = root.Path + "/images";
+  fs::create_directory(dir);
+  WriteFileBytes(dir + "/tag.nes", DiskDudeImage());
+  const PipedRun run = RunCartolaPiped(root.Path, dir, {"l", "list.txt"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  const std::string list = Text(ReadFileBytes(dir + "/list.txt"));
+  const size_t row = list.find(" tag.nes ");
+  ASSERT_NE(row, std::string::npos) << list;
+  EXPECT_NE(list.substr(row, list.find('\n', row) - row).find(" #12 "), std::string::npos) << list;
+}
+
+// Split then join gives the image back byte for byte; convert and back gives
+// its size and data (FFE keeps no ROM sizes); the saved header is 16 bytes,
+// or 144 with the title.
+TEST(RealWorldHeaders, Nes2SizesInsideAPageComeBackWhole) {
+  for (const std::string& title : {std::string(), std::string("Small")}) {
+    SCOPED_TRACE(title);
+    TempDir root;
+    const std::string dir = root.Path + "/work";
+    const std::string back = root.Path + "/back";
+    fs::create_directory(dir);
+    fs::create_directory(back);
+    const Bytes image = SmallNes2Image(title);
+    ASSERT_EQ(image.size(), title.empty() ? 9232u : 9360u);
+    WriteFileBytes(dir + "/game.nes", image);
+
+    EXPECT_EQ(RunCartolaPiped(root.Path, dir, {"s", "game.nes"}).ExitCode, 0);
+    EXPECT_EQ(PathExists(dir + "/game.nam"), !title.empty());
+    fs::rename(dir + "/game.nes", dir + "/original.nes");
+    EXPECT_EQ(RunCartolaPiped(root.Path, dir, {"j", "game"}).ExitCode, 0);
+    EXPECT_EQ(ReadFileBytes(dir + "/game.nes"), image);
+
+    EXPECT_EQ(RunCartolaPiped(root.Path, dir, {"c", "game.nes"}).ExitCode, 0);
+    fs::copy_file(dir + "/game.ffe", back + "/game.ffe");
+    EXPECT_EQ(RunCartolaPiped(root.Path, back, {"c", "game.ffe"}, Right + Enter).ExitCode, 0);  // " No" to the editor
+    const Bytes converted = ReadFileBytes(back + "/game.nes");
+    ASSERT_EQ(converted.size(), image.size());
+    EXPECT_EQ(Bytes(converted.begin() + 16, converted.end()), Bytes(image.begin() + 16, image.end()));
+
+    EXPECT_EQ(RunCartolaPiped(root.Path, dir, {"v", "game.nes"}).ExitCode, 0);
+    EXPECT_EQ(ReadFileBytes(dir + "/game.hdr"),
+              Joined({Prefix(image, 16), title.empty() ? Bytes{} : TitleBlockOf(title)}));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // NES 2.0 headers: recognised by the loader, shown by the view, kept by the
 // editor's saves but for what the user changed, moved whole by the header
 // tools; page counts above 255 written in that form by convert and join; the
-// warning when a layout cannot keep the fields; classic headers as before.
+// warning when a layout cannot keep the fields.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,7 +119,7 @@ TEST_F(Nes2Test, HeadersAreLoadedShownAndKeptButForWhatWasEdited) {
     SCOPED_TRACE(c.What);
     WriteSparseFile("game.nes", c.Header, 16 + c.DataBytes);
     const ImageInfo info = LoadedImage("game.nes");
-    EXPECT_TRUE(info.Nes2);
+    EXPECT_EQ(info.Generation, InesNes2);
     EXPECT_EQ(info.PrgPages, c.Prg);
     EXPECT_EQ(info.ChrPages, c.Chr);
     EXPECT_EQ(info.Mapper, c.Mapper);
@@ -155,34 +155,6 @@ TEST_F(Nes2Test, RightPassesPage255WhereTheFileHasRoom) {
   EXPECT_EQ(LoadedImage("game.nes").PrgPages, 257);
 }
 
-// Without the NES 2.0 form bytes 7 to 15 are junk, as a dumper's signature
-// is, and a header write clears them.
-TEST_F(Nes2Test, OtherHeadersStillLoseBytes8To15) {
-  const struct {
-    const char* What;
-    Bytes Header;
-    uint16_t Mapper;
-  } cases[] = {
-      {"dumper's signature", Concat({0x4E, 0x45, 0x53, 0x1A, 1, 1, 0x10}, Bytes{'D', 'i', 's', 'k', 'D', 'u', 'd', 'e', '!'}),
-       0x41},
-      {"NES 2.0 marker, ROM larger than the file", {0x4E, 0x45, 0x53, 0x1A, 1, 1, 0x00, 0x08, 0x05, 0x01, 7, 7, 1, 0, 0, 0},
-       0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.What);
-    const Bytes image = Concat(c.Header, PatternBytes(16384 + 8192, 3));
-    WriteFileBytes("game.nes", image);
-    const ImageInfo info = LoadedImage("game.nes");
-    EXPECT_FALSE(info.Nes2);
-    EXPECT_EQ(info.Mapper, c.Mapper);
-    ASSERT_TRUE(WriteImageHeader(info));
-    Bytes expected = image;
-    expected[7] &= 0xF0;
-    std::fill(expected.begin() + 8, expected.begin() + 16, 0);
-    EXPECT_EQ(ReadFileBytes("game.nes"), expected);
-  }
-}
-
 TEST_F(Nes2Test, HeaderToolsMoveAnNes2HeaderWhole) {
   const Bytes& header = Cases[0].Header;
   const Bytes image = Concat(header, PatternBytes(2 * 16384 + 8192, 4));
@@ -212,7 +184,7 @@ TEST_F(Nes2Test, ConvertAndJoinWriteCountsAbove255InNes2Form) {
   EXPECT_EQ(FirstBytes("big.nes", 16),
             Bytes({0x4E, 0x45, 0x53, 0x1A, 0x00, 0, 0x00, 0x08, 0, 0x01, 0, 0, 0, 0, 0, 0}));
   ImageInfo converted = LoadedImage("big.nes");
-  EXPECT_TRUE(converted.Nes2);
+  EXPECT_EQ(converted.Generation, InesNes2);
   EXPECT_EQ(converted.PrgPages, 256);
   fs::remove("big.ffe");
   fs::remove("big.nes");
@@ -226,7 +198,7 @@ TEST_F(Nes2Test, ConvertAndJoinWriteCountsAbove255InNes2Form) {
   EXPECT_EQ(FirstBytes("set.nes", 16),
             Bytes({0x4E, 0x45, 0x53, 0x1A, 0x01, 44, 0x00, 0x08, 0, 0x11, 0, 0, 0, 0, 0, 0}));
   ImageInfo joined = LoadedImage("set.nes");
-  EXPECT_TRUE(joined.Nes2);
+  EXPECT_EQ(joined.Generation, InesNes2);
   EXPECT_EQ(joined.PrgPages, 257);
   EXPECT_EQ(joined.ChrPages, 300);
 }

@@ -21,8 +21,6 @@
 //   of the fields the user changed: FieldPlaces says where those bits are, so
 //   the record will keep each part's loaded bytes (LoadedHeader is the iNES
 //   header's today) and WriteHeader will lay the changed places over them.
-// - The iNES module reads each header generation by its own rules
-//   (InesGenerationOf in ines_layout.h); the archaic one is told apart there.
 // - A dump of every field walks FieldPlaces and reads each from the record.
 #pragma once
 

@@ -18,6 +18,14 @@ enum ImageFormat : uint8_t {
   FormatNone = 3,      // readable, but not a Nintendo image
 };
 
+// The generations of the iNES header, each read by its own rules
+// (InesGenerationOf in ines_layout.h).
+enum InesGeneration : uint8_t {
+  InesOne,      // iNES 1.0: bytes 7 to 10 hold its own fields, 11 to 15 are kept
+  InesArchaic,  // bytes 7 to 15 hold no header data (a ripper's tag, garbage)
+  InesNes2,     // NES 2.0
+};
+
 struct ImageInfo {
   std::string FileName;
   std::string Title;
@@ -32,12 +40,12 @@ struct ImageInfo {
   bool Battery = false;
   uint8_t Mirroring = 0;  // 0 horizontal, 1 vertical
   ImageFormat Format = FormatNone;
-  // iNES only: the header as loaded, and whether it is in NES 2.0 form (then
+  // iNES only: the header as loaded and its generation (for NES 2.0,
   // Nes2Info holds what it says; PrgPages, ChrPages and Mapper its full numbers).
   // Of a set, Nes2Info holds only the ROM sizes of files that end inside a
   // page, where an NES 2.0 header could say them (0 otherwise).
   uint8_t LoadedHeader[16] = {};
-  bool Nes2 = false;
+  InesGeneration Generation = InesOne;
   Nes2Fields Nes2Info;
   // The file the loader read (for a set, its .prm file) as it found it: the
   // editor saves only into that same file, unchanged since.

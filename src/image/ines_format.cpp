@@ -21,8 +21,7 @@ void ReadInes(ImageInfo& info, ByteFile& file, int64_t size) {
   info.FileSize = ToFileSize(size);
   ReadInesHeader(info, TransferBuffer, size);
   ClearTitle(info);
-  if (SizeShowsInesTitle(size, info.Trainer) && size >= TitleBlockSize &&
-      ReadTitleBlockAt(file, size - TitleBlockSize, info.TitleBlock))
+  if (InesSizeShowsTitle(info, size) && ReadTitleBlockAt(file, size - TitleBlockSize, info.TitleBlock))
     SetTitle(info);
 }
 
@@ -31,7 +30,7 @@ void ReadInes(ImageInfo& info, ByteFile& file, int64_t size) {
 // NES 2.0 form.
 bool NeedsNes2Form(const ImageInfo& info) {
   const RomSizes rom = RomSizesOf(info);
-  return info.Nes2 || info.PrgPages > 0xFF || info.ChrPages > 0xFF || info.Mapper > 0xFF ||
+  return info.Generation == InesNes2 || info.PrgPages > 0xFF || info.ChrPages > 0xFF || info.Mapper > 0xFF ||
          rom.Prg % PrgPageSize != 0 || rom.Chr % ChrPageSize != 0;
 }
 
@@ -41,7 +40,7 @@ bool PutRomSize(const ImageInfo& info, int32_t pages, int32_t loadedPages, int64
                 int sizeAt, int shift, uint8_t* header) {
   uint8_t sizeByte = info.LoadedHeader[sizeAt];
   uint8_t nibble = static_cast<uint8_t>((info.LoadedHeader[9] >> shift) & 0x0F);
-  if (!info.Nes2 || pages != loadedPages) {
+  if (info.Generation != InesNes2 || pages != loadedPages) {
     if (!EncodeNes2RomBytes(bytes, pageSize, sizeByte, nibble)) return false;
   }
   header[sizeAt] = sizeByte;
@@ -54,14 +53,27 @@ bool PutRomSize(const ImageInfo& info, int32_t pages, int32_t loadedPages, int64
 // its own size bytes. False when a page count cannot be said in this form.
 bool FillNes2Part(const ImageInfo& info, uint8_t* header) {
   const Nes2Fields& loaded = info.Nes2Info;
-  if (info.Nes2) std::memcpy(header + 7, info.LoadedHeader + 7, InesHeaderSize - 7);
+  const bool nes2 = info.Generation == InesNes2;
+  if (nes2) std::memcpy(header + 7, info.LoadedHeader + 7, InesHeaderSize - 7);
   header[7] = static_cast<uint8_t>((info.Mapper & 0xF0) | Nes2Marker | (header[7] & 0x03));
-  if (!info.Nes2 || info.Mapper != loaded.Mapper) header[8] = static_cast<uint8_t>((info.Mapper >> 8) & 0x0F);
+  if (!nes2 || info.Mapper != loaded.Mapper) header[8] = static_cast<uint8_t>((info.Mapper >> 8) & 0x0F);
   const RomSizes rom = RomSizesOf(info);
   return PutRomSize(info, info.PrgPages, PagesOfRom(loaded.PrgRomBytes, PrgPageSize), rom.Prg, PrgPageSize, 4, 0,
                     header) &&
          PutRomSize(info, info.ChrPages, PagesOfRom(loaded.ChrRomBytes, ChrPageSize), rom.Chr, ChrPageSize, 5, 4,
                     header);
+}
+
+// Bytes 7 to 15 of a classic header. iNES 1.0 keeps them as loaded but for
+// the mapper's high nibble (its VS and PlayChoice-10 bits, PRG RAM, TV system
+// and the rest stay); an archaic header's are no header data and are cleared.
+void FillClassicPart(const ImageInfo& info, uint8_t* header) {
+  uint8_t low = 0;
+  if (info.Generation == InesOne) {
+    std::memcpy(header + 8, info.LoadedHeader + 8, InesHeaderSize - 8);
+    low = info.LoadedHeader[7] & 0x0F;
+  }
+  header[7] = static_cast<uint8_t>((info.Mapper & 0xF0) | low);
 }
 
 bool FillInesHeader(const ImageInfo& info, uint8_t* header) {
@@ -76,7 +88,7 @@ bool FillInesHeader(const ImageInfo& info, uint8_t* header) {
   if (NeedsNes2Form(info)) return FillNes2Part(info, header);
   header[4] = static_cast<uint8_t>(info.PrgPages & 0xFF);
   header[5] = static_cast<uint8_t>(info.ChrPages & 0xFF);
-  header[7] = static_cast<uint8_t>(info.Mapper & 0xF0);
+  FillClassicPart(info, header);
   return true;
 }
 
@@ -85,7 +97,11 @@ bool WriteInesHeader(const ImageInfo& info, ByteFile& file) {
 }
 
 std::string InesFormatText(const ImageInfo& info) {
-  return info.Nes2 ? "iNES composite (NES 2.0)" : "iNES composite";
+  switch (info.Generation) {
+    case InesNes2: return "iNES composite (NES 2.0)";
+    case InesArchaic: return "iNES composite (archaic)";
+    default: return "iNES composite";
+  }
 }
 
 // The title block where the file ends in one, else where a save puts it.
@@ -105,7 +121,7 @@ std::vector<FieldPlace> InesFieldPlaces(const ImageInfo& info) {
       {FieldTrainer, PartLoaded, 6, 1, 0x04},
       {FieldFourScreen, PartLoaded, 6, 1, 0x08},
   };
-  if (!info.Nes2) return places;
+  if (info.Generation != InesNes2) return places;
   const FieldPlace nes2[] = {
       {FieldPrgRom, PartLoaded, 9, 1, 0x0F},        {FieldChrRom, PartLoaded, 9, 1, 0xF0},
       {FieldMapper, PartLoaded, 8, 1, 0x0F},        {FieldSubmapper, PartLoaded, 8, 1, 0xF0},

@@ -8,7 +8,10 @@
 namespace cartola {
 
 InesGeneration InesGenerationOf(const uint8_t header[16], int64_t fileSize) {
-  return IsNes2Header(header, fileSize) ? InesNes2 : InesOne;
+  if (IsNes2Header(header, fileSize)) return InesNes2;
+  const bool tagged = (header[7] & 0x0C) == 0x04 || header[12] != 0 || header[13] != 0 || header[14] != 0 ||
+                      header[15] != 0;
+  return tagged ? InesArchaic : InesOne;
 }
 
 void ReadInesHeader(ImageInfo& info, const uint8_t header[16], int64_t fileSize) {
@@ -17,17 +20,24 @@ void ReadInesHeader(ImageInfo& info, const uint8_t header[16], int64_t fileSize)
   info.Battery = (header[6] & 0x02) != 0;
   info.Trainer = (header[6] & 0x04) != 0;
   info.FourScreen = (header[6] & 0x08) != 0;
-  info.Nes2 = InesGenerationOf(header, fileSize) == InesNes2;
-  info.Nes2Info = info.Nes2 ? DecodeNes2(header) : Nes2Fields{};
-  if (info.Nes2) {
+  info.Generation = InesGenerationOf(header, fileSize);
+  info.Nes2Info = info.Generation == InesNes2 ? DecodeNes2(header) : Nes2Fields{};
+  if (info.Generation == InesNes2) {
     info.PrgPages = PagesOfRom(info.Nes2Info.PrgRomBytes, PrgPageSize);
     info.ChrPages = PagesOfRom(info.Nes2Info.ChrRomBytes, ChrPageSize);
     info.Mapper = info.Nes2Info.Mapper;
-  } else {
-    info.PrgPages = header[4];
-    info.ChrPages = header[5];
-    info.Mapper = static_cast<uint16_t>((header[7] & 0xF0) | (header[6] >> 4));
+    return;
   }
+  info.PrgPages = header[4];
+  info.ChrPages = header[5];
+  const uint8_t high = info.Generation == InesArchaic ? 0 : header[7] & 0xF0;
+  info.Mapper = static_cast<uint16_t>(high | (header[6] >> 4));
+}
+
+InesOneFields InesOneFieldsOf(const ImageInfo& info) {
+  if (info.Generation != InesOne) return {};
+  const uint8_t* header = info.LoadedHeader;
+  return {static_cast<uint8_t>(header[7] & 0x03), header[8], (header[9] & 0x01) != 0, header[10]};
 }
 
 namespace {
@@ -51,8 +61,12 @@ int64_t InesRomEnd(const ImageInfo& info) {
   return InesHeaderSize + (info.Trainer ? TrainerSize : 0) + rom.Prg + rom.Chr;
 }
 
-bool SizeShowsInesTitle(int64_t fileSize, bool trainer) {
-  return (fileSize - InesHeaderSize - (trainer ? TrainerSize : 0)) % ChrPageSize != 0;
+int64_t InesMissingBytes(const ImageInfo& info) { return std::max<int64_t>(InesRomEnd(info) - info.FileSize, 0); }
+
+bool InesSizeShowsTitle(const ImageInfo& info, int64_t fileSize) {
+  if (fileSize - TitleBlockSize < InesRomEnd(info)) return false;
+  if (info.Generation == InesNes2 && info.Nes2Info.MiscRoms != 0) return false;
+  return (fileSize - InesHeaderSize - (info.Trainer ? TrainerSize : 0)) % ChrPageSize != 0;
 }
 
 int64_t InesTitlePlace(const ImageInfo& info, int64_t dataInFile) {

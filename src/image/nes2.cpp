@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "image/layouts.h"
 #include "image/page_sizes.h"
 
 namespace cartola {
@@ -46,7 +47,8 @@ Nes2Fields DecodeNes2(const uint8_t header[16]) {
 bool IsNes2Header(const uint8_t header[16], int64_t fileSize) {
   if ((header[7] & 0x0C) != Nes2Marker) return false;
   const Nes2Fields fields = DecodeNes2(header);
-  return fields.PrgRomBytes <= fileSize && fields.ChrRomBytes <= fileSize - fields.PrgRomBytes;
+  const int64_t room = fileSize - InesHeaderSize - ((header[6] & 0x04) != 0 ? TrainerSize : 0);
+  return room >= 0 && fields.PrgRomBytes <= room && fields.ChrRomBytes <= room - fields.PrgRomBytes;
 }
 
 int32_t PagesOfRom(int64_t bytes, int32_t pageSize) {

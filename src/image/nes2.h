@@ -29,8 +29,9 @@ constexpr uint8_t ConsoleExtended = 3;
 
 Nes2Fields DecodeNes2(const uint8_t header[16]);
 
-// NES 2.0 marker in byte 7, and the ROM that bytes 4, 5 and 9 declare no
-// larger than the file.
+// NES 2.0 marker in byte 7, and the ROM it declares (header, a trainer when
+// byte 6 says so, and the PRG and CHR sizes of bytes 4, 5 and 9) no larger
+// than the file.
 bool IsNes2Header(const uint8_t header[16], int64_t fileSize);
 
 // A ROM size in whole pages (a size in the exponent form may end inside one).

@@ -73,7 +73,7 @@ namespace {
 bool HeaderCanSay(const ImageInfo& image, int32_t pages, int32_t pageSize) {
   uint8_t sizeByte = 0;
   uint8_t nibble = 0;
-  return image.Nes2 ? EncodeNes2RomSize(pages, pageSize, sizeByte, nibble) : pages <= MaxPageCount;
+  return image.Generation == InesNes2 ? EncodeNes2RomSize(pages, pageSize, sizeByte, nibble) : pages <= MaxPageCount;
 }
 
 void RaisePages(ImageInfo& image, int32_t& pages, int32_t pageSize) {

@@ -47,19 +47,31 @@ bool CompanionsUnchanged(const CompanionFiles& companions) {
   return true;
 }
 
+// The file held less than the ROM its header declared when it was loaded (a
+// cut dump): no save pads it to look whole.
+bool LoadedShort(const ImageInfo& image) {
+  ImageInfo loaded;
+  ReadInesHeader(loaded, image.LoadedHeader, image.FileSize);
+  loaded.FileSize = image.FileSize;
+  return InesMissingBytes(loaded) > 0;
+}
+
 // The title block goes where it writes over no data (InesTitlePlace); removing
 // the title cuts the file there. `HasTitle` still tells whether the file ends
 // in a title block (as loaded, or as the last save left it). An untitled image
 // keeps its length, but for the zeros a trainer switched on needs to be
-// declared whole. A title the loader would not find again, or one whose
-// write fails, is not written: false then, and nothing has changed.
+// declared whole. A file loaded short of its ROM keeps its length always, so
+// no title is added to it. A title the loader would not find again (NES 2.0
+// miscellaneous ROM, say), one for a short file, or one whose write fails,
+// is not written: false then, and nothing has changed.
 bool StoreInesTitle(const ImageInfo& image, ByteFile& file) {
   const bool writing = !image.Title.empty();
   const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
   if (!writing && !image.HasTitle && !extending) return true;
+  if (LoadedShort(image)) return !writing;
   const int64_t size = FileSizeOf(file);
   const int64_t place = InesTitlePlace(image, size - (image.HasTitle ? TitleBlockSize : 0));
-  if (writing && !SizeShowsInesTitle(place + TitleBlockSize, image.Trainer)) return false;
+  if (writing && !InesSizeShowsTitle(image, place + TitleBlockSize)) return false;
   if (extending && place <= size) return true;
   if (writing) return WriteOrPutBack(file, place, image.TitleBlock, TitleBlockSize);
   SeekFile(file, place);

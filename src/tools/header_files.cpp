@@ -83,9 +83,10 @@ void RunLoadHeader(const std::string& fileName, const std::string& headerName) {
     ErrorBox("Invalid iNES header file!");
   }
 
-  // The title block of a 144-byte file goes where it writes over no data, as
-  // the new header lays the image out; one the loader would not find again
-  // is refused before anything is written.
+  // A header that declares more ROM than the image holds is refused. The
+  // title block of a 144-byte file goes where it writes over no data, as the
+  // new header lays the image out; one the loader would not find again is
+  // refused. Both before anything is written.
   uint8_t newHeader[InesHeaderSize];
   std::memcpy(newHeader, TransferBuffer, InesHeaderSize);
   uint8_t title[TitleBlockSize];
@@ -99,8 +100,13 @@ void RunLoadHeader(const std::string& fileName, const std::string& headerName) {
   const int64_t imageSize = info.FileSize;
   ImageInfo declared;
   ReadInesHeader(declared, newHeader, imageSize);
+  if (InesRomEnd(declared) > imageSize) {
+    CloseIfOpen(header);
+    ErrorBox("The header declares " + std::to_string(InesRomEnd(declared)) + " bytes, the image holds " +
+             std::to_string(imageSize) + " bytes: " + headerName);
+  }
   const int64_t titlePlace = InesTitlePlace(declared, imageSize - (info.HasTitle ? TitleBlockSize : 0));
-  if (withTitle && !SizeShowsInesTitle(titlePlace + TitleBlockSize, declared.Trainer)) {
+  if (withTitle && !InesSizeShowsTitle(declared, titlePlace + TitleBlockSize)) {
     CloseIfOpen(header);
     ErrorBox(SaveErrorText);
   }

@@ -112,8 +112,7 @@ std::string ConsoleText(const Nes2Fields& fields) {
   }
 }
 
-std::vector<InfoRow> HeaderDetailRows(const ImageInfo& info) {
-  if (!HoldsField(info, FieldSubmapper)) return {};
+std::vector<InfoRow> Nes2Rows(const ImageInfo& info) {
   const Nes2Fields& fields = info.Nes2Info;
   std::vector<InfoRow> rows;
   rows.push_back({0, "Mapper / submapper  ", std::to_string(info.Mapper) + " / " + std::to_string(fields.Submapper)});
@@ -121,6 +120,47 @@ std::vector<InfoRow> HeaderDetailRows(const ImageInfo& info) {
   rows.push_back({0, "CHR RAM / NVRAM     ", MemoryText(fields.ChrRamBytes) + " / " + MemoryText(fields.ChrNvramBytes)});
   rows.push_back({0, "Timing              ", TimingText(fields.Timing)});
   if (fields.ConsoleType != 0) rows.push_back({0, "Console type        ", ConsoleText(fields)});
+  return rows;
+}
+
+// --- What an iNES 1.0 header says beyond the classic rows, where set ---------
+
+std::string InesOneConsoleText(uint8_t console) {
+  static const char* const names[] = {"", "VS UniSystem", "PlayChoice-10", "VS UniSystem and PlayChoice-10"};
+  return names[console & 0x03];
+}
+
+// Byte 10: bits 0-1 the TV system, bit 4 no PRG RAM, bit 5 bus conflicts.
+std::string Flags10Text(uint8_t flags) {
+  static const char* const systems[] = {"NTSC", "NTSC and PAL", "PAL", "NTSC and PAL"};
+  std::string text = systems[flags & 0x03];
+  if ((flags & 0x10) != 0) text += ", no PRG RAM";
+  if ((flags & 0x20) != 0) text += ", bus conflicts";
+  static const char* const hex = "0123456789ABCDEF";
+  return text + " (" + hex[flags >> 4] + hex[flags & 0x0F] + "h)";
+}
+
+std::vector<InfoRow> InesOneRows(const ImageInfo& info) {
+  const InesOneFields fields = InesOneFieldsOf(info);
+  std::vector<InfoRow> rows;
+  if (fields.Console != 0) rows.push_back({0, "Console type        ", InesOneConsoleText(fields.Console)});
+  if (fields.PrgRamUnits != 0) {
+    rows.push_back({0, "PRG RAM             ", std::to_string(int32_t{fields.PrgRamUnits} * 8192) + " bytes (" +
+                                                   std::to_string(fields.PrgRamUnits) + " x 8kb pages)"});
+  }
+  if (fields.Pal) rows.push_back({0, "TV system           ", "PAL"});
+  if (fields.Flags10 != 0) rows.push_back({0, "Byte 10             ", Flags10Text(fields.Flags10)});
+  return rows;
+}
+
+std::vector<InfoRow> HeaderDetailRows(const ImageInfo& info) {
+  if (info.Format != FormatInes) return {};
+  std::vector<InfoRow> rows = info.Generation == InesNes2 ? Nes2Rows(info) : InesOneRows(info);
+  const int64_t missing = InesMissingBytes(info);
+  if (missing > 0) {
+    // A short label: the sentence fills the rest of the row.
+    rows.push_back({0, "Missing  ", std::to_string(missing) + " bytes: the file is shorter than its header declares"});
+  }
   return rows;
 }
 

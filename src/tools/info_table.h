@@ -19,9 +19,11 @@ void ShowImageInfo(ImageInfo info, int highlight);
 // screen: ">" just left of the text window (inside the frame).
 void MarkChosenRow();
 
-// The rows an NES 2.0 header adds in the view (mapper and submapper, RAM,
-// timing, console type when not NES), in the table's colours; none for other
-// images.
+// The rows an iNES header adds in the view, in the table's colours: for NES
+// 2.0 mapper and submapper, RAM, timing, console type when not NES; for iNES
+// 1.0 each of its VS and PlayChoice-10 bits, PRG RAM, TV system and byte 10
+// that is set; for every generation the bytes a file shorter than its header
+// declares lacks. None for other images.
 int HeaderDetailRowCount(const ImageInfo& info);
 void ShowHeaderDetails(ImageInfo info);
 

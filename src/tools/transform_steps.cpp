@@ -86,7 +86,7 @@ void PutTargetsInPlace(const std::vector<ByteFile*>& targets) {
 }
 
 void WarnOfLostNes2Fields(const ImageInfo& info, const std::string& layout) {
-  if (!info.Nes2) return;
+  if (info.Generation != InesNes2) return;
   MessageBox("Warning!",
              "The source image has an NES 2.0 header, and the " + layout +
                  "\r"

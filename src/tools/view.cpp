@@ -10,7 +10,7 @@ namespace cartola {
 
 namespace {
 
-// The banner grows by the rows an NES 2.0 header adds to the table.
+// The banner grows by the rows an iNES header adds to the table.
 constexpr int ViewBannerHeight = 15;
 
 }  // namespace
