@@ -1,6 +1,7 @@
 #include "support/memory_file_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -16,19 +17,23 @@ struct MemoryFileSystem::Node {
   int64_t Size = 0;
   bool Readable = true;
   bool Writable = true;
-  int64_t Modified = 0;  // clock ticks
+  int64_t Modified = 0;  // nanoseconds since 1970
   std::map<std::string, NodePointer> Entries;  // a directory's, by name
 };
 
 namespace {
 
 MemoryFileSystem* LatestMade = nullptr;
+// Shared by every memory file system of the process, so no node is taken for
+// one of an earlier file system (a cache that knows a directory by its
+// identity and time must see a new one).
+uint64_t NextInode = 1;
+int64_t LastModified = 0;
 
 constexpr uint64_t MemoryDevice = 0x6D656D;
 constexpr size_t LongestName = 255;       // as NAME_MAX
 constexpr size_t MostOpenHandles = 1024;  // as a usual descriptor limit
-constexpr int64_t ClockStart = 1600000000;  // seconds of tick 0
-constexpr int64_t TicksPerSecond = 1000000000;
+constexpr int64_t NanosecondsPerSecond = 1000000000;
 
 std::vector<std::string> Components(const std::string& path) {
   std::vector<std::string> parts;
@@ -72,7 +77,13 @@ MemoryFileSystem::NodePointer MemoryFileSystem::NewNode(FileKind kind) {
   return node;
 }
 
-void MemoryFileSystem::Touch(Node& node) { node.Modified = ++Clock; }
+// The time now, as a disk keeps it, but never the same twice, so every
+// change shows in the time.
+void MemoryFileSystem::Touch(Node& node) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  LastModified = std::max(LastModified + 1, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  node.Modified = LastModified;
+}
 
 // Walks `path` from the root. A missing or non-directory component on the
 // way fails the walk; the last one may be missing. "." and ".." as the last
@@ -140,8 +151,8 @@ FileStatus MemoryFileSystem::StatusOf(const Node& node) const {
   status.Device = MemoryDevice;
   status.Inode = node.Inode;
   status.Size = node.Kind == FileKind::Regular ? node.Size : 0;
-  status.ModifiedSeconds = ClockStart + node.Modified / TicksPerSecond;
-  status.ModifiedNanoseconds = static_cast<int32_t>(node.Modified % TicksPerSecond);
+  status.ModifiedSeconds = node.Modified / NanosecondsPerSecond;
+  status.ModifiedNanoseconds = static_cast<int32_t>(node.Modified % NanosecondsPerSecond);
   return status;
 }
 
@@ -337,6 +348,7 @@ bool MemoryFileSystem::WriteFile(const std::string& path, const std::string& byt
     if (!place.Directory) return false;
     place.Entry = NewNode(FileKind::Regular);
     place.Directory->Entries[place.Name] = place.Entry;
+    Touch(*place.Directory);
   }
   if (place.Entry->Kind != FileKind::Regular) return false;
   place.Entry->Bytes = bytes;
@@ -364,8 +376,12 @@ bool MemoryFileSystem::MakeDirectory(const std::string& path) {
     reached += part;
     Place place;
     if (Find(reached, place) != FileOk) return false;
-    if (!place.Entry && place.Directory) place.Directory->Entries[place.Name] = NewNode(FileKind::Directory);
-    else if (!place.Entry || place.Entry->Kind != FileKind::Directory) return false;
+    if (!place.Entry && place.Directory) {
+      place.Directory->Entries[place.Name] = NewNode(FileKind::Directory);
+      Touch(*place.Directory);
+    } else if (!place.Entry || place.Entry->Kind != FileKind::Directory) {
+      return false;
+    }
     reached += '/';
   }
   return true;
@@ -400,6 +416,7 @@ bool MemoryFileSystem::Link(const std::string& existing, const std::string& name
   if (FindExisting(existing, node) != FileOk || node->Kind != FileKind::Regular) return false;
   if (Find(name, place) != FileOk || place.Entry || !place.Directory) return false;
   place.Directory->Entries[place.Name] = node;
+  Touch(*place.Directory);
   return true;
 }
 
@@ -411,7 +428,8 @@ std::string Describe(const MemoryFileSystem::Node& node) {
   const std::string mode = std::string(node.Readable ? "r" : "-") + (node.Writable ? "w" : "-");
   if (node.Kind == FileKind::Directory) return "dir " + mode;
   if (node.Size > (int64_t{64} << 20))
-    return "file " + mode + " size " + std::to_string(node.Size) + " time " + std::to_string(node.Modified);
+    return "file " + mode + " size " + std::to_string(node.Size) + " inode " + std::to_string(node.Inode) +
+           " time " + std::to_string(node.Modified);
   std::string bytes = node.Bytes;
   bytes.resize(static_cast<size_t>(node.Size), '\0');
   return "file " + mode + " " + bytes;
@@ -437,8 +455,7 @@ std::map<std::string, std::string> MemoryFileSystem::Snapshot(const std::string&
 
 void MemoryFileSystem::Clear() {
   Handles.clear();
-  Root->Entries.clear();
-  Touch(*Root);
+  Root = NewNode(FileKind::Directory);
 }
 
 int MemoryFileSystem::OpenHandleCount() const { return static_cast<int>(Handles.size()); }

@@ -40,7 +40,7 @@ class MemoryFileSystem final : public FileSystem {
   // Entries of a directory below the root, "a/b" for nested ones, with
   // their bytes ("" for directories), sorted; for tests that tell what changed.
   std::map<std::string, std::string> Snapshot(const std::string& directory = "") const;
-  // Empties the root and closes every handle.
+  // Empties the file system (a new root) and closes every handle.
   void Clear();
   int OpenHandleCount() const;
 
@@ -91,8 +91,6 @@ class MemoryFileSystem final : public FileSystem {
   NodePointer Root;
   std::map<intptr_t, OpenFile> Handles;
   intptr_t NextHandle = 1000;
-  uint64_t NextInode = 1;
-  int64_t Clock = 0;  // ticks of the modification times
   FileSystem* Replaced;
   MemoryFileSystem* OuterCurrent;
 };

@@ -94,8 +94,9 @@ void RenameFile(const std::string& from, const std::string& to) {
 
 void RemoveFile(const std::string& path) {
   if (MemoryFileSystem* memory = MemoryFileSystem::Current())
-    return Require(memory->Erase(path) == FileOk, "remove", path);
-  fs::remove(fs::u8path(path));
+    return static_cast<void>(memory->Erase(path));
+  std::error_code ignored;
+  fs::remove(fs::u8path(path), ignored);
 }
 
 std::string MakeFreshDirectory(const std::string& prefix) {

@@ -43,7 +43,7 @@ void MakeDirectory(const std::string& path);  // with any missing parents
 void ResizeFile(const std::string& path, int64_t size);  // sparse: zeros, nothing written
 void MakeHardLink(const std::string& existing, const std::string& name);
 void RenameFile(const std::string& from, const std::string& to);
-void RemoveFile(const std::string& path);
+void RemoveFile(const std::string& path);  // nothing when missing
 
 // The lines of a text file that ends its lines with CR LF. `whole`, when
 // given, tells whether nothing stands behind the last CR LF.
