@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "image/file_services.h"
@@ -62,7 +61,7 @@ void MakePasofamiSet(const std::string& title, bool withNam) {
 class Editor : public ::testing::Test {
  protected:
   void TearDown() override { TakeFileError(); }
-  TempDir dir;
+  MemoryDir dir;
 };
 
 // --- Moving between items ------------------------------------------------------
@@ -181,7 +180,7 @@ TEST_F(Editor, ALongPathIsEditedWhole) {
   std::string path;
   for (char part : {'a', 'b', 'c'}) {
     path += std::string(100, part);
-    ASSERT_TRUE(std::filesystem::create_directory(path));
+    MakeDirectory(path);
     path += "/";
   }
   path += "game.nes";
