@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string keys = parts.back();
   parts.pop_back();
   parts.resize(4);
-  EnterEmptyScratchDirectory();
+  EmptyScratchDisk();
 
   std::string name = "game.nes";
   if (mode & 1) {
