@@ -28,7 +28,9 @@ void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::s
     FuzzCheck(after.size() == before.size() && after.compare(512, std::string::npos, before, 512) == 0,
               "the editor changed the data behind an FFE header");
   } else if (loaded.Format == FormatInes && before.size() >= 16) {
-    const size_t end = before.size() - (loaded.HasTitle ? TitleBlockSize : 0);
+    // A title block of a file under 144 bytes overlaps the header: then no
+    // data byte lies outside it.
+    const size_t end = std::max<size_t>(16, before.size() - (loaded.HasTitle ? TitleBlockSize : 0));
     FuzzCheck(after.size() >= end && after.compare(16, end - 16, before, 16, end - 16) == 0,
               "the editor changed data of an iNES image");
     if (InesMissingBytes(loaded) > 0) FuzzCheck(after.size() == before.size(), "the editor grew a short file");
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string keys = parts.back();
   parts.pop_back();
   parts.resize(4);
-  EnterEmptyScratchDirectory();
+  EmptyScratchDisk();
 
   std::string name = "game.nes";
   if (mode & 1) {

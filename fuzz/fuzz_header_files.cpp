@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   std::vector<FuzzBytes> parts = SplitParts(data + 1, size - 1, 2);
   parts.resize(2);
-  EnterEmptyScratchDirectory();
+  EmptyScratchDisk();
   switch (mode & 3) {
     case 0: FuzzLoadHeader(parts[0], parts[1], (mode & 0x04) != 0); break;
     case 1: FuzzSaveHeader(parts[0]); break;

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   std::vector<FuzzBytes> parts = SplitParts(data + 1, size - 1, 4);
   parts.resize(4);
-  EnterEmptyScratchDirectory();
+  EmptyScratchDisk();
 
   std::vector<std::string> arguments = {"w", "game.nes"};
   std::string typed = "game.nes";

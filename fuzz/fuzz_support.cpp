@@ -1,22 +1,16 @@
 #include "fuzz_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "image/file_services.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "screen/boxes.h"
+#include "support/memory_file_system.h"
 
 namespace cartola {
-
-namespace fs = std::filesystem;
 
 const std::string PartSeparator = "\x7f|\x7f";
 
@@ -44,46 +38,32 @@ FuzzBytes PaddedPart(const FuzzBytes& part) {
 
 namespace {
 
-std::string ScratchPath() {
-  static std::string path;
-  if (!path.empty()) return path;
-  const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-  std::string pattern = std::string(base) + "/cartola-fuzz-XXXXXX";
-  if (!mkdtemp(pattern.data())) std::abort();
-  path = pattern;
-  return path;
+// One disk for the whole run, emptied for each input.
+MemoryFileSystem& Disk() {
+  static MemoryFileSystem disk;
+  return disk;
 }
 
 }  // namespace
 
-void EnterEmptyScratchDirectory() {
-  const std::string path = ScratchPath();
-  if (fs::current_path() != path) fs::current_path(path);
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(path)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(entry.path(), error);
-  }
-}
+void EmptyScratchDisk() { Disk().Clear(); }
 
 void WriteScratchFile(const std::string& name, const FuzzBytes& bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!Disk().WriteFile(name, bytes)) std::abort();
 }
 
 FuzzBytes ReadScratchFile(const std::string& name, bool* exists) {
-  std::ifstream in(name, std::ios::binary);
-  if (exists) *exists = static_cast<bool>(in);
-  return FuzzBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  FuzzBytes bytes;
+  const bool found = Disk().ReadFile(name, bytes);
+  if (exists) *exists = found;
+  return bytes;
 }
 
 std::vector<std::pair<std::string, FuzzBytes>> ScratchSnapshot() {
   std::vector<std::pair<std::string, FuzzBytes>> files;
-  for (const auto& entry : fs::directory_iterator(ScratchPath())) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().filename().string();
-    files.emplace_back(name, ReadScratchFile(name));
-  }
+  Disk().ListDirectory("", [&](const char* name, FileKind kind) {
+    if (kind == FileKind::Regular) files.emplace_back(name, ReadScratchFile(name));
+  });
   std::sort(files.begin(), files.end());
   return files;
 }

@@ -1,5 +1,6 @@
-// Shared pieces of the fuzz targets: a private scratch directory, input split
-// into parts, and a fresh in-memory run of the program for every input.
+// Shared pieces of the fuzz targets: scratch files on a file system held in
+// memory, input split into parts, and a fresh in-memory run of the program
+// for every input.
 #pragma once
 
 #include <cstddef>
@@ -23,15 +24,15 @@ std::vector<FuzzBytes> SplitParts(const uint8_t* data, size_t size, size_t maxPa
 // large files.
 FuzzBytes PaddedPart(const FuzzBytes& part);
 
-// Makes a scratch directory of this process the current one (once), and
-// empties it (every call), so each input starts from the same files.
-void EnterEmptyScratchDirectory();
+// Puts the memory file system in use (once) and empties it (every call), so
+// each input starts from the same files and no call reaches the disk.
+void EmptyScratchDisk();
 
 void WriteScratchFile(const std::string& name, const FuzzBytes& bytes);
 // The file's bytes; `exists` false when there is no such file.
 FuzzBytes ReadScratchFile(const std::string& name, bool* exists = nullptr);
 
-// Every regular file of the scratch directory with its contents, by name.
+// Every regular file of the scratch disk's root with its contents, by name.
 std::vector<std::pair<std::string, FuzzBytes>> ScratchSnapshot();
 
 // A fresh in-memory console with `keys`, the command line `arguments` (after

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string keys = parts.back();
   parts.pop_back();
   parts.resize(4);
-  EnterEmptyScratchDirectory();
+  EmptyScratchDisk();
 
   const std::string source = tool.Source;
   if (source == "game" || source == "game.prm") {

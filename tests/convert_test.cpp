@@ -3,7 +3,6 @@
 // question after FFE to iNES.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@ namespace cartola {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 ToolEnd RunConvertWith(const std::string& file, const std::string& keys = "") {
   return RunToolToEnd({"c", file}, keys, RunNamedTool);
@@ -43,7 +41,7 @@ std::string AnswerNo() { return keys::Right + keys::Enter; }
 
 class ConvertTest : public ::testing::Test {
  protected:
-  TempDir Dir;
+  MemoryDir Dir;
 };
 
 struct InesToFfeCase {
@@ -119,7 +117,7 @@ TEST_F(ConvertTest, TargetNamesKeepDirectoryAndTheStoredBaseName) {
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.Argument);
-    if (*c.Directory) fs::create_directories(c.Directory);
+    if (*c.Directory) MakeDirectory(c.Directory);
     WriteFileBytes(c.OnDisk, MakeInes({1, 1, 0, 0, false, "", 0}));
 
     RunConvertWith(c.Argument);
@@ -145,7 +143,7 @@ TEST_F(ConvertTest, RefusalsCreateNoFileAndChangeNothing) {
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.Argument);
-    TempDir own;
+    MemoryDir own;
     WriteFileBytes(c.OnDisk, c.Content);
 
     ToolEnd end = RunConvertWith(c.Argument);
@@ -185,7 +183,7 @@ TEST_F(ConvertTest, WriteFailingDuringTheCopyLeavesTheOldTargetAndTheSourceIntac
   for (const FaultCase& c : cases) {
     for (bool inSystem : {true, false}) {
       SCOPED_TRACE(std::string(c.Source) + (inSystem ? ", copied by the system" : ", copied through the buffer"));
-      TempDir own;
+      MemoryDir own;
       WriteFileBytes(c.Source, c.Content);
       WriteFileBytes(c.Target, Bytes(700, 0x77));
       FailingFileSystem files;
@@ -228,7 +226,7 @@ TEST_F(ConvertTest, QuestionAfterFfeToInesOffersTheEditor) {
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TempDir own;
+    MemoryDir own;
     WriteFileBytes("game.ffe", MakeFfe(2 * 16384));
 
     // The editor, once started, reads Esc when the script is used up and

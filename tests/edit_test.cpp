@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -64,7 +63,7 @@ void MakePasofamiSet(const std::string& title, bool withNam) {
 class Editor : public ::testing::Test {
  protected:
   void TearDown() override { TakeFileError(); }
-  TempDir dir;
+  MemoryDir dir;
 };
 
 // --- Moving between items ------------------------------------------------------
@@ -194,7 +193,7 @@ TEST_F(Editor, ALongPathIsEditedWhole) {
   std::string path;
   for (char part : {'a', 'b', 'c'}) {
     path += std::string(100, part);
-    ASSERT_TRUE(std::filesystem::create_directory(path));
+    MakeDirectory(path);
     path += "/";
   }
   path += "game.nes";

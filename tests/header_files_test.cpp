@@ -51,7 +51,7 @@ Bytes HeaderFile(uint8_t prg, uint8_t chr, uint8_t flags6, const std::string* ti
 
 class HeaderFilesTest : public ::testing::Test {
  protected:
-  TempDir Dir;
+  MemoryDir Dir;
 };
 
 TEST_F(HeaderFilesTest, SaveCopiesTheHeaderAsStoredAndTheTitleWhenThereIsOne) {
@@ -87,7 +87,7 @@ TEST_F(HeaderFilesTest, SaveShowsBannerTablePanelAndEndsOnRow21) {
 }
 
 TEST_F(HeaderFilesTest, SaveDerivesTheNameFromTheImagesDirectoryAndBaseName) {
-  fs::create_directories("Roms");
+  MakeDirectory("Roms");
   WriteFileBytes("Roms/Game.NES", InesWithOddHeader(false));
 
   SaveHeader("Roms/Game.NES");
@@ -100,8 +100,8 @@ TEST_F(HeaderFilesTest, SaveRefusesAnImageThatIsItsOwnHeaderFile) {
   const Bytes image = InesWithOddHeader(true);
   for (const char* name : {"x.hdr", "X.HDR"}) {
     SCOPED_TRACE(name);
-    fs::remove_all(Dir.Path + "/x.hdr");
-    fs::remove_all(Dir.Path + "/X.HDR");
+    RemoveFile(Dir.Path + "/x.hdr");
+    RemoveFile(Dir.Path + "/X.HDR");
     WriteFileBytes(name, image);
 
     ToolEnd end = SaveHeader(name);
@@ -214,7 +214,7 @@ TEST_F(HeaderFilesTest, LoadRefusesAHeaderThatDeclaresMoreThanTheImageHolds) {
 }
 
 TEST_F(HeaderFilesTest, LoadRefusesAHeaderFileThatCannotBeOpened) {
-  fs::create_directory("dir.hdr");
+  MakeDirectory("dir.hdr");
   const Bytes image = InesWithOddHeader(false);
   for (const char* header : {"Missing.HDR", "dir.hdr"}) {
     SCOPED_TRACE(header);

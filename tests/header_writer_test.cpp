@@ -2,7 +2,6 @@
 // files it must leave alone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "image/file_services.h"
@@ -42,7 +41,7 @@ class HeaderWriter : public ::testing::Test {
  protected:
   void SetUp() override { TakeFileError(); }
   void TearDown() override { TakeFileError(); }
-  TempDir dir;
+  MemoryDir dir;
 };
 
 // Bytes 12 to 15 set: an archaic header, whose bytes 7 to 15 are no header
@@ -168,7 +167,7 @@ TEST_F(HeaderWriter, PrmFileIsTheSeventyTwoBytesBesideTheImage) {
     int32_t chr;
     std::string text;
   };
-  std::filesystem::create_directory("sub");
+  MakeDirectory("sub");
   const Case cases[] = {
       {"game.prm", "game.prm", 1, true, 2, PrmText('V', 'E', 'C')},
       {"game.nes", "game.prm", 0, false, 0, PrmText('H', ' ', 'M')},

@@ -2,7 +2,6 @@
 // over a directory in-process, the screen, the result messages and failures.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@ namespace cartola {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 const std::string DetailedTop8 = std::string(
     "──────────────┬────────────────────────┬───────┬───────┬─────┬─────┬─────┬─────");
@@ -172,7 +170,7 @@ TEST(ListLines, RowsColumnByColumn) {
 // --- The directory search ---------------------------------------------------
 
 TEST(DirectorySearchTest, AnEmptyDirectoryHasNoFirstFile) {
-  TempDir dir;
+  MemoryDir dir;
   WriteFileBytes(".only-hidden", Bytes(1, 'x'));
   DirectorySearch search;
   std::string name = "unchanged";
@@ -214,7 +212,7 @@ Bytes TitledInes(int prg, int chr, uint8_t flags6, uint8_t flags7, const std::st
 
 class ListsTest : public ::testing::Test {
  protected:
-  TempDir Dir;
+  MemoryDir Dir;
 };
 
 TEST_F(ListsTest, DetailedListOfTwoImagesAndATextFileInBothModes) {
@@ -276,7 +274,7 @@ TEST_F(ListsTest, EveryKindOfEntryInOneDirectory) {
   WriteFileBytes("locked.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
   MakeReadOnly("locked.nes");
   WriteFileBytes(".hidden.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
-  fs::create_directory("folder.nes");
+  MakeDirectory("folder.nes");
   WriteFileBytes("short.nes", {0x4E, 0x45, 0x53, 0x1A, 1});
 
   RunList("L", "list.txt");
@@ -331,7 +329,7 @@ TEST_F(ListsTest, NoImageMakesNoListFile) {
     WriteFileBytes("list.txt", Bytes(10, 'o'));
     RunList(tool, "list.txt");
     EXPECT_EQ(ReadFileBytes("list.txt"), Bytes(10, 'o'));
-    fs::remove("list.txt");
+    RemoveFile("list.txt");
   }
 }
 

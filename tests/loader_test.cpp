@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 #include "image/file_services.h"
@@ -20,7 +19,6 @@ namespace cartola {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 using Files = std::vector<std::pair<std::string, Bytes>>;
 
@@ -168,7 +166,7 @@ std::vector<LoadCase> LoadCases() {
 void WriteFixture(const Files& files) {
   for (const auto& [path, bytes] : files) {
     size_t slash = path.find('/');
-    if (slash != std::string::npos) fs::create_directory(path.substr(0, slash));
+    if (slash != std::string::npos) MakeDirectory(path.substr(0, slash));
     WriteFileBytes(path, bytes);
   }
 }
@@ -203,7 +201,7 @@ TEST(LoadImageInfo, FillsTheRecordForEveryFixture) {
   for (const LoadCase& c : LoadCases()) {
     if (FindsAStoredCase(c.Label) && !NamesDifferByCase()) continue;
     SCOPED_TRACE(c.Label);
-    TempDir dir;
+    MemoryDir dir;
     WriteFixture(c.OnDisk);
     const int descriptors = OpenHandleCount();
     ImageInfo info;
@@ -221,10 +219,10 @@ TEST(LoadImageInfo, FillsTheRecordForEveryFixture) {
 }
 
 TEST(LoadImageInfo, ReadsReadOnlyFilesAndRefusesWhatIsNoFileWithoutBlocking) {
-  TempDir dir;
+  MemoryDir dir;
   WriteFileBytes("locked.nes", MakeInes({}));
   MakeReadOnly("locked.nes");
-  fs::create_directory("folder.nes");
+  MakeDirectory("folder.nes");
   ImageInfo locked;
   locked.FileName = "locked.nes";
   EXPECT_TRUE(LoadImageInfo(locked, DefaultImageExtension));
@@ -240,14 +238,14 @@ TEST(LoadImageInfo, ReadsReadOnlyFilesAndRefusesWhatIsNoFileWithoutBlocking) {
 // The record holds sizes below 2 GB; a larger file, or a set larger in all,
 // is no image (sparse files: nothing is written to the disk).
 TEST(LoadImageInfo, AFileOverTwoGigabytesIsNoImage) {
-  TempDir dir;
+  MemoryDir dir;
   WriteFileBytes("huge.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
-  fs::resize_file("huge.nes", int64_t{5} << 30);
+  ResizeFile("huge.nes", int64_t{5} << 30);
   WriteFileBytes("edge.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
-  fs::resize_file("edge.nes", 0x7FFFFFFF);
+  ResizeFile("edge.nes", 0x7FFFFFFF);
   WriteFileBytes("set.prm", Prm(VerticalBatteryLine));
   WriteFileBytes("set.prg", {});
-  fs::resize_file("set.prg", int64_t{3} << 30);
+  ResizeFile("set.prg", int64_t{3} << 30);
   const std::pair<const char*, ImageFormat> cases[] = {
       {"huge.nes", FormatNone}, {"edge.nes", FormatInes}, {"set.prm", FormatNone}};
   for (const auto& [name, format] : cases) {
@@ -260,7 +258,7 @@ TEST(LoadImageInfo, AFileOverTwoGigabytesIsNoImage) {
 }
 
 TEST(LoadImageInfo, AFormatNoneLoadClearsFieldsOfAnEarlierImage) {
-  TempDir dir;
+  MemoryDir dir;
   WriteFileBytes("a.nes", MakeInes({4, 2, 0x13, 0x40, true, "Old", 0}));
   WriteFileBytes("b.nes", Text("plain text file, not an image"));
   ImageInfo info;

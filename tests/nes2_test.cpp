@@ -4,7 +4,6 @@
 // warning when a layout cannot keep the fields.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,12 +24,11 @@ namespace cartola {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // A file of `size` bytes beginning with `start`, the rest a hole of zeros.
 void WriteSparseFile(const std::string& name, const Bytes& start, uintmax_t size) {
   WriteFileBytes(name, start);
-  fs::resize_file(name, size);
+  ResizeFile(name, size);
 }
 
 Bytes FirstBytes(const std::string& name, size_t count) {
@@ -111,7 +109,7 @@ const Nes2Case Cases[] = {
 class Nes2Test : public ::testing::Test {
  protected:
   void TearDown() override { TakeFileError(); }
-  TempDir Dir;
+  MemoryDir Dir;
 };
 
 TEST_F(Nes2Test, HeadersAreLoadedShownAndKeptButForWhatWasEdited) {
@@ -141,7 +139,7 @@ TEST_F(Nes2Test, HeadersAreLoadedShownAndKeptButForWhatWasEdited) {
       SCOPED_TRACE(edit.What);
       WriteSparseFile("game.nes", c.Header, 16 + c.DataBytes);
       Edit("game.nes", edit.Keys);
-      EXPECT_EQ(fs::file_size("game.nes"), 16 + c.DataBytes);
+      EXPECT_EQ(ReadFileBytes("game.nes").size(), 16 + c.DataBytes);
       EXPECT_EQ(FirstBytes("game.nes", 16), Changed(c.Header, edit.Changes));
     }
   }
@@ -186,8 +184,8 @@ TEST_F(Nes2Test, ConvertAndJoinWriteCountsAbove255InNes2Form) {
   ImageInfo converted = LoadedImage("big.nes");
   EXPECT_EQ(converted.Generation, InesNes2);
   EXPECT_EQ(converted.PrgPages, 256);
-  fs::remove("big.ffe");
-  fs::remove("big.nes");
+  RemoveFile("big.ffe");
+  RemoveFile("big.nes");
 
   // A set of 257 PRG and 300 CHR pages.
   std::string prm = "H" + std::string(32, ' ') + "\r\n1234567890123456789012345678901234\r\n\x1a";
@@ -255,7 +253,7 @@ const ExactSizeCase ExactSizeCases[] = {
 TEST_F(Nes2Test, SizesInsideAPageReachEachTargetToTheByte) {
   for (const ExactSizeCase& c : ExactSizeCases) {
     SCOPED_TRACE(c.What);
-    TempDir dir;
+    MemoryDir dir;
     const Bytes header = {0x4E, 0x45, 0x53, 0x1A, c.SizeBytes[0], c.SizeBytes[1], c.Flags6, 0x08,
                           0, c.SizeBytes[2], 0, 0, 0, 0, 0, 0};
     const Bytes prgData = PatternBytes(c.PrgBytes, 3);
@@ -283,12 +281,12 @@ TEST_F(Nes2Test, SizesInsideAPageReachEachTargetToTheByte) {
     EXPECT_EQ(Slice(ffe, 512, c.PrgBytes + c.ChrBytes), Concat(prgData, chrData));
     EXPECT_EQ(Slice(ffe, 384, 128), title);
 
-    fs::remove("game.nes");
+    RemoveFile("game.nes");
     ASSERT_EQ(RunToolToEnd({"j", "game"}, "", RunNamedTool).ExitCode, 0);
     EXPECT_EQ(ReadFileBytes("game.nes"), image);
 
     // FFE keeps no sizes: back to iNES, every byte follows as it stands.
-    fs::remove("game.nes");
+    RemoveFile("game.nes");
     ASSERT_EQ(RunToolToEnd({"c", "game.ffe"}, keys::Right + keys::Enter, RunNamedTool).ExitCode, 0);
     const Bytes back = ReadFileBytes("game.nes");
     EXPECT_EQ(Slice(back, 16, back.size() - 16), Slice(image, 16, image.size() - 16));

@@ -3,7 +3,6 @@
 // write failing during the copy, and the screen they leave.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,6 @@ namespace cartola {
 
 namespace {
 
-namespace fs = std::filesystem;
 
 ToolEnd RunSplitWith(const std::string& file, const std::string& keys = "") {
   return RunToolToEnd({"s", file}, keys, RunNamedTool);
@@ -39,7 +37,7 @@ Bytes PrmFile(bool vertical, bool battery, bool chr) {
 
 class SplitJoinTest : public ::testing::Test {
  protected:
-  TempDir Dir;
+  MemoryDir Dir;
 };
 
 struct SplitCase {
@@ -58,7 +56,7 @@ TEST_F(SplitJoinTest, SplitOfAnInesImageCutsItIntoTheSetFiles) {
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TempDir own;
+    MemoryDir own;
     const Bytes source = MakeInes(c.Image);
     WriteFileBytes("game.nes", source);
 
@@ -116,7 +114,7 @@ struct RefusalCase {
 
 void ExpectRefused(const RefusalCase& c, const std::function<ToolEnd(const std::string&)>& run) {
   SCOPED_TRACE(c.Argument);
-  TempDir own;
+  MemoryDir own;
   WriteFileBytes(c.OnDisk, c.Content);
 
   ToolEnd end = run(c.Argument);
@@ -169,7 +167,7 @@ void ExpectOldSetAndNothingElse(const Bytes& source) {
 TEST_F(SplitJoinTest, SplitWithAWriteFailingDuringTheCopyLeavesTheOldSet) {
   for (bool titled : {true, false}) {
     SCOPED_TRACE(titled ? "with title" : "without title");
-    TempDir own;
+    MemoryDir own;
     const Bytes source = MakeInes({2, 1, 0x04, 0, titled, "Lost", 0});
     WriteFileBytes("game.nes", source);
     WriteOldSet();
@@ -191,10 +189,10 @@ TEST_F(SplitJoinTest, SplitWithAWriteFailingDuringTheCopyLeavesTheOldSet) {
 TEST_F(SplitJoinTest, SplitNamesTheSetFileThatCannotBeMade) {
   for (const char* blocked : {"game.chr", "game.nam"}) {
     SCOPED_TRACE(blocked);
-    TempDir own;
+    MemoryDir own;
     const Bytes source = MakeInes({1, 1, 0x00, 0, true, "Kept Out", 0});
     WriteFileBytes("game.nes", source);
-    fs::create_directory(blocked);
+    MakeDirectory(blocked);
 
     ToolEnd end = RunSplitWith("game.nes");
 
@@ -211,8 +209,8 @@ TEST_F(SplitJoinTest, SplitIntoHardLinkedSetFilesWritesEachWhole) {
   const Bytes source = MakeInes({1, 1, 0x00, 0, false, "", 0});
   WriteFileBytes("game.nes", source);
   WriteFileBytes("shared.bin", Bytes(10, 1));
-  fs::create_hard_link("shared.bin", "game.prg");
-  fs::create_hard_link("shared.bin", "game.chr");
+  MakeHardLink("shared.bin", "game.prg");
+  MakeHardLink("shared.bin", "game.chr");
 
   ToolEnd end = RunSplitWith("game.nes");
 
@@ -262,7 +260,7 @@ TEST_F(SplitJoinTest, JoinPutsHeaderPrgChrAndTitleTogether) {
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TempDir own;
+    MemoryDir own;
     WriteSet(c.Set);
 
     ToolEnd end = RunJoinWith("GAME");  // the loader completes it to game.prm
@@ -293,7 +291,7 @@ TEST_F(SplitJoinTest, SplitThenJoinGivesTheDataBackByteForByte) {
   WriteFileBytes("game.nes", source);
 
   RunSplitWith("game.nes");
-  fs::rename("game.nes", "original.nes");
+  RenameFile("game.nes", "original.nes");
   RunJoinWith("game.prm");
 
   const Bytes joined = ReadFileBytes("game.nes");
@@ -315,7 +313,7 @@ TEST_F(SplitJoinTest, JoinRefusesAnythingButASetAndATargetThatIsASetFile) {
 
 TEST_F(SplitJoinTest, JoinRefusesATargetThatIsTheSetsOwnPrgFile) {
   WriteSet({PrmFile(false, false, false), PatternBytes(16384, 5), {}, {}, false, false});
-  fs::create_hard_link("game.prg", "GAME.NES");
+  MakeHardLink("game.prg", "GAME.NES");
 
   RunJoinWith("game.prm");
 
@@ -330,7 +328,7 @@ TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyLeavesTheOldTarget) {
                         true, true};
   for (bool inSystem : {true, false}) {
     SCOPED_TRACE(inSystem ? "copied by the system" : "copied through the buffer");
-    TempDir own;
+    MemoryDir own;
     WriteSet(set);
     WriteFileBytes("game.nes", Bytes(99, 0x42));
     FailingFileSystem files;

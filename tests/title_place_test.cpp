@@ -97,7 +97,7 @@ std::vector<TitleCase> Cases() {
 class TitlePlace : public ::testing::Test {
  protected:
   void TearDown() override { TakeFileError(); }
-  TempDir Dir;
+  MemoryDir Dir;
 };
 
 TEST_F(TitlePlace, NoDataIsWrittenOverAndTheTitleReadsBack) {

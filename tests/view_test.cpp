@@ -48,7 +48,7 @@ Bytes PasofamiPrm(char mirroring, char battery) {
 }
 
 TEST(ViewTool, InesImageRowByRow) {
-  TempDir dir;
+  MemoryDir dir;
   WriteFileBytes("game.nes", MakeInes({2, 1, 0x01, 0x00, true, "Hello World", 0}));
   ASSERT_TRUE(View({"game.nes"}));
   EXPECT_EQ(WindowRow(2), Padded(std::string(25, ' ') + "View Cartola Information"));
@@ -70,7 +70,7 @@ TEST(ViewTool, InesImageRowByRow) {
 }
 
 TEST(ViewTool, InesFlagsEmptyRomsAndNoTitle) {
-  TempDir dir;
+  MemoryDir dir;
   // Battery, trainer and four-screen; no pages at all, so no title either.
   WriteFileBytes("flags.nes", MakeInes({0, 0, 0x0E, 0x00, false, "", 0}));
   ASSERT_TRUE(View({"flags.nes"}));
@@ -101,7 +101,7 @@ TEST(ViewTool, BankModeTexts) {
       {200, "Invalid - contact Mardwick                              "},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    MemoryDir dir;
     uint8_t flags6 = static_cast<uint8_t>((c.Mapper & 0x0F) << 4);
     uint8_t flags7 = static_cast<uint8_t>(c.Mapper & 0xF0);
     WriteFileBytes("m.nes", MakeInes({1, 0, flags6, flags7, false, "", 0}));
@@ -112,7 +112,7 @@ TEST(ViewTool, BankModeTexts) {
 }
 
 TEST(ViewTool, LongTitleShowsItsFirst55Characters) {
-  TempDir dir;
+  MemoryDir dir;
   std::string title;
   for (int i = 0; i < 100; ++i) title += static_cast<char>('a' + i % 26);
   WriteFileBytes("long.nes", MakeInes({1, 0, 0, 0, true, title, 0}));
@@ -121,7 +121,7 @@ TEST(ViewTool, LongTitleShowsItsFirst55Characters) {
 }
 
 TEST(ViewTool, FfeImageShowsEightRows) {
-  TempDir dir;
+  MemoryDir dir;
   WriteFileBytes("game.ffe", MakeFfe(2 * 16384, "FFE Title"));
   ASSERT_TRUE(View({"game.ffe"}));
   ExpectRows(4, {
@@ -139,7 +139,7 @@ TEST(ViewTool, FfeImageShowsEightRows) {
 }
 
 TEST(ViewTool, PasofamiSetShowsEightRows) {
-  TempDir dir;
+  MemoryDir dir;
   WriteFileBytes("set.prm", PasofamiPrm('V', 'E'));
   WriteFileBytes("set.prg", PatternBytes(16384 + 512, 1));
   WriteFileBytes("set.chr", PatternBytes(2 * 8192, 2));
@@ -159,7 +159,7 @@ TEST(ViewTool, PasofamiSetShowsEightRows) {
 }
 
 TEST(ViewTool, Colours) {
-  TempDir dir;
+  MemoryDir dir;
   WriteFileBytes("game.nes", MakeInes({1, 1, 0, 0, false, "", 0}));
   ASSERT_TRUE(View({"game.nes"}));
   EXPECT_EQ(CellAttr(28, 2), 0x1E);  // caption: yellow on blue
@@ -174,7 +174,7 @@ TEST(ViewTool, WhichArgumentIsViewed) {
   const std::vector<std::vector<std::string>> commandLines = {
       {"b.nes"}, {"a.nes", "b.nes"}, {"a.nes", "b.nes", "c.nes"}, {"w", "b.nes"}, {"W", "B"}};
   for (const auto& arguments : commandLines) {
-    TempDir dir;
+    MemoryDir dir;
     WriteFileBytes("b.nes", MakeInes({1, 0, 0, 0, false, "", 0}));
     ASSERT_TRUE(View(arguments));
     EXPECT_EQ(WindowRow(4), Padded("Filename            b.nes (16400 bytes)"))
@@ -199,7 +199,7 @@ TEST(ViewTool, Refusals) {
       {"Notes.TXT", "notes.txt", text, "Not a Nintendo image file: notes.txt"},
   };
   for (const Case& c : cases) {
-    TempDir dir;
+    MemoryDir dir;
     if (!c.OnDisk.empty()) WriteFileBytes(c.OnDisk, c.Content);
     ASSERT_TRUE(View({c.Argument}));
     EXPECT_NE(Row(1).find("Error!"), std::string::npos) << c.Argument;
@@ -209,7 +209,7 @@ TEST(ViewTool, Refusals) {
 }
 
 TEST(ViewTool, LeavesCursorBelowThePanelInLightGreyOnBlack) {
-  TempDir dir;
+  MemoryDir dir;
   WriteFileBytes("game.nes", MakeInes({1, 0, 0, 0, false, "", 0}));
   ASSERT_TRUE(View({"game.nes"}));
   TextWindow window = CurrentTextWindow();

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/memory_file_system.h"
+
 namespace cartola {
 
 namespace fs = std::filesystem;
@@ -35,6 +37,7 @@ std::string Describe(const fs::directory_entry& entry) {
 }  // namespace
 
 FileSnapshot SnapshotTree(const std::string& root) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current()) return memory->Snapshot(root);
   FileSnapshot snapshot;
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();

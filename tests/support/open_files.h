@@ -4,6 +4,9 @@
 
 namespace cartola {
 
+// The system's handles and those of the memory file system while one lives.
 int OpenHandleCount();
+// The system's handles alone, as each system counts them.
+int SystemHandleCount();
 
 }  // namespace cartola

@@ -28,26 +28,75 @@ TempDir::~TempDir() {
   fs::remove_all(Path, ignored);
 }
 
+namespace {
+
+void Require(bool done, const std::string& what, const std::string& path) {
+  if (!done) throw std::runtime_error("cannot " + what + " " + path);
+}
+
+}  // namespace
+
 void WriteFileBytes(const std::string& path, const Bytes& bytes) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current())
+    return Require(memory->WriteFile(path, std::string(bytes.begin(), bytes.end())), "write", path);
   std::ofstream out(fs::u8path(path), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 Bytes ReadFileBytes(const std::string& path) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current()) {
+    std::string bytes;
+    memory->ReadFile(path, bytes);
+    return Bytes(bytes.begin(), bytes.end());
+  }
   std::ifstream in(fs::u8path(path), std::ios::binary);
   if (!in) return {};
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool PathExists(const std::string& path) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current()) return memory->Exists(path);
   std::error_code ignored;
   return fs::exists(fs::symlink_status(fs::u8path(path), ignored));
 }
 
 // No write permission for anybody; on Windows the read-only attribute.
 void MakeReadOnly(const std::string& path) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current())
+    return Require(memory->SetWritable(path, false), "make read-only", path);
   fs::permissions(fs::u8path(path), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+void MakeDirectory(const std::string& path) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current())
+    return Require(memory->MakeDirectory(path), "make the directory", path);
+  fs::create_directories(fs::u8path(path));
+}
+
+void ResizeFile(const std::string& path, int64_t size) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current())
+    return Require(memory->Resize(path, size), "resize", path);
+  fs::resize_file(fs::u8path(path), static_cast<uintmax_t>(size));
+}
+
+void MakeHardLink(const std::string& existing, const std::string& name) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current())
+    return Require(memory->Link(existing, name), "link to", existing);
+  fs::create_hard_link(fs::u8path(existing), fs::u8path(name));
+}
+
+void RenameFile(const std::string& from, const std::string& to) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current())
+    return Require(memory->Rename(from, to) == FileOk, "rename", from);
+  fs::rename(fs::u8path(from), fs::u8path(to));
+}
+
+void RemoveFile(const std::string& path) {
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current())
+    return static_cast<void>(memory->Erase(path));
+  std::error_code ignored;
+  fs::remove(fs::u8path(path), ignored);
 }
 
 std::string MakeFreshDirectory(const std::string& prefix) {

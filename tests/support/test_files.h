@@ -1,9 +1,12 @@
-// Small files made by the tests themselves, in a fresh temporary directory.
+// Small files made by the tests themselves, in a fresh temporary directory
+// or in memory.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/memory_file_system.h"
 
 namespace cartola {
 
@@ -20,14 +23,27 @@ struct TempDir {
   std::string Previous;  // the current directory before
 };
 
+// The in-memory counterpart of TempDir: an empty memory file system in use
+// for as long as it lives. The helpers below then work on its files.
+struct MemoryDir {
+  MemoryFileSystem Files;
+  std::string Path;  // the root, also the current directory: "" + "/" + name is that name
+};
+
 // A new directory of its own in the temporary folder, its name beginning
 // with `prefix`; its absolute path.
 std::string MakeFreshDirectory(const std::string& prefix);
 
+// These work on the memory file system while one lives, else on the disk.
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);  // empty when missing
 bool PathExists(const std::string& path);
 void MakeReadOnly(const std::string& path);
+void MakeDirectory(const std::string& path);  // with any missing parents
+void ResizeFile(const std::string& path, int64_t size);  // sparse: zeros, nothing written
+void MakeHardLink(const std::string& existing, const std::string& name);
+void RenameFile(const std::string& from, const std::string& to);
+void RemoveFile(const std::string& path);  // nothing when missing
 
 // The lines of a text file that ends its lines with CR LF. `whole`, when
 // given, tells whether nothing stands behind the last CR LF.

@@ -33,6 +33,12 @@ Bytes Slice(const Bytes& bytes, size_t from, size_t length) {
 
 std::vector<std::string> DirectoryEntries() {
   std::vector<std::string> names;
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current()) {
+    memory->ListDirectory("", [&](const char* name, FileKind) {
+      if (std::string(name) != "." && std::string(name) != "..") names.push_back(name);
+    });
+    return names;  // sorted already
+  }
   for (const auto& entry : std::filesystem::directory_iterator("."))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());

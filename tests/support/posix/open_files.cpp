@@ -5,7 +5,7 @@
 
 namespace cartola {
 
-int OpenHandleCount() {
+int SystemHandleCount() {
   int count = 0;
   DIR* dir = opendir("/proc/self/fd");
   while (dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';

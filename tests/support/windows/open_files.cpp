@@ -5,7 +5,7 @@
 
 namespace cartola {
 
-int OpenHandleCount() {
+int SystemHandleCount() {
   DWORD count = 0;
   GetProcessHandleCount(GetCurrentProcess(), &count);
   return static_cast<int>(count);
