@@ -153,19 +153,21 @@ FileError CreateTemporaryFile(const std::string& target, std::string& temporary,
     handle = FileHandle{};
     return error;
   }
-  NoteDirectoryChanged(temporary);
+  NoteEntryMade(temporary);
   return FileOk;
 }
 
 FileError ReplaceWithFile(const std::string& temporary, const std::string& target) {
   const FileError error = FileSystemInUse().Rename(temporary, target);
-  NoteDirectoryChanged(target);
-  return error;
+  if (error != FileOk) return error;
+  NoteEntryRemoved(temporary);
+  NoteEntryMade(target);
+  return FileOk;
 }
 
 FileError EraseTemporaryFile(const std::string& temporary) {
   const FileError error = FileSystemInUse().Erase(temporary);
-  NoteDirectoryChanged(temporary);
+  if (error == FileOk) NoteEntryRemoved(temporary);
   return error;
 }
 
@@ -180,7 +182,7 @@ FileError EraseFileByName(const std::string& name) {
   if (status.Kind == FileKind::Regular && !status.Writable) return AccessDenied;
   if (status.Kind != FileKind::Regular && status.Kind != FileKind::SymbolicLink) return NotARegularFile;
   if ((error = files.Erase(path)) != FileOk) return error;
-  NoteDirectoryChanged(path);
+  NoteEntryRemoved(path);
   return FileOk;
 }
 
@@ -202,16 +204,34 @@ bool ListedAsOneRegularFile(const std::string& first, const std::string& second)
 
 std::string ProgramPath() { return FileSystemInUse().ProgramPath(Argument(0)); }
 
-bool CanReadFile(const std::string& name) {
-  if (name.empty()) return false;
-  FileSystem& files = FileSystemInUse();
+namespace {
+
+// `check` of the name as found: as a held listing tells it, else as given,
+// else as resolved.
+template <class Check>
+FileError CheckFoundName(const std::string& name, const Check& check) {
+  if (name.empty()) return FileNotFound;
   std::string stored;
   FileKind kind;
   if (LookUpHeld(name, stored, kind))
-    return !stored.empty() && !ListedAsNoFile(kind) && files.CheckReadable(stored) == FileOk;
-  FileError error = files.CheckReadable(name);
-  if (error == FileNotFound) error = files.CheckReadable(ResolveMissingName(name, true));
-  return error == FileOk;
+    return stored.empty() ? FileNotFound : ListedAsNoFile(kind) ? RefusedKind(kind) : check(stored);
+  FileError error = check(name);
+  if (error == FileNotFound) error = check(ResolveMissingName(name, true));
+  return error;
+}
+
+}  // namespace
+
+bool CanReadFile(const std::string& name) {
+  return CheckFoundName(name, [](const std::string& path) { return FileSystemInUse().CheckReadable(path); }) ==
+         FileOk;
+}
+
+int64_t ReadableFileSize(const std::string& name) {
+  int64_t size = -1;
+  const FileError error = CheckFoundName(
+      name, [&size](const std::string& path) { return FileSystemInUse().CheckReadableSize(path, size); });
+  return error == FileOk ? size : -1;
 }
 
 }  // namespace cartola

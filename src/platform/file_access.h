@@ -57,6 +57,9 @@ std::string ResolveMissingName(const std::string& name, bool exactIsMissing);
 // True when `name` is a regular file that could be opened for reading; it
 // looks, but opens nothing.
 bool CanReadFile(const std::string& name);
+// The size of `name` when CanReadFile, else -1; in one call where the system
+// allows.
+int64_t ReadableFileSize(const std::string& name);
 
 // True when a held directory listing (name_lookup.h) shows that both names
 // name one entry, a regular file; false when it shows otherwise or cannot tell.

@@ -2,7 +2,6 @@
 // or where an installation under a prefix puts it.
 #include "shell/documentation.h"
 
-#include "image/file_services.h"
 #include "image/paths.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
@@ -23,43 +22,46 @@ constexpr const char* CorruptMessage =
     "The Cartola documentation is corrupt. Please unpack the original\r"
     "documentation from the Cartola distribution ZIP file.";
 
-// The size of the file opened for reading only; 0 when it does not open.
-// Reading is all the check needs: installed, the manual belongs to root and
-// is read-only for every other user, who must still be able to run the
-// program.
-int64_t OpenedSize(const std::string& path) {
-  ByteFile file;
-  OpenFile(file, path);
-  int64_t size = 0;
-  if (IsOpen(file)) {
-    size = FileSizeOf(file);
-    CloseFile(file);
-  }
-  TakeFileError();
-  return size;
+// The documentation file for a program in `programDir` and its size (-1: no
+// file that could be read). Reading is all the check needs: installed, the
+// manual belongs to root and is read-only for every other user, who must
+// still be able to run the program.
+struct FoundDocumentation {
+  std::string Path;
+  int64_t Size = -1;
+};
+
+FoundDocumentation LookForDocumentation(const std::string& programDir) {
+  FoundDocumentation beside{programDir + DocumentationName};
+  beside.Size = ReadableFileSize(beside.Path);
+  if (beside.Size >= 0) return beside;
+  FoundDocumentation installed{programDir + InstalledFromProgramDir + DocumentationName};
+  installed.Size = ReadableFileSize(installed.Path);
+  return installed.Size >= 0 ? installed : beside;
+}
+
+std::string ProblemOfSize(int64_t size, int64_t expectedSize) {
+  if (size < 0) return MissingMessage;
+  if (size != expectedSize) return CorruptMessage;
+  return "";
 }
 
 }  // namespace
 
-std::string FindDocumentation(const std::string& programDir) {
-  const std::string beside = programDir + DocumentationName;
-  const std::string installed = programDir + InstalledFromProgramDir + DocumentationName;
-  if (!FileExists(beside) && FileExists(installed)) return installed;
-  return beside;
-}
+std::string FindDocumentation(const std::string& programDir) { return LookForDocumentation(programDir).Path; }
 
 std::string DocumentationPath() {
   return FindDocumentation(PathDir(ProgramPath()));
 }
 
 std::string DocumentationProblem(const std::string& path, int64_t expectedSize) {
-  if (!FileExists(path)) return MissingMessage;
-  if (OpenedSize(path) != expectedSize) return CorruptMessage;
-  return "";
+  return ProblemOfSize(ReadableFileSize(path), expectedSize);
 }
 
+// One look at the file tells both where it is and whether it is whole.
 void CheckDocumentation() {
-  std::string problem = DocumentationProblem(DocumentationPath(), ShippedDocumentationSize);
+  const FoundDocumentation found = LookForDocumentation(PathDir(ProgramPath()));
+  const std::string problem = ProblemOfSize(found.Size, ShippedDocumentationSize);
   if (!problem.empty()) MessageBox("Cartola error!", problem, ButtonOk | StopWhenClosed);
 }
 

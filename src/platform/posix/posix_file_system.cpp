@@ -2,6 +2,9 @@
 // values are turned into the program's own codes here and go no further.
 #include <dirent.h>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sys/auxv.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +46,17 @@ FileError FromErrno(int error) {
 }
 
 FileError LastError() { return FromErrno(errno); }
+
+// The user whose permissions count; Linux hands it to every program at its
+// start (the auxiliary vector), which spares a call to the system.
+uid_t EffectiveUser() {
+#ifdef __linux__
+  static const uid_t user = static_cast<uid_t>(getauxval(AT_EUID));
+#else
+  static const uid_t user = geteuid();
+#endif
+  return user;
+}
 
 int Descriptor(FileHandle handle) { return static_cast<int>(handle.Value); }
 
@@ -183,16 +197,23 @@ struct PosixFileSystem final : FileSystem {
     return FileOk;
   }
 
-  // The usual cases answer from the status without asking the system again.
   FileError CheckReadable(const std::string& path) override {
+    int64_t size = 0;
+    return CheckReadableSize(path, size);
+  }
+
+  // The usual cases answer from the status without asking the system again.
+  FileError CheckReadableSize(const std::string& path, int64_t& size) override {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return LastError();
     if (S_ISDIR(st.st_mode)) return IsADirectory;
     if (!S_ISREG(st.st_mode)) return NotARegularFile;
-    static const uid_t user = geteuid();
-    if (user == 0) return FileOk;
-    if (st.st_uid == user) return (st.st_mode & S_IRUSR) != 0 ? FileOk : AccessDenied;
-    return access(path.c_str(), R_OK) == 0 ? FileOk : AccessDenied;
+    const uid_t user = EffectiveUser();
+    const bool readable = user == 0 || (st.st_uid == user ? (st.st_mode & S_IRUSR) != 0
+                                                          : access(path.c_str(), R_OK) == 0);
+    if (!readable) return AccessDenied;
+    size = static_cast<int64_t>(st.st_size);
+    return FileOk;
   }
 
   FileError Erase(const std::string& path) override { return unlink(path.c_str()) == 0 ? FileOk : LastError(); }
@@ -211,9 +232,12 @@ struct PosixFileSystem final : FileSystem {
 
   std::string StoredName(const std::string& path) override { return path; }
 
+  // The link /proc/self/exe holds the real path already (no link, no ".."
+  // in it), so one readlink tells it; realpath would walk every component.
   std::string ProgramPath(const std::string& argumentZero) override {
     char buffer[PATH_MAX];
-    if (realpath("/proc/self/exe", buffer)) return buffer;
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length > 0 && static_cast<size_t>(length) < sizeof buffer) return std::string(buffer, static_cast<size_t>(length));
     if (!argumentZero.empty() && realpath(argumentZero.c_str(), buffer)) return buffer;
     return argumentZero;
   }
