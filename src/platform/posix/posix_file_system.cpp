@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -126,27 +127,68 @@ FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64
   return FileOk;
 }
 
-// Errors of copy_file_range that mean it cannot copy between these files
-// here (an old kernel, another file system, a filter on system calls); a
-// copy through a buffer meets any real failure itself.
+// Errors that mean the system cannot copy between these files here (a file
+// system without splice, a filter on system calls); a copy through a buffer
+// meets any real failure itself.
 bool CopyUnsupported(int error) {
-  return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL ||
-         error == EPERM;
+  return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL || error == EPERM;
 }
 
-// copy_file_range until `count` bytes are copied or the source ends.
+// The pipe a copy inside the system runs through: 1 MB where the system
+// allows (its default of 64 KB is what copy_file_range uses, and costs half
+// as much again per byte when the bytes move to another offset). Its pages
+// are the kernel's, so the program's own memory does not grow.
+constexpr int CopyPipeBytes = 1 << 20;
+
+struct CopyPipe {
+  int Ends[2] = {-1, -1};
+  CopyPipe() {
+    if (pipe2(Ends, O_CLOEXEC) == 0) fcntl(Ends[1], F_SETPIPE_SZ, CopyPipeBytes);
+  }
+  ~CopyPipe() {
+    if (Ends[0] >= 0) close(Ends[0]);
+    if (Ends[1] >= 0) close(Ends[1]);
+  }
+  CopyPipe(const CopyPipe&) = delete;
+  CopyPipe& operator=(const CopyPipe&) = delete;
+};
+
+// One splice, again after an interrupt.
+ssize_t SpliceOnce(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count) {
+  ssize_t n;
+  do n = splice(from, fromOffset, to, toOffset, count, SPLICE_F_MOVE);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// Copies through a pipe (splice) until `count` bytes are in the target or
+// the source ends. Bytes still in the pipe after a failed write are not
+// counted: the caller's next move reads them again from the source.
 FileError CopyInKernel(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count, int64_t& moved) {
   moved = 0;
   if (fromOffset < 0 || toOffset < 0 || count < 0) return InvalidArgument;
+  CopyPipe pipe;
+  if (pipe.Ends[0] < 0) return NotSupported;
+  off_t in = static_cast<off_t>(fromOffset);
+  off_t out = static_cast<off_t>(toOffset);
   while (moved < count) {
-    off_t in = static_cast<off_t>(fromOffset + moved);
-    off_t out = static_cast<off_t>(toOffset + moved);
-    const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<size_t>(count - moved), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && moved > 0) return FileOk;  // the next call meets the failure
-    if (n < 0) return CopyUnsupported(errno) ? NotSupported : LastError();
-    if (n == 0) break;
-    moved += n;
+    ssize_t filled = SpliceOnce(from, &in, pipe.Ends[1], nullptr,
+                                static_cast<size_t>(std::min<int64_t>(count - moved, CopyPipeBytes)));
+    if (filled == 0) break;
+    while (filled > 0) {
+      const ssize_t n = SpliceOnce(pipe.Ends[0], nullptr, to, &out, static_cast<size_t>(filled));
+      if (n <= 0) {
+        if (n == 0) errno = EIO;  // a file that takes nothing
+        filled = -1;
+      } else {
+        filled -= n;
+        moved += n;
+      }
+    }
+    if (filled < 0) {
+      if (moved > 0) return FileOk;  // the next call meets the failure
+      return CopyUnsupported(errno) ? NotSupported : LastError();
+    }
   }
   return FileOk;
 }
