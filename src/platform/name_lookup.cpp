@@ -97,20 +97,48 @@ int64_t SecondsNow() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Sorts the offsets of every entry of a listing to be held.
-void IndexEntries(Listing& listing) {
-  listing.Folded.clear();
-  for (size_t at = 0; at < listing.Entries.size(); at += std::strlen(listing.Entries.data() + at + 1) + 2)
-    listing.Folded.push_back(static_cast<uint32_t>(at));
-  const Listing& entries = listing;
-  listing.ByteOrder = listing.Folded;
-  // strcmp compares as unsigned bytes: the byte order of the names.
-  std::sort(listing.ByteOrder.begin(), listing.ByteOrder.end(), [&entries](uint32_t a, uint32_t b) {
-    return std::strcmp(NameAt(entries, a), NameAt(entries, b)) < 0;
+// An entry to sort: the first 8 bytes of its name (folded or as stored,
+// zeros past its end) as one number in their order, so that most
+// comparisons are one of numbers, and its offset.
+struct SortKey {
+  uint64_t Prefix;
+  uint32_t Offset;
+};
+
+template <class Fold>
+uint64_t PrefixOf(const char* name, const Fold& fold) {
+  uint64_t prefix = 0;
+  int i = 0;
+  for (; i < 8 && name[i] != '\0'; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(fold(name[i]));
+  return prefix << (8 * (8 - i));
+}
+
+// The offsets of `listing`'s entries in the order of `compare` over names,
+// each name's prefix taken through `fold`.
+template <class Fold, class Compare>
+void SortOffsets(const Listing& listing, std::vector<SortKey>& keys, std::vector<uint32_t>& sorted,
+                 const Fold& fold, const Compare& compare) {
+  for (SortKey& key : keys) key.Prefix = PrefixOf(NameAt(listing, key.Offset), fold);
+  std::sort(keys.begin(), keys.end(), [&listing, &compare](const SortKey& a, const SortKey& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    return compare(NameAt(listing, a.Offset), NameAt(listing, b.Offset)) < 0;
   });
-  std::sort(listing.Folded.begin(), listing.Folded.end(), [&entries](uint32_t a, uint32_t b) {
-    int folded = CompareFolded(NameAt(entries, a), NameAt(entries, b));
-    return folded != 0 ? folded < 0 : std::strcmp(NameAt(entries, a), NameAt(entries, b)) < 0;
+  sorted.resize(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) sorted[i] = keys[i].Offset;
+}
+
+// Sorts the offsets of every entry of a listing to be held: by bytes, and by
+// folded name then bytes.
+void IndexEntries(Listing& listing) {
+  std::vector<SortKey> keys;
+  const std::string& entries = listing.Entries;
+  for (size_t at = 0; at < entries.size(); at += std::strlen(entries.data() + at + 1) + 2)
+    keys.push_back({0, static_cast<uint32_t>(at)});
+  // strcmp compares as unsigned bytes: the byte order of the names.
+  SortOffsets(listing, keys, listing.ByteOrder, [](char ch) { return ch; }, std::strcmp);
+  SortOffsets(listing, keys, listing.Folded, LowerAscii, [](const char* a, const char* b) {
+    const int folded = CompareFolded(a, b);
+    return folded != 0 ? folded : std::strcmp(a, b);
   });
 }
 
