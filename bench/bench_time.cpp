@@ -11,6 +11,7 @@
 // inherited. -x names a file (relative to DIR) that is removed before every
 // run, outside the timing, so that the run creates it afresh. Results, one line per group:
 //   LABEL MEDIAN_MS MIN_MS MAX_MS MEDIAN_RSS_KB MAX_RSS_KB BAD_EXITS
+// and in RESULTS.rounds each run's time, round by round: LABEL MS MS ...
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -204,5 +205,20 @@ int main(int argc, char** argv) {
                  cmd.BadExits);
   }
   if (out != stdout) std::fclose(out);
+  // Beside the results, every run's time in round order, so that two
+  // commands can be compared round by round (runs close in time).
+  if (!results.empty()) {
+    FILE* rounds = std::fopen((results + ".rounds").c_str(), "w");
+    if (!rounds) {
+      std::perror(results.c_str());
+      return 1;
+    }
+    for (const Command& cmd : commands) {
+      std::fprintf(rounds, "%s", cmd.Label.c_str());
+      for (double ms : cmd.Millis) std::fprintf(rounds, " %.3f", ms);
+      std::fprintf(rounds, "\n");
+    }
+    std::fclose(rounds);
+  }
   return 0;
 }

@@ -41,6 +41,20 @@ for d in view convert split join edit mem-small mem-big mem-huge; do
   mkdir -p "$DATA/$d"
   cp "$DATA"/images/* "$DATA/$d/"
 done
+# One-file commands beside 100,000 files and beside 10: the big directory
+# holds hard links to the 100,000-file list's files (no second copy of the
+# data), both the same images and sets.
+ONE_BIG=$DATA/one-big
+ONE_SMALL=$DATA/one-small
+cp -al "$DATA/list100000/dir" "$ONE_BIG"
+mkdir -p "$ONE_SMALL"
+for d in "$ONE_BIG" "$ONE_SMALL"; do
+  cp "$DATA/images/small.nes" "$d/zz.nes"
+  cp "$DATA/images/smallffe.ffe" "$d/zzffe.ffe"
+  for e in prm prg nam; do cp "$DATA/images/smallset.$e" "$d/zzset.$e"; done
+  for e in prm prg chr nam; do cp "$DATA/images/bigset.$e" "$d/bigset.$e"; done
+done
+for i in 1 2 3 4 5 6; do : >"$ONE_SMALL/other$i.txt"; done
 # A collection is listed some time after it was copied; directories changed
 # within the last moments may be read afresh by the name lookup.
 sleep 3
@@ -51,6 +65,21 @@ field() {  # field LABEL COLUMN FILE: a column of bench_time's line for LABEL
   awk -v l="$1" -v c="$2" '$1 == l { print $c }' "$3"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+# paired LABEL BASE FILE [BASE2]: the median over the rounds of LABEL's time
+# over BASE's (plus BASE2's) in the same round (bench_time's FILE.rounds):
+# the machine is shared, and a round's runs lie close together in time.
+paired() {
+  awk -v l="$1" -v b="$2" -v b2="${4:-}" '
+    $1 == l { n = NF - 1; for (i = 2; i <= NF; i++) a[i - 1] = $i }
+    $1 == b || (b2 != "" && $1 == b2) { for (i = 2; i <= NF; i++) c[i - 1] += $i }
+    END {
+      m = 0
+      for (i = 1; i <= n; i++) if (c[i] > 0) r[++m] = a[i] / c[i]
+      if (m == 0) { print "n/a"; exit }
+      for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
+      printf "%.2f", (m % 2) ? r[(m + 1) / 2] : (r[m / 2] + r[m / 2 + 1]) / 2
+    }' "$3.rounds"
+}
 verdict() {  # verdict VALUE LIMIT
   awk -v v="$1" -v t="$2" 'BEGIN { print (v != "n/a" && v + 0 <= t + 0) ? "met" : "MISSED" }'
 }
@@ -64,7 +93,7 @@ timed_row() {  # timed_row TITLE FILE LABEL BASE LIMIT [PRODUCT]
   local ms base r v
   ms=$(field "$3" 2 "$2")
   base=$(field "$4" 2 "$2")
-  r=$(ratio "$ms" "$base")
+  r=$(paired "$3" "$4" "$2")
   v=$(verdict "$r" "$5")
   if [ "$5" = - ]; then v=""; fi
   # A tool that did not make its file did not do the work being timed.
@@ -125,7 +154,7 @@ row "Figure | Cartola | Floor | Ratio | Target | Verdict"
 row "--- | --- | --- | --- | --- | ---"
 for n in 10000 100000; do
   L=$DATA/list$n
-  timed_row "$n files, output to a file" "$L/plain.txt" cartola floor 1.2 "$L/list.txt"
+  timed_row "$n files, output to a file" "$L/plain.txt" cartola floor 1.15 "$L/list.txt"
   timed_row "$n files, inside tmux 80x25" "$L/tmux.txt" cartola floor 1.5 "$L/list.txt"
 done
 note ""
@@ -136,8 +165,8 @@ for n in 10000 100000; do
   mine=$(syscalls "$L" "$CARTOLA" l ../list.txt)
   floor=$(syscalls "$L" "$TOOLS/floor_list" ../floor.txt)
   per=$(awk -v a="$mine" -v b="$floor" -v n="$n" 'BEGIN { printf "%.2f vs %.2f (+%.2f)", a / n, b / n, (a - b) / n }')
-  ok=$(awk -v a="$mine" -v b="$floor" -v n="$n" 'BEGIN { print ((a - b) / n <= 1) ? "met" : "MISSED" }')
-  row "$n files | $mine | $floor | $per | floor + 1 | $ok"
+  ok=$(awk -v a="$mine" -v b="$floor" -v n="$n" 'BEGIN { print ((a - b) / n <= 0.5) ? "met" : "MISSED" }')
+  row "$n files | $mine | $floor | $per | floor + 0.5 | $ok"
 done
 note ""
 for n in 10000 100000; do
@@ -166,7 +195,7 @@ for n in $LIST_SIZES; do
   [ -z "$base_kb" ] && base_kb=$kb
   per=$(awk -v m="$ms" -v n="$n" 'BEGIN { printf "%.2f ms", m * 1000 / n }')
   bytes=$(awk -v k="$kb" -v b="$base_kb" -v n="$n" 'BEGIN { if (n == 100) print "(base)"; else printf "%.0f", (k - b) * 1024 / (n - 100) }')
-  row "$n | $ms ms | $per | $floor ms | $(ratio "$ms" "$floor")x | $kb KB | $bytes | $(listings "$L")"
+  row "$n | $ms ms | $per | $floor ms | $(paired cartola floor "$L/grow.txt")x | $kb KB | $bytes | $(listings "$L")"
   bad_exits "$L/grow.txt"
 done
 note ""
@@ -236,11 +265,12 @@ row "--- | --- | --- | --- | --- | ---"
 for p in big huge; do
   f=$DATA/copies.txt
   size="4 MB"
-  if [ "$p" = huge ]; then f=$DATA/copies-huge.txt; size="64 MB"; fi
-  timed_row "$size: convert iNES to FFE (c $p.nes)" "$f" convert cp 1.2 "$DATA/convert/$p.ffe"
-  timed_row "$size: split (s $p.nes)" "$f" split cp 1.2 "$DATA/split/$p.prg"
-  timed_row "$size: join (j ${p}set.prm)" "$f" join cp 1.2 "$DATA/join/${p}set.nes"
-  timed_row "$size: convert FFE to iNES, then the editor (c ${p}ffe.ffe)" "$f" convert-ffe cp 1.2 "$DATA/convert/${p}ffe.nes"
+  limit=1.15
+  if [ "$p" = huge ]; then f=$DATA/copies-huge.txt; size="64 MB"; limit=1.2; fi
+  timed_row "$size: convert iNES to FFE (c $p.nes)" "$f" convert cp "$limit" "$DATA/convert/$p.ffe"
+  timed_row "$size: split (s $p.nes)" "$f" split cp "$limit" "$DATA/split/$p.prg"
+  timed_row "$size: join (j ${p}set.prm)" "$f" join cp "$limit" "$DATA/join/${p}set.nes"
+  timed_row "$size: convert FFE to iNES, then the editor (c ${p}ffe.ffe)" "$f" convert-ffe cp "$limit" "$DATA/convert/${p}ffe.nes"
   timed_row "$size: (reference: dd with 16 KB blocks, a copy through one 16 KB buffer)" "$f" dd16k cp -
   for t in convert split join convert-ffe; do
     timed_row "$size: (reference: the kernel's copy of $t's bytes to $t's offsets)" "$f" "k-$t" cp -
@@ -310,4 +340,105 @@ bad_exits "$DATA/mem-small.txt"
 bad_exits "$DATA/mem-big.txt"
 bad_exits "$DATA/mem-huge.txt"
 note ""
+# --- 7. one-file commands beside 100,000 files ------------------------------------
+
+echo "== 7. one-file commands beside 100,000 files" >&2
+# Each command: its label, the files it makes and its arguments. The plain
+# figures find every name as typed and every target there (made once
+# beforehand); the "new" ones make their targets afresh (removed before each
+# run, untimed), and the set's view there is of a set without its .chr.
+PLAIN_COMMANDS=(
+  "view||w zz.nes"
+  "convert|zz.ffe|c zz.nes"
+  "split|zz.prm zz.prg zz.chr zz.nam|s zz.nes"
+  "save-header|zz.hdr|v zz.nes"
+  "join|bigset.nes|j bigset.prm"
+  "set-view||w bigset.prm"
+)
+NEW_COMMANDS=(
+  "convert-new|zz.ffe|c zz.nes"
+  "split-new|zz.prm zz.prg zz.chr zz.nam|s zz.nes"
+  "save-header-new|zz.hdr|v zz.nes"
+  "join-new|bigset.nes|j bigset.prm"
+  "set-view-new||w zzset.prm"
+)
+one_groups=()
+for entry in "${PLAIN_COMMANDS[@]}" "${NEW_COMMANDS[@]}"; do
+  IFS='|' read -r label made args <<<"$entry"
+  read -r -a argv <<<"$args"
+  removed=()
+  case $label in *-new) for f in $made; do removed+=(-x "$f"); done ;; esac
+  for size in small big; do
+    dir=$ONE_SMALL
+    [ "$size" = big ] && dir=$ONE_BIG
+    (cd "$dir" && "$CARTOLA" "${argv[@]}" </dev/null >/dev/null 2>&1 || true)
+    one_groups+=(-l "$size-$label" -C "$dir" "${removed[@]}" -p -- "$CARTOLA" "${argv[@]}" ::)
+  done
+done
+one_groups+=(-l ls-f -C "$ONE_BIG" -p -- ls -f)
+"$TIME" -n "$ROUNDS" -r "$DATA/one-file.txt" "${one_groups[@]}"
+
+# Directory listings (opens of a directory for reading) of one run in the big
+# directory, after removing what a "new" figure's command makes.
+one_listings() {  # one_listings REMOVED ARGS...
+  local removed=$1
+  shift
+  (cd "$ONE_BIG" && rm -f $removed && strace -f -e trace=openat,open -o "$DATA/one-opens.txt" "$CARTOLA" "$@" </dev/null >/dev/null 2>&1 || true)
+  grep -c 'O_DIRECTORY' "$DATA/one-opens.txt" || true
+}
+
+note "### 7. One-file commands in a directory of 100,000 files (against 10 files)"
+note ""
+note "Plain: every name as typed and every target there; floor: the same command beside 10 files."
+note "New: the targets made afresh (the set's view: a set without its .chr); floor: the command"
+note "beside 10 files plus one \`ls -f\` of the big directory. Listings: directory opens of one run (strace)."
+note ""
+row "Command | 10 files | 100,000 files | Floor | Ratio | Target | Listings | Verdict"
+row "--- | --- | --- | --- | --- | --- | --- | ---"
+lsf=$(field ls-f 2 "$DATA/one-file.txt")
+for entry in "${PLAIN_COMMANDS[@]}" "${NEW_COMMANDS[@]}"; do
+  IFS='|' read -r label made args <<<"$entry"
+  read -r -a argv <<<"$args"
+  small=$(field "small-$label" 2 "$DATA/one-file.txt")
+  big=$(field "big-$label" 2 "$DATA/one-file.txt")
+  case $label in
+    *-new)
+      floor=$(awk -v a="$small" -v b="$lsf" 'BEGIN { printf "%.3f", a + b }')
+      floor_text="$floor ms (10 files + ls -f)"; most=1
+      lists=$(one_listings "$made" "${argv[@]}") ;;
+    *)
+      floor=$small; floor_text="$small ms (10 files)"; most=0
+      lists=$(one_listings "" "${argv[@]}") ;;
+  esac
+  case $label in
+    *-new) r=$(paired "big-$label" "small-$label" "$DATA/one-file.txt" ls-f) ;;
+    *) r=$(paired "big-$label" "small-$label" "$DATA/one-file.txt") ;;
+  esac
+  v=$(verdict "$r" 1.2)
+  [ "$lists" -gt "$most" ] && v=MISSED
+  row "$label: cartola $args | $small ms | $big ms | $floor_text | ${r}x | <= 1.2x, <= $most listing(s) | $lists | $v"
+done
+note ""
+bad_exits "$DATA/one-file.txt"
+note ""
+
+# --- 8. start-up: system calls of a view --------------------------------------------
+
+echo "== 8. start-up system calls" >&2
+startup_calls() {  # startup_calls PROGRAM ARGS...: all calls of one run (strace -f -c)
+  (cd "$DATA/view" && strace -f -c -o "$DATA/startup-strace.txt" "$@" </dev/null >/dev/null 2>&1 || true)
+  awk '$NF == "total" { print $4 + 0 }' "$DATA/startup-strace.txt"
+}
+view_calls=$(startup_calls "$CARTOLA" w small.nes)
+readlinks=$(awk '$NF == "readlink" { print $4 + 0 }' "$DATA/startup-strace.txt")
+true_calls=$(startup_calls /bin/true)
+note "### 8. Start-up: system calls of \`cartola w small.nes\` (1 KB image, piped)"
+note ""
+row "Figure | Calls | Target | Verdict"
+row "--- | --- | --- | ---"
+row "cartola w small.nes, all calls (strace -f -c) | $view_calls | <= 40 | $([ "$view_calls" -le 40 ] && echo met || echo MISSED)"
+row "of these, readlink (the program's own file) | ${readlinks:-0} | | "
+row "(reference: /bin/true, the dynamic loader and C library's start alone) | $true_calls | (reference) | "
+note ""
+
 echo "== results in $OUT" >&2

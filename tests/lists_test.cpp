@@ -310,8 +310,9 @@ TEST_F(ListsTest, TheWalkListsTheDirectoryOnceAndOpensOnlyWhatExists) {
 
   RunList("L", "list.txt");
 
-  EXPECT_EQ(files.Calls(FileCall::ListDirectory), 3);
-  EXPECT_EQ(files.Calls(FileCall::Open), 9);
+  // The list file's own name is looked up in the listing that is then held.
+  EXPECT_EQ(files.Calls(FileCall::ListDirectory), 1);
+  EXPECT_EQ(files.Calls(FileCall::Open), 8);
   EXPECT_EQ(ListLines("list.txt").size(), 3u + 3u + 4u);
 }
 

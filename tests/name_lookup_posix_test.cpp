@@ -23,21 +23,35 @@ TEST(NameLookup, FirstMatchInByteOrderAndNoneForMissing) {
   EXPECT_EQ(FindIgnoringCase("", "GAME.NE"), "");
 }
 
-TEST(NameLookup, FilesAddedOrRemovedAfterALookupAreSeen) {
+// Dates the current directory back, as a collection that has not changed
+// for a while.
+void DateDirectoryBack() {
+  struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, ".", times, 0), 0);
+}
+
+TEST(NameLookup, ChangesByOthersAfterALookupAreSeen) {
   TempDir dir;
   WriteFileBytes("A.NES", {1});
+  DateDirectoryBack();
   EXPECT_EQ(ResolveFileName("a.nes"), "A.NES");
-  // Written by somebody else within the same tick of the directory's clock.
+  // Written by somebody else: the directory's time moves on.
   WriteFileBytes("B.NES", {2});
   EXPECT_EQ(ResolveFileName("b.nes"), "B.NES");
+  // Removed by somebody else, in the same tick of the directory's clock as
+  // the write, maybe: the kept name is seen to be gone.
   std::remove("A.NES");
   EXPECT_EQ(ResolveFileName("a.nes"), "a.nes");
 }
 
-TEST(NameLookup, TheProgramsOwnChangesAreSeen) {
+// A run that makes files beside the source looks up each new name, and the
+// names it made, in the one listing, however recently the directory changed.
+TEST(NameLookup, TheProgramsOwnChangesAreSeenInTheOneListing) {
   TempDir dir;
   WriteFileBytes("A.NES", {1});
+  FailingFileSystem files;
   EXPECT_EQ(ResolveFileName("a.nes"), "A.NES");
+  EXPECT_EQ(ResolveFileName("a.ffe"), "a.ffe");
   FileHandle handle;
   FileStatus status;
   std::string temporary;
@@ -45,22 +59,22 @@ TEST(NameLookup, TheProgramsOwnChangesAreSeen) {
   FileSystemInUse().Close(handle);
   ASSERT_EQ(ReplaceWithFile(temporary, "New.Txt"), FileOk);
   EXPECT_EQ(ResolveFileName("new.txt"), "New.Txt");
+  EXPECT_EQ(ResolveFileName(temporary), temporary);
   EXPECT_EQ(ResolveFileName("a.nes"), "A.NES");
   EXPECT_EQ(EraseFileByName("new.txt"), FileOk);
   EXPECT_EQ(ResolveFileName("new.txt"), "new.txt");
+  EXPECT_EQ(files.Calls(FileCall::ListDirectory), 1);
 }
 
 TEST(NameLookup, AnOldDirectoryIsListedOnceForManyLookups) {
   TempDir dir;
   WriteFileBytes("OLD.NES", {1});
-  // Date the directory back, as a collection that has not changed for a while.
-  struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, ".", times, 0), 0);
+  DateDirectoryBack();
+  FailingFileSystem files;
   EXPECT_EQ(ResolveFileName("old.nes"), "OLD.NES");
   EXPECT_EQ(ResolveFileName("OLD.nes"), "OLD.NES");
-  // A change made now moves the directory's time, so the kept listing goes.
-  WriteFileBytes("NEW.NES", {2});
-  EXPECT_EQ(ResolveFileName("new.nes"), "NEW.NES");
+  EXPECT_EQ(ResolveFileName("missing.nes"), "missing.nes");
+  EXPECT_EQ(files.Calls(FileCall::ListDirectory), 1);
 }
 
 // While a directory is held, its listing answers every lookup: exact names,

@@ -29,15 +29,9 @@ bool ClaimsSet(const FileStart& start) {
          FileExists(CompanionName(start.Name, ".prg"));
 }
 
-// The size of a companion file, or -1 when it cannot be opened.
-int64_t CompanionSize(const std::string& name) {
-  ByteFile file;
-  if (!OpenAndTake(file, name)) return -1;
-  int64_t size = FileSizeOf(file);
-  CloseFile(file);
-  TakeFileError();
-  return size;
-}
+// The size of a companion file, or -1 when it cannot be opened for reading
+// (a look at it, no open).
+int64_t CompanionSize(const std::string& name) { return ReadableFileSize(name); }
 
 std::string FirstLineOf(const std::string& name) {
   std::string line = "H";
@@ -91,14 +85,12 @@ void ReadSet(ImageInfo& info, ByteFile&, int64_t prmSize) {
   if (!info.Trainer) KeepSizeInsidePage(prg, PrgPageSize, info.PrgPages, info.Nes2Info.PrgRomBytes);
 
   const std::string chrName = CompanionName(info.FileName, ".chr");
-  if (FileExists(chrName)) {
-    const int64_t chr = CompanionSize(chrName);
-    if (chr >= 0) {
-      info.ChrPages = static_cast<int32_t>(chr / ChrPageSize);
-      total += chr;
-      if (chr != 0 && info.ChrPages == 0) info.ChrPages = 1;
-      KeepSizeInsidePage(chr, ChrPageSize, info.ChrPages, info.Nes2Info.ChrRomBytes);
-    }
+  const int64_t chr = CompanionSize(chrName);
+  if (chr >= 0) {
+    info.ChrPages = static_cast<int32_t>(chr / ChrPageSize);
+    total += chr;
+    if (chr != 0 && info.ChrPages == 0) info.ChrPages = 1;
+    KeepSizeInsidePage(chr, ChrPageSize, info.ChrPages, info.Nes2Info.ChrRomBytes);
   }
 
   ClearTitle(info);

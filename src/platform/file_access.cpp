@@ -160,16 +160,19 @@ FileError CreateTemporaryFile(const std::string& target, std::string& temporary,
     handle = FileHandle{};
     return error;
   }
-  NoteDirectoryChanged(temporary);
+  NoteEntryMade(temporary);
   return FileOk;
 }
 
 FileError ReplaceWithFile(const std::string& temporary, const std::string& target) {
   HoldEndingSignals();
   const FileError error = FileSystemInUse().Rename(temporary, target);
-  if (error == FileOk) ForgetTemporaryFile(temporary);
+  if (error == FileOk) {
+    ForgetTemporaryFile(temporary);
+    NoteEntryRemoved(temporary);
+    NoteEntryMade(target);
+  }
   ReleaseEndingSignals();
-  NoteDirectoryChanged(target);
   return error;
 }
 
@@ -178,7 +181,7 @@ FileError EraseTemporaryFile(const std::string& temporary) {
   const FileError error = FileSystemInUse().Erase(temporary);
   ForgetTemporaryFile(temporary);
   ReleaseEndingSignals();
-  NoteDirectoryChanged(temporary);
+  if (error == FileOk) NoteEntryRemoved(temporary);
   return error;
 }
 
@@ -193,7 +196,7 @@ FileError EraseFileByName(const std::string& name) {
   if (status.Kind == FileKind::Regular && !status.Writable) return AccessDenied;
   if (status.Kind != FileKind::Regular && status.Kind != FileKind::SymbolicLink) return NotARegularFile;
   if ((error = files.Erase(path)) != FileOk) return error;
-  NoteDirectoryChanged(path);
+  NoteEntryRemoved(path);
   return FileOk;
 }
 
@@ -209,16 +212,34 @@ bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {
 
 std::string ProgramPath() { return FileSystemInUse().ProgramPath(ProgramAsStarted()); }
 
-bool CanReadFile(const std::string& name) {
-  if (name.empty()) return false;
-  FileSystem& files = FileSystemInUse();
+namespace {
+
+// `check` of the name as found: as a held listing tells it, else as given,
+// else as resolved.
+template <class Check>
+FileError CheckFoundName(const std::string& name, const Check& check) {
+  if (name.empty()) return FileNotFound;
   std::string stored;
   FileKind kind;
   if (LookUpHeld(name, stored, kind))
-    return !stored.empty() && !ListedAsNoFile(kind) && files.CheckReadable(stored) == FileOk;
-  FileError error = files.CheckReadable(name);
-  if (error == FileNotFound) error = files.CheckReadable(ResolveMissingName(name, true));
-  return error == FileOk;
+    return stored.empty() ? FileNotFound : ListedAsNoFile(kind) ? RefusedKind(kind) : check(stored);
+  FileError error = check(name);
+  if (error == FileNotFound) error = check(ResolveMissingName(name, true));
+  return error;
+}
+
+}  // namespace
+
+bool CanReadFile(const std::string& name) {
+  return CheckFoundName(name, [](const std::string& path) { return FileSystemInUse().CheckReadable(path); }) ==
+         FileOk;
+}
+
+int64_t ReadableFileSize(const std::string& name) {
+  int64_t size = -1;
+  const FileError error = CheckFoundName(
+      name, [&size](const std::string& path) { return FileSystemInUse().CheckReadableSize(path, size); });
+  return error == FileOk ? size : -1;
 }
 
 }  // namespace cartola

@@ -57,6 +57,9 @@ std::string ResolveMissingName(const std::string& name, bool exactIsMissing);
 // True when `name` is a regular file that could be opened for reading; it
 // looks, but opens nothing.
 bool CanReadFile(const std::string& name);
+// The size of `name` when CanReadFile, else -1; in one call where the system
+// allows.
+int64_t ReadableFileSize(const std::string& name);
 
 // Device and inode of the resolved name; false when it does not exist.
 bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode);

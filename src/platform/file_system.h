@@ -104,6 +104,15 @@ struct FileSystem {
   virtual FileError Stat(const std::string& path, Links links, FileStatus& status) = 0;
   // FileOk when `path` is a regular file this user may open for reading.
   virtual FileError CheckReadable(const std::string& path) = 0;
+  // CheckReadable, and `size` gets the file's size when it is FileOk. A
+  // system that can tell both at once does so in one call.
+  virtual FileError CheckReadableSize(const std::string& path, int64_t& size) {
+    FileError error = CheckReadable(path);
+    FileStatus status;
+    if (error == FileOk) error = Stat(path, Links::Follow, status);
+    if (error == FileOk) size = status.Size;
+    return error;
+  }
   // Removes the name: a file, or a symbolic link itself.
   virtual FileError Erase(const std::string& path) = 0;
   // Gives the closed file `from` the name `to` in one step, both in one

@@ -1,9 +1,9 @@
 // Finding a directory entry without regard to case.
 //
-// The entries of the last directory searched are kept, folded and sorted, for
-// as long as the directory is unchanged, so a walk over a large directory of
-// upper-case names (the usual case for old collections) does not read the
-// directory once for every name it looks up.
+// The entries of the last few directories searched are kept while each
+// directory is as it was listed, so that a run lists a directory once however
+// many names it looks up there; the program's own changes go into the kept
+// listing rather than throwing it away.
 //
 // A directory can also be held for a walk over it: listed once, with each
 // entry's kind as the directory tells it, its entries given in byte order,
@@ -22,10 +22,16 @@ namespace cartola {
 // without regard to case (A-Z against a-z), first in byte order; "" when none.
 std::string FindIgnoringCase(const std::string& directory, const std::string& component);
 
-// Tells the lookup that the program itself has just added or removed an entry
-// of the directory holding `path`. A held listing of it answers no more
-// lookups (its entries stay for the walk).
-void NoteDirectoryChanged(const std::string& path);
+// Tell the lookup that the program itself has just made (a new file, or a
+// file renamed to it) or removed the entry `path`. A kept listing of its
+// directory takes the change; a held one answers no more lookups (its entries
+// stay for the walk).
+void NoteEntryMade(const std::string& path);
+void NoteEntryRemoved(const std::string& path);
+
+// Forgets every listing, kept or held, as at the start of a run: a process
+// that runs the program several times over (the tests) starts each run so.
+void ForgetDirectoryListings();
 
 // Lists `directory` ("" for the current one, else ending in "/") and holds
 // the listing, in place of one held before; false when it cannot be read.

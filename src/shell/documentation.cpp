@@ -2,7 +2,6 @@
 // or where an installation under a prefix or a package puts it.
 #include "shell/documentation.h"
 
-#include "image/file_services.h"
 #include "image/paths.h"
 #include "platform/console.h"
 #include "platform/file_access.h"
@@ -30,20 +29,29 @@ constexpr const char* CorruptMessage =
     "The Cartola documentation is corrupt. Please unpack the original\r"
     "documentation from the Cartola distribution ZIP file.";
 
-// The size of the file opened for reading only; 0 when it does not open.
-// Reading is all the check needs: installed, the manual belongs to root and
-// is read-only for every other user, who must still be able to run the
-// program.
-int64_t OpenedSize(const std::string& path) {
-  ByteFile file;
-  OpenFile(file, path);
-  int64_t size = 0;
-  if (IsOpen(file)) {
-    size = FileSizeOf(file);
-    CloseFile(file);
+// The documentation file for a program in `programDir` and its size (-1: no
+// file that could be read). Reading is all the check needs: installed, the
+// manual belongs to root and is read-only for every other user, who must
+// still be able to run the program.
+struct FoundDocumentation {
+  std::string Path;
+  int64_t Size = -1;
+};
+
+FoundDocumentation LookForDocumentation(const std::string& programDir) {
+  FoundDocumentation first;
+  for (const std::string& place : DocumentationPlaces(programDir)) {
+    FoundDocumentation found{place, ReadableFileSize(place)};
+    if (found.Size >= 0) return found;
+    if (first.Path.empty()) first = found;
   }
-  TakeFileError();
-  return size;
+  return first;
+}
+
+std::string ProblemOfSize(int64_t size, int64_t expectedSize) {
+  if (size < 0) return MissingMessage;
+  if (size != expectedSize) return CorruptMessage;
+  return "";
 }
 
 }  // namespace
@@ -54,13 +62,7 @@ std::vector<std::string> DocumentationPlaces(const std::string& programDir) {
   return places;
 }
 
-std::string FindDocumentation(const std::string& programDir) {
-  const std::vector<std::string> places = DocumentationPlaces(programDir);
-  for (const std::string& place : places) {
-    if (FileExists(place)) return place;
-  }
-  return places.front();
-}
+std::string FindDocumentation(const std::string& programDir) { return LookForDocumentation(programDir).Path; }
 
 std::string PlacesLookedInLine(const std::string& programDir) {
   return StandardErrorLine("looked for the manual at " + ListInProse(DocumentationPlaces(programDir), " and "));
@@ -69,14 +71,14 @@ std::string PlacesLookedInLine(const std::string& programDir) {
 std::string DocumentationPath() { return FindDocumentation(ProgramDir()); }
 
 std::string DocumentationProblem(const std::string& path, int64_t expectedSize) {
-  if (!FileExists(path)) return MissingMessage;
-  if (OpenedSize(path) != expectedSize) return CorruptMessage;
-  return "";
+  return ProblemOfSize(ReadableFileSize(path), expectedSize);
 }
 
+// One look at the file tells both where it is and whether it is whole.
 void CheckDocumentation() {
   const std::string programDir = ProgramDir();
-  std::string problem = DocumentationProblem(FindDocumentation(programDir), ShippedDocumentationSize);
+  const FoundDocumentation found = LookForDocumentation(programDir);
+  const std::string problem = ProblemOfSize(found.Size, ShippedDocumentationSize);
   if (problem.empty()) return;
   // The box keeps its words; standard error says where the program looked.
   if (problem == MissingMessage) ReportNotice(PlacesLookedInLine(programDir));

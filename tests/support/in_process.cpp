@@ -3,6 +3,7 @@
 #include "image/file_services.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/name_lookup.h"
 #include "platform/stop.h"
 #include "screen/boxes.h"
 #include "shell/startup.h"
@@ -15,6 +16,7 @@ void StartInProcess(const std::vector<std::string>& arguments, const std::string
   all.insert(all.end(), arguments.begin(), arguments.end());
   SetArguments(all);
   TakeFileError();
+  ForgetDirectoryListings();
   StartMemoryConsole(keys, static_cast<uint16_t>(startMode), static_cast<uint8_t>(startAttr));
   InitScreenKit();
 }

@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/name_lookup.h"
+
 namespace cartola {
 
 namespace fs = std::filesystem;
@@ -14,6 +16,8 @@ TempDir::TempDir() {
   Previous = fs::current_path().string();
   Path = MakeFreshDirectory("cartola-test-");
   fs::current_path(Path);
+  // A directory made now may have the number and time of one just removed.
+  ForgetDirectoryListings();
 }
 
 TempDir::~TempDir() {
@@ -26,6 +30,7 @@ TempDir::~TempDir() {
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
   fs::remove_all(Path, ignored);
+  ForgetDirectoryListings();
 }
 
 namespace {

@@ -2,9 +2,13 @@
 // values are turned into the program's own codes here and go no further.
 #include <dirent.h>
 #include <fcntl.h>
+#ifdef __linux__
+#include <sys/auxv.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -43,6 +47,17 @@ FileError FromErrno(int error) {
 }
 
 FileError LastError() { return FromErrno(errno); }
+
+// The user whose permissions count; Linux hands it to every program at its
+// start (the auxiliary vector), which spares a call to the system.
+uid_t EffectiveUser() {
+#ifdef __linux__
+  static const uid_t user = static_cast<uid_t>(getauxval(AT_EUID));
+#else
+  static const uid_t user = geteuid();
+#endif
+  return user;
+}
 
 int Descriptor(FileHandle handle) { return static_cast<int>(handle.Value); }
 
@@ -114,27 +129,68 @@ FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64
   return FileOk;
 }
 
-// Errors of copy_file_range that mean it cannot copy between these files
-// here (an old kernel, another file system, a filter on system calls); a
-// copy through a buffer meets any real failure itself.
+// Errors that mean the system cannot copy between these files here (a file
+// system without splice, a filter on system calls); a copy through a buffer
+// meets any real failure itself.
 bool CopyUnsupported(int error) {
-  return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL ||
-         error == EPERM;
+  return error == ENOSYS || error == EXDEV || error == EOPNOTSUPP || error == EINVAL || error == EPERM;
 }
 
-// copy_file_range until `count` bytes are copied or the source ends.
+// The pipe a copy inside the system runs through: 1 MB where the system
+// allows (its default of 64 KB is what copy_file_range uses, and costs half
+// as much again per byte when the bytes move to another offset). Its pages
+// are the kernel's, so the program's own memory does not grow.
+constexpr int CopyPipeBytes = 1 << 20;
+
+struct CopyPipe {
+  int Ends[2] = {-1, -1};
+  CopyPipe() {
+    if (pipe2(Ends, O_CLOEXEC) == 0) fcntl(Ends[1], F_SETPIPE_SZ, CopyPipeBytes);
+  }
+  ~CopyPipe() {
+    if (Ends[0] >= 0) close(Ends[0]);
+    if (Ends[1] >= 0) close(Ends[1]);
+  }
+  CopyPipe(const CopyPipe&) = delete;
+  CopyPipe& operator=(const CopyPipe&) = delete;
+};
+
+// One splice, again after an interrupt.
+ssize_t SpliceOnce(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count) {
+  ssize_t n;
+  do n = splice(from, fromOffset, to, toOffset, count, SPLICE_F_MOVE);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// Copies through a pipe (splice) until `count` bytes are in the target or
+// the source ends. Bytes still in the pipe after a failed write are not
+// counted: the caller's next move reads them again from the source.
 FileError CopyInKernel(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count, int64_t& moved) {
   moved = 0;
   if (fromOffset < 0 || toOffset < 0 || count < 0) return InvalidArgument;
+  CopyPipe pipe;
+  if (pipe.Ends[0] < 0) return NotSupported;
+  off_t in = static_cast<off_t>(fromOffset);
+  off_t out = static_cast<off_t>(toOffset);
   while (moved < count) {
-    off_t in = static_cast<off_t>(fromOffset + moved);
-    off_t out = static_cast<off_t>(toOffset + moved);
-    const ssize_t n = copy_file_range(from, &in, to, &out, static_cast<size_t>(count - moved), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && moved > 0) return FileOk;  // the next call meets the failure
-    if (n < 0) return CopyUnsupported(errno) ? NotSupported : LastError();
-    if (n == 0) break;
-    moved += n;
+    ssize_t filled = SpliceOnce(from, &in, pipe.Ends[1], nullptr,
+                                static_cast<size_t>(std::min<int64_t>(count - moved, CopyPipeBytes)));
+    if (filled == 0) break;
+    while (filled > 0) {
+      const ssize_t n = SpliceOnce(pipe.Ends[0], nullptr, to, &out, static_cast<size_t>(filled));
+      if (n <= 0) {
+        if (n == 0) errno = EIO;  // a file that takes nothing
+        filled = -1;
+      } else {
+        filled -= n;
+        moved += n;
+      }
+    }
+    if (filled < 0) {
+      if (moved > 0) return FileOk;  // the next call meets the failure
+      return CopyUnsupported(errno) ? NotSupported : LastError();
+    }
   }
   return FileOk;
 }
@@ -185,16 +241,23 @@ struct PosixFileSystem final : FileSystem {
     return FileOk;
   }
 
-  // The usual cases answer from the status without asking the system again.
   FileError CheckReadable(const std::string& path) override {
+    int64_t size = 0;
+    return CheckReadableSize(path, size);
+  }
+
+  // The usual cases answer from the status without asking the system again.
+  FileError CheckReadableSize(const std::string& path, int64_t& size) override {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return LastError();
     if (S_ISDIR(st.st_mode)) return IsADirectory;
     if (!S_ISREG(st.st_mode)) return NotARegularFile;
-    static const uid_t user = geteuid();
-    if (user == 0) return FileOk;
-    if (st.st_uid == user) return (st.st_mode & S_IRUSR) != 0 ? FileOk : AccessDenied;
-    return access(path.c_str(), R_OK) == 0 ? FileOk : AccessDenied;
+    const uid_t user = EffectiveUser();
+    const bool readable = user == 0 || (st.st_uid == user ? (st.st_mode & S_IRUSR) != 0
+                                                          : access(path.c_str(), R_OK) == 0);
+    if (!readable) return AccessDenied;
+    size = static_cast<int64_t>(st.st_size);
+    return FileOk;
   }
 
   FileError Erase(const std::string& path) override { return unlink(path.c_str()) == 0 ? FileOk : LastError(); }
@@ -213,9 +276,12 @@ struct PosixFileSystem final : FileSystem {
 
   std::string StoredName(const std::string& path) override { return path; }
 
+  // The link /proc/self/exe holds the real path already (no link, no ".."
+  // in it), so one readlink tells it; realpath would walk every component.
   std::string ProgramPath(const std::string& argumentZero) override {
     char buffer[PATH_MAX];
-    if (realpath("/proc/self/exe", buffer)) return buffer;
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length > 0 && static_cast<size_t>(length) < sizeof buffer) return std::string(buffer, static_cast<size_t>(length));
     if (!argumentZero.empty() && realpath(argumentZero.c_str(), buffer)) return buffer;
     return argumentZero;
   }
