@@ -4,10 +4,11 @@
 namespace cartola {
 
 // At the start of the program: a write over the file-size limit fails as
-// on a full disk instead of killing the process (SIGXFSZ ignored), and
-// SIGTERM, SIGHUP, SIGQUIT and the crash signals remove the run's temporary
-// files (temporary_files.h) and restore the terminal, then end the program
-// by that same signal.
+// on a full disk instead of killing the process (SIGXFSZ ignored). From the
+// first temporary file or change of the terminal on, SIGTERM, SIGHUP,
+// SIGQUIT and the crash signals remove the run's temporary files
+// (temporary_files.h) and restore the terminal, then end the program by that
+// same signal.
 void PrepareEndingSignals();
 
 // The ending signals wait while a temporary file is made, put in place or

@@ -139,13 +139,14 @@ void InstallHandlers() {
 
 bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
-void PrepareEndingSignals() {
-  signal(SIGXFSZ, SIG_IGN);
-  InstallHandlers();
-}
+// The handlers wait until there is something to undo (a temporary file, the
+// terminal's modes or its picture settings): until then a signal's own action
+// ends the run just as well, and a short run spends no calls on them.
+void PrepareEndingSignals() { signal(SIGXFSZ, SIG_IGN); }
 
 // The crash signals stay deliverable: one raised while held would not wait.
 void HoldEndingSignals() {
+  InstallHandlers();
   sigset_t set = EndingSignalSet();
   for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&set, crash);
   sigprocmask(SIG_BLOCK, &set, nullptr);
@@ -163,6 +164,7 @@ void EnterRawMode() {
 }
 
 void SetEmergencyRestore(const std::string& bytes) {
+  InstallHandlers();
   EmergencyLength = 0;
   const size_t length = bytes.size() < sizeof EmergencyBytes ? bytes.size() : sizeof EmergencyBytes;
   std::memcpy(EmergencyBytes, bytes.data(), length);
