@@ -54,7 +54,7 @@ std::string ExpansionText(uint8_t device) {
 }  // namespace
 
 void SwitchToNes2(ImageInfo& image) {
-  if (HoldsField(image, FieldSubmapper)) return;
+  if (!OffersItem(image, ItemHeaderFormat)) return;
   uint8_t header[InesHeaderSize];
   std::memcpy(header, image.LoadedHeader, InesHeaderSize);
   if (InesGenerationOf(header, image.FileSize) == InesArchaic) std::fill(header + 7, header + InesHeaderSize, 0);
