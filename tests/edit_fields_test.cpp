@@ -255,6 +255,13 @@ TEST_F(EditFields, TheNes2RowsStandInPairsBelowTheTable) {
     const std::string line = PlainTextRow(c.Row);
     EXPECT_EQ(line.find('>'), static_cast<size_t>(left - 1 + 1)) << line;
   }
+  // A console type without a detail row: the gap above the actions is back,
+  // and the detail row is gone from it.
+  ImageInfo image = LoadedImage("game.nes");
+  image.Nes2Info.ConsoleType = ConsolePlayChoice;
+  DrawEditForm(image, ItemConsoleType);
+  EXPECT_EQ(Row(18), "\xE2\x95\x91" + std::string(78, ' ') + "\xE2\x95\x91");
+  EXPECT_NE(Row(19).find("Save and don't exit"), std::string::npos);
 }
 
 }  // namespace

@@ -138,7 +138,10 @@ void DrawEditForm(const ImageInfo& image, int item, bool typing) {
   MoveCursor(1, 3);
   ShowImageInfo(image, item);
   DrawFieldRows(image, item);
-  if (RoomForGap(image)) WriteLine();
+  if (RoomForGap(image)) {
+    ClearToEndOfRow();  // a row of fields may have stood here (a console type without its detail row)
+    WriteLine();
+  }
   DrawActionRows(item);
   SetTextColor(ColourWhite);
   SetTextBackground(ColourBlue);
