@@ -33,16 +33,6 @@ Bytes HeaderOf(const std::string& name) {
   return Bytes(file.begin(), file.begin() + 16);
 }
 
-struct Change {
-  int At;
-  uint8_t Value;
-};
-
-Bytes Changed(Bytes header, const std::vector<Change>& changes) {
-  for (const Change& change : changes) header[static_cast<size_t>(change.At)] = change.Value;
-  return header;
-}
-
 void Edit(const std::string& name, const std::string& keys) {
   ASSERT_TRUE(RunInProcess({"e", name}, keys, [&] { RunEdit(name); }));
 }

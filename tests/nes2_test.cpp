@@ -49,16 +49,6 @@ std::string EditAndSave(int item, const std::string& keys) {
   return Repeat(keys::Down, item - 1) + keys + Repeat(keys::Up, item - 1 + 2) + keys::Enter;
 }
 
-struct Change {
-  int At;
-  uint8_t Value;
-};
-
-Bytes Changed(Bytes header, const std::vector<Change>& changes) {
-  for (const Change& change : changes) header[static_cast<size_t>(change.At)] = change.Value;
-  return header;
-}
-
 struct Nes2Case {
   const char* What;
   Bytes Header;
