@@ -53,26 +53,43 @@ std::string ExpansionText(uint8_t device) {
 
 }  // namespace
 
+namespace {
+
+// iNES 1.0's byte 8 (PRG RAM in 8 KB units) and byte 9 bit 0 (PAL), where
+// set, go to bytes 10 and 12; a battery makes the RAM NVRAM.
+void CarryClassicFields(uint8_t* header, bool battery) {
+  const uint8_t ramUnits = header[8];
+  if (ramUnits != 0) {
+    const uint8_t shift = RamShiftOf(ramUnits * ClassicRamUnit);
+    header[10] = battery ? static_cast<uint8_t>((header[10] & 0x0F) | (shift << 4))
+                         : static_cast<uint8_t>((header[10] & 0xF0) | shift);
+  }
+  if ((header[9] & 0x01) != 0) header[12] = static_cast<uint8_t>((header[12] & ~0x03) | 0x01);
+}
+
+// Bytes 8 and 9 in NES 2.0 terms: the mapper's high bits (submapper 0) and
+// the ROM sizes' high bits, with bytes 4 and 5.
+void RestateSizesAndMapper(uint8_t* header, const ImageInfo& image) {
+  uint8_t prgNibble = 0;
+  uint8_t chrNibble = 0;
+  EncodeNes2RomSize(image.PrgPages, PrgPageSize, header[4], prgNibble);
+  EncodeNes2RomSize(image.ChrPages, ChrPageSize, header[5], chrNibble);
+  header[8] = static_cast<uint8_t>((image.Mapper >> 8) & 0x0F);
+  header[9] = static_cast<uint8_t>((chrNibble << 4) | prgNibble);
+}
+
+}  // namespace
+
+// The record then reads as if loaded with the restated header, which the
+// writer starts from; only the fields' own bits differ from the file's.
 void SwitchToNes2(ImageInfo& image) {
   if (!OffersItem(image, ItemHeaderFormat)) return;
   uint8_t header[InesHeaderSize];
   std::memcpy(header, image.LoadedHeader, InesHeaderSize);
   if (InesGenerationOf(header, image.FileSize) == InesArchaic) std::fill(header + 7, header + InesHeaderSize, 0);
-  const uint8_t ramUnits = header[8];
-  const bool pal = (header[9] & 0x01) != 0;
+  CarryClassicFields(header, image.Battery);
+  RestateSizesAndMapper(header, image);
   header[7] = static_cast<uint8_t>((header[7] & ~0x0C) | Nes2Marker);
-  header[8] = static_cast<uint8_t>((image.Mapper >> 8) & 0x0F);
-  uint8_t prgNibble = 0;
-  uint8_t chrNibble = 0;
-  EncodeNes2RomSize(image.PrgPages, PrgPageSize, header[4], prgNibble);
-  EncodeNes2RomSize(image.ChrPages, ChrPageSize, header[5], chrNibble);
-  header[9] = static_cast<uint8_t>((chrNibble << 4) | prgNibble);
-  if (ramUnits != 0) {
-    const uint8_t shift = RamShiftOf(ramUnits * ClassicRamUnit);
-    header[10] = image.Battery ? static_cast<uint8_t>((header[10] & 0x0F) | (shift << 4))
-                               : static_cast<uint8_t>((header[10] & 0xF0) | shift);
-  }
-  if (pal) header[12] = static_cast<uint8_t>((header[12] & ~0x03) | 0x01);
   std::memcpy(image.LoadedHeader, header, InesHeaderSize);
   image.Nes2 = true;
   image.Nes2Info = DecodeNes2(header);
