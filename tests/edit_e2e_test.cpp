@@ -52,10 +52,10 @@ TEST_F(EditEndToEnd, MirroringToggledAndSavedInARealTerminal) {
   ASSERT_TRUE(session.WaitForText("Press `Enter' or the `Space Bar' to toggle."));
   Press(session, "Enter");
   ASSERT_TRUE(session.WaitForText("Mirroring           Vertical"));
-  SaveAndExit(session, 6);
+  SaveAndExit(session, 7);
 
   std::vector<std::string> rows = session.Rows();
-  EXPECT_EQ(rows[18].substr(0, 16), "\xE2\x95\x91 Image saved.") << ::testing::PrintToString(rows);
+  EXPECT_EQ(rows[19].substr(0, 16), "\xE2\x95\x91 Image saved.") << ::testing::PrintToString(rows);
   EXPECT_NE(rows[1].find("Edit a Cartola"), std::string::npos);
   EXPECT_EQ(session.PaneValue("#{cursor_y}"), "21");
   EXPECT_EQ(session.PaneValue("#{cursor_x}"), "0");
@@ -107,7 +107,7 @@ TEST_F(EditEndToEnd, TypedTitleOverwritesTheShownOneAndReachesTheTitleBlock) {
   ASSERT_TRUE(session.WaitForText("New Caf\xC3\xA9!"));
   Press(session, "Enter");
   ASSERT_TRUE(session.WaitForText("Image title         New Caf\xC3\xA9!"));
-  SaveAndExit(session, 9);
+  SaveAndExit(session, 10);
 
   Bytes file = ReadFileBytes(images.Path + "/game.nes");
   ASSERT_EQ(file.size(), original.size());

@@ -35,8 +35,8 @@ void Edit(const std::string& name, const std::string& keys) {
   ASSERT_TRUE(RunInProcess({"e", name}, keys, [&] { RunEdit(name); }));
 }
 
-// From the title row of an iNES image: down to "Save and exit       ", Enter.
-std::string SaveExitFromTitle() { return Times(Down, 9) + Enter; }
+// From the title row: up (round the end) to "Save and exit       ", Enter.
+std::string SaveExitFromTitle() { return Times(Up, 2) + Enter; }
 
 int MapperOf(const Bytes& file) { return (file[6] >> 4) | (file[7] & 0xF0); }
 
@@ -73,16 +73,25 @@ TEST(EditRules, DownAndUpVisitOnlyTheItemsOfEachFormat) {
     const char* name;
     ImageFormat format;
     std::vector<int> down;  // the items Down visits from the title, back to it
+    bool nes2;
+    uint8_t console;
   };
   const Case cases[] = {
-      {"iNES", FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1}},
-      {"FFE", FormatFfe, {1, 9, 10, 11, 1}},
-      {"Pasofami", FormatPasofami, {1, 4, 6, 9, 10, 11, 1}},
+      {"iNES", FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 12, 9, 10, 11, 1}, false, 0},
+      {"NES 2.0", FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 9, 10, 11, 1}, true, 0},
+      {"NES 2.0, Vs. System", FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 9, 10, 11, 1},
+       true, ConsoleVsSystem},
+      {"NES 2.0, extended console", FormatInes,
+       {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 23, 9, 10, 11, 1}, true, ConsoleExtended},
+      {"FFE", FormatFfe, {1, 9, 10, 11, 1}, false, 0},
+      {"Pasofami", FormatPasofami, {1, 4, 6, 9, 10, 11, 1}, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ImageInfo image;
     image.Format = c.format;
+    image.Generation = c.nes2 ? InesNes2 : InesOne;
+    image.Nes2Info.ConsoleType = c.console;
     for (size_t i = 0; i + 1 < c.down.size(); ++i) {
       EXPECT_EQ(ItemBelow(c.down[i], image), c.down[i + 1]) << "Down from " << c.down[i];
       EXPECT_EQ(ItemAbove(c.down[i + 1], image), c.down[i]) << "Up from " << c.down[i + 1];
@@ -102,15 +111,16 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     const char* help;
   };
   const Case cases[] = {
-      {"iNES title", FormatInes, 1, 5, 19, "Press `Enter' to edit the image title or `Del' to remove it."},
-      {"iNES character size", FormatInes, 3, 8, 19, "Press `Right' to increase; `Left' to decrease."},
-      {"iNES bank mode", FormatInes, 5, 10, 19, "Press `Right' to increase; `Left' to decrease."},
-      {"iNES four-screen", FormatInes, 8, 13, 19, "Press `Enter' or the `Space Bar' to toggle."},
-      {"iNES save and stay", FormatInes, 9, 15, 19,
+      {"iNES title", FormatInes, 1, 5, 20, "Press `Enter' to edit the image title or `Del' to remove it."},
+      {"iNES character size", FormatInes, 3, 8, 20, "Press `Right' to increase; `Left' to decrease."},
+      {"iNES bank mode", FormatInes, 5, 10, 20, "Type a number, or press `Right' to increase; `Left' to decrease."},
+      {"iNES four-screen", FormatInes, 8, 13, 20, "Press `Enter' or the `Space Bar' to toggle."},
+      {"iNES header format", FormatInes, 12, 14, 20, "Press `Enter' to turn the header into NES 2.0 form."},
+      {"iNES save and stay", FormatInes, 9, 16, 20,
        "Press `Enter' to save the current image, but remain in the editor."},
-      {"iNES save and exit", FormatInes, 10, 16, 19,
+      {"iNES save and exit", FormatInes, 10, 17, 20,
        "Press `Enter' to save the current image and exit the editor."},
-      {"iNES exit without save", FormatInes, 11, 17, 19,
+      {"iNES exit without save", FormatInes, 11, 18, 20,
        "Press `Enter' to exit the editor without saving the current image."},
       {"FFE save and stay", FormatFfe, 9, 13, 17,
        "Press `Enter' to save the current image, but remain in the editor."},
@@ -154,7 +164,7 @@ TEST_F(Editor, EndingLeavesFormMessageAndCursorBelowFrame) {
   EXPECT_NE(Row(1).find("Cartola v3.40"), std::string::npos);
   EXPECT_NE(Row(2).find("Edit a Cartola"), std::string::npos);
   EXPECT_TRUE(RowIsRed(7));  // Esc does not redraw the form
-  EXPECT_EQ(Row(19).substr(0, 20), "\xE2\x95\x91 Image NOT saved.");
+  EXPECT_EQ(Row(20).substr(0, 20), "\xE2\x95\x91 Image NOT saved.");
   EXPECT_NE(Row(21).find("\xE2\x95\x9A"), std::string::npos);  // the frame's bottom
   TextWindow window = CurrentTextWindow();
   EXPECT_EQ(window.Left, 1);
@@ -198,7 +208,7 @@ TEST_F(Editor, ALongPathIsEditedWhole) {
   }
   path += "game.nes";
   WriteFileBytes(path, MakeInes(InesFixture{}));
-  Edit(path, Times(Down, 3) + Enter + Times(Down, 6) + Enter);
+  Edit(path, Times(Down, 3) + Enter + Times(Down, 7) + Enter);
   EXPECT_EQ(ReadFileBytes(path)[6], 0x01);
   EXPECT_NE(ScreenText().find("Image saved."), std::string::npos);
 }
@@ -238,7 +248,7 @@ TEST_F(Editor, PageCountsRiseOnlyAsFarAsTheFileHoldsData) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFileBytes("game.nes", MakeInes(c.fixture));
-    std::string keys = Times(Down, c.item - 1) + c.keys + Times(Down, ItemSaveAndExit - c.item) + Enter;
+    std::string keys = Times(Down, c.item - 1) + c.keys + Times(Down, ItemSaveAndExit - c.item + 1) + Enter;
     Edit("game.nes", keys);
     Bytes file = ReadFileBytes("game.nes");
     ASSERT_GE(file.size(), 16u);
@@ -252,7 +262,7 @@ TEST_F(Editor, ProgramSizeStopsAt255Pages) {
   big.Prg = 255;
   big.Extra = 2 * 16384;
   WriteFileBytes("big.nes", MakeInes(big));
-  Edit("big.nes", Down + Right + Times(Down, 8) + Enter);
+  Edit("big.nes", Down + Right + Times(Down, 9) + Enter);
   EXPECT_EQ(ReadFileBytes("big.nes")[4], 255);
   EXPECT_NE(Row(7).find("4177920 bytes (255 x 16kb pages)"), std::string::npos);
 }
@@ -273,8 +283,10 @@ TEST_F(Editor, BankModeStepsThroughKnownMappers) {
       {"down over a wide gap", 32, Left, 24},
       {"up at the highest known", 34, Right, 34},
       {"down at 0", 0, Left, 0},
-      {"up from an unknown mapper", 50, Right, 50},
-      {"down from an unknown mapper", 50, Left, 50},
+      {"up from an unknown mapper in a gap", 13, Right, 15},
+      {"down from an unknown mapper in a gap", 13, Left, 12},
+      {"up from an unknown mapper above the known", 50, Right, 34},
+      {"down from an unknown mapper above the known", 50, Left, 34},
       {"up from 0", 0, Right, 1},
       {"up to the highest known", 33, Right, 34},
       {"down from the highest known", 34, Left, 33},
@@ -286,7 +298,7 @@ TEST_F(Editor, BankModeStepsThroughKnownMappers) {
     fixture.Flags6 = static_cast<uint8_t>((c.from & 0x0F) << 4);
     fixture.Flags7 = static_cast<uint8_t>(c.from & 0xF0);
     WriteFileBytes("game.nes", MakeInes(fixture));
-    Edit("game.nes", Times(Down, 4) + c.key + Times(Down, 5) + Enter);
+    Edit("game.nes", Times(Down, 4) + c.key + Times(Down, 6) + Enter);
     EXPECT_EQ(MapperOf(ReadFileBytes("game.nes")), c.to);
   }
 }
@@ -298,7 +310,7 @@ TEST_F(Editor, TogglesFlipEachFlagAndSpaceWorksAsEnter) {
   fixture.Flags6 = 0x35;  // mapper 3, vertical, trainer
   WriteFileBytes("game.nes", MakeInes(fixture));
   std::string keys = Times(Down, 3) + Enter + Times(Down, 2) + Space + Down + Enter + Down + Space +
-                     Times(Down, 2) + Enter;
+                     Times(Down, 3) + Enter;
   Edit("game.nes", keys);
   Bytes file = ReadFileBytes("game.nes");
   EXPECT_EQ(file[6], 0x3A);  // horizontal, battery, no trainer, four-screen
@@ -307,7 +319,7 @@ TEST_F(Editor, TogglesFlipEachFlagAndSpaceWorksAsEnter) {
   Bytes original = MakeInes(fixture);
   ASSERT_EQ(file.size(), original.size());
   EXPECT_TRUE(std::equal(file.begin() + 16, file.end(), original.begin() + 16));
-  EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
+  EXPECT_NE(Row(20).find("Image saved."), std::string::npos);
 }
 
 TEST_F(Editor, PasofamiTogglesReachTheParameterFile) {
@@ -378,7 +390,7 @@ TEST_F(Editor, DelAnsweredWithEscRemovesTitleAndCutsInesFile) {
     // The cut removes the title block only: data behind the ROM stays.
     const size_t dataEnd = 16 + (c.flags6 ? 512 : 0) + 16384 + 8192 + c.extra;
     EXPECT_EQ(ReadFileBytes("game.nes"), Bytes(original.begin(), original.begin() + dataEnd));
-    EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
+    EXPECT_NE(Row(20).find("Image saved."), std::string::npos);
   }
 }
 
@@ -389,16 +401,16 @@ TEST_F(Editor, DelAnsweredNoOrOnOtherItemsKeepsTitle) {
   const Bytes original = MakeInes(fixture);
   WriteFileBytes("game.nes", original);
   // No is focused at first; Del on the program size row asks nothing.
-  Edit("game.nes", Del + Enter + Down + Del + Times(Down, 8) + Enter);
+  Edit("game.nes", Del + Enter + Down + Del + Times(Down, 9) + Enter);
   EXPECT_EQ(ReadFileBytes("game.nes"), original);
-  EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
+  EXPECT_NE(Row(20).find("Image saved."), std::string::npos);
 }
 
 TEST_F(Editor, TitlePositionBeyondTheEndFillsWithZeros) {
   const Bytes original = MakeInes(InesFixture{});
   WriteFileBytes("game.nes", original);
   // Trainer switched on for an image without trainer data, then a title.
-  Edit("game.nes", Times(Down, 6) + Enter + Times(Down, 5) + Enter + "T" + Enter + SaveExitFromTitle());
+  Edit("game.nes", Times(Down, 6) + Enter + Times(Down, 6) + Enter + "T" + Enter + SaveExitFromTitle());
   Bytes file = ReadFileBytes("game.nes");
   ASSERT_EQ(file.size(), 16u + 512 + 16384 + 128);
   EXPECT_EQ(file[6], 0x04);
@@ -464,9 +476,9 @@ TEST_F(Editor, LeavingWithChangesAsksBeforeTheyAreDiscarded) {
     std::string keys;
     std::string toSaveAndExit;  // from where the ending left the cursor
   };
-  const Ending endings[] = {{"Esc", Esc, Times(Down, 5)},
-                            {"exit without save by Enter", Times(Down, 6) + Enter, Up},
-                            {"exit without save by Space", Times(Down, 6) + Space, Up}};
+  const Ending endings[] = {{"Esc", Esc, Times(Down, 6)},
+                            {"exit without save by Enter", Times(Down, 7) + Enter, Up},
+                            {"exit without save by Space", Times(Down, 7) + Space, Up}};
   struct Answer {
     const char* name;
     std::string keys;
@@ -481,12 +493,12 @@ TEST_F(Editor, LeavingWithChangesAsksBeforeTheyAreDiscarded) {
       const Bytes file = ReadFileBytes("game.nes");
       if (answer.discards) {
         EXPECT_EQ(file, original);
-        EXPECT_NE(Row(19).find("Image NOT saved."), std::string::npos);
+        EXPECT_NE(Row(20).find("Image NOT saved."), std::string::npos);
       } else {
         // No went back to the form with every change, and the save wrote them.
         ASSERT_EQ(file.size(), original.size() - TitleBlockSize);
         EXPECT_EQ(file[6], (original[6] ^ 0x01) + 0x10);
-        EXPECT_NE(Row(19).find("Image saved."), std::string::npos);
+        EXPECT_NE(Row(20).find("Image saved."), std::string::npos);
       }
     }
   }
@@ -527,6 +539,8 @@ TEST(EditRules, UnsavedChangesAreTheFieldsTheEditorChanges) {
       {"battery", [](ImageInfo& i) { ToggleItem(i, ItemBattery); }, true},
       {"trainer", [](ImageInfo& i) { ToggleItem(i, ItemTrainer); }, true},
       {"four-screen", [](ImageInfo& i) { ToggleItem(i, ItemFourScreen); }, true},
+      {"header format", [](ImageInfo& i) { ToggleItem(i, ItemHeaderFormat); }, true},
+      {"an NES 2.0 field", [](ImageInfo& i) { i.Nes2Info.Timing = 1; }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -544,11 +558,11 @@ TEST_F(Editor, AfterASaveWithNothingChangedSinceTheEndSaysSaved) {
     const char* message;
     uint8_t byte6;
   };
-  const std::string toggleAndSave = Times(Down, 3) + Enter + Times(Down, 5) + Enter;
+  const std::string toggleAndSave = Times(Down, 3) + Enter + Times(Down, 6) + Enter;
   const Case cases[] = {
       {"saved, then Esc", toggleAndSave + Esc, "Image saved.", 0x01},
       {"saved, then exit without save", toggleAndSave + Times(Down, 2) + Enter, "Image saved.", 0x01},
-      {"saved, changed, discarded", toggleAndSave + Times(Up, 5) + Enter + Esc + Left + Enter,
+      {"saved, changed, discarded", toggleAndSave + Times(Up, 6) + Enter + Esc + Left + Enter,
        "Image NOT saved.", 0x01},
   };
   for (const Case& c : cases) {
@@ -558,7 +572,7 @@ TEST_F(Editor, AfterASaveWithNothingChangedSinceTheEndSaysSaved) {
     const Bytes file = ReadFileBytes("game.nes");
     ASSERT_EQ(file.size(), original.size());
     EXPECT_EQ(file[6], c.byte6);
-    EXPECT_NE(Row(19).find(c.message), std::string::npos) << Row(19);
+    EXPECT_NE(Row(20).find(c.message), std::string::npos) << Row(20);
   }
 
   MakePasofamiSet("Old", true);

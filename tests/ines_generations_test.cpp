@@ -169,9 +169,10 @@ TEST_F(InesGenerations, TheViewShowsSetFieldsAndMissingBytesInRowsOfTheirOwn) {
   }
 }
 
-// From the title row: to item `item`, the keys there, then "Save and exit".
+// From the title row: to item `item`, the keys there, back to the title row,
+// then "Save and exit", two rows up from it whatever rows the header adds.
 std::string AtItemThenSave(int item, const std::string& keys) {
-  return Repeat(keys::Down, item - 1) + keys + Repeat(keys::Down, 10 - item) + keys::Enter;
+  return Repeat(keys::Down, item - 1) + keys + Repeat(keys::Up, item - 1) + keys::Up + keys::Up + keys::Enter;
 }
 
 std::string TypedTitleThenSave(const std::string& title) {

@@ -268,32 +268,35 @@ TEST(ShowImageInfo, NoImageWritesNothing) {
   EXPECT_EQ(TextAttribute(), 0x1E);
 }
 
-TEST(BankModeText, NamedMappersAndTheInvalidText) {
+TEST(BankModeText, TheNumberAndANameWhereOneIsKnown) {
   struct MapperCase {
-    uint8_t Mapper;
+    uint16_t Mapper;
     const char* Text;
   };
   const MapperCase cases[] = {
       {0, "0 No mapper [All 32kB ROM + 8kB VROM games]             "},
       {12, "12 FFE F6xxx [F6xxx games off FFE CDROM]                "},
-      {13, "Invalid - contact Mardwick                              "},
-      {14, "Invalid - contact Mardwick                              "},
+      {13, "13                                                      "},
+      {14, "14                                                      "},
       {24, "24 Konami VRC6                                          "},
-      {25, "Invalid - contact Mardwick                              "},
-      {31, "Invalid - contact Mardwick                              "},
+      {25, "25                                                      "},
+      {31, "31                                                      "},
       {34, "34 32kB ROM switch [ImpossibleMission2 and DeadlyTowers]"},
-      {35, "Invalid - contact Mardwick                              "},
-      {200, "Invalid - contact Mardwick                              "},
-      {255, "Invalid - contact Mardwick                              "},
+      {35, "35                                                      "},
+      {200, "200                                                     "},
+      {255, "255                                                     "},
+      {260, "260                                                     "},  // not 4's name
+      {4095, "4095                                                    "},
   };
   for (const MapperCase& c : cases) EXPECT_EQ(BankModeText(c.Mapper), c.Text) << int(c.Mapper);
 
-  for (int mapper = 0; mapper <= 255; ++mapper) {
-    std::string text = BankModeText(static_cast<uint8_t>(mapper));
+  for (int mapper = 0; mapper <= 4095; ++mapper) {
+    std::string text = BankModeText(static_cast<uint16_t>(mapper));
     EXPECT_EQ(text.size(), 56u) << mapper;
-    bool isNamed = KnownMapperIndex(static_cast<uint8_t>(mapper)) >= 0;
-    std::string start = isNamed ? std::to_string(mapper) + " " : std::string("Invalid ");
-    EXPECT_EQ(text.substr(0, start.size()), start) << mapper;
+    EXPECT_EQ(text.substr(0, std::to_string(mapper).size() + 1), std::to_string(mapper) + " ") << mapper;
+    EXPECT_EQ(text.find_first_not_of(' ', std::to_string(mapper).size()) != std::string::npos,
+              KnownMapperIndex(static_cast<uint16_t>(mapper)) >= 0)
+        << mapper;
   }
 }
 

@@ -41,19 +41,10 @@ void Edit(const std::string& name, const std::string& keys) {
   ASSERT_TRUE(RunInProcess({"e", name}, keys, [&] { RunEdit(name); }));
 }
 
-// From the title row: to item `item`, the keys there, then "Save and exit".
+// From the title row: to item `item` of the table, the keys there, back to
+// the title, then up round the end to "Save and exit".
 std::string EditAndSave(int item, const std::string& keys) {
-  return Repeat(keys::Down, item - 1) + keys + Repeat(keys::Down, 10 - item) + keys::Enter;
-}
-
-struct Change {
-  int At;
-  uint8_t Value;
-};
-
-Bytes Changed(Bytes header, const std::vector<Change>& changes) {
-  for (const Change& change : changes) header[static_cast<size_t>(change.At)] = change.Value;
-  return header;
+  return Repeat(keys::Down, item - 1) + keys + Repeat(keys::Up, item - 1 + 2) + keys::Enter;
 }
 
 struct Nes2Case {
@@ -74,7 +65,7 @@ const Nes2Case Cases[] = {
      2 * 16384 + 8192, 2, 1, 300,
      {"Image format        iNES composite (NES 2.0)", "Bank mode           300",
       "Mapper / submapper  300 / 2", "Timing              NTSC"},
-     {{6, 0xC0}}, {{4, 1}}, {}},  // a number outside the known list stays
+     {{6, 0xC0}}, {{4, 1}}, {{6, 0x21}, {8, 0x00}}},  // the nearest known number, submapper 0
     {"PRG RAM and CHR NVRAM",
      {0x4E, 0x45, 0x53, 0x1A, 2, 0, 0x42, 0x08, 0x10, 0, 0x07, 0x70, 0, 0, 0, 0},
      2 * 16384, 2, 0, 4,
@@ -90,9 +81,9 @@ const Nes2Case Cases[] = {
     {"Vs. System, mapper 99",
      {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x30, 0x69, 0, 0, 0, 0, 0x03, 0x23, 0, 0},
      2 * 16384 + 8192, 2, 1, 99,
-     {"Bank mode           Invalid - contact Mardwick", "Timing              Dendy",
+     {"Bank mode           99  ", "Timing              Dendy",
       "Console type        Vs. System (PPU type 3, hardware type 2)"},
-     {{6, 0x31}}, {{4, 1}}, {}},
+     {{6, 0x31}}, {{4, 1}}, {{6, 0x20}, {7, 0x29}}},
     {"exponent PRG size of 48 KB, submapper 3",
      {0x4E, 0x45, 0x53, 0x1A, 0x39, 1, 0x00, 0x08, 0x30, 0x0F, 0, 0, 0x02, 0, 0, 0},
      3 * 16384 + 8192, 3, 1, 0,

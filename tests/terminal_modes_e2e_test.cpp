@@ -180,7 +180,7 @@ TEST_F(TerminalModesEndToEnd, ResizedWhileEditingTheWholePictureIsPaintedAgain) 
   session.SendKey("Down");
   const std::string help = " Press `Right' to increase; `Left' to decrease.";
   const std::string side = "\xE2\x95\x91";  // the frame's vertical line
-  picture[18] = side + help + std::string(78 - help.size(), ' ') + side;
+  picture[19] = side + help + std::string(78 - help.size(), ' ') + side;
   EXPECT_TRUE(WaitUntil(onlyThePicture)) << ::testing::PrintToString(PaneRows(session));
   session.SendKey("Escape");
   EXPECT_EQ(session.WaitForExit(), 0);

@@ -96,9 +96,9 @@ TEST(ViewTool, BankModeTexts) {
   const Case cases[] = {
       {0, "0 No mapper [All 32kB ROM + 8kB VROM games]             "},
       {12, "12 FFE F6xxx [F6xxx games off FFE CDROM]                "},
-      {13, "Invalid - contact Mardwick                              "},
+      {13, "13                                                      "},
       {34, "34 32kB ROM switch [ImpossibleMission2 and DeadlyTowers]"},
-      {200, "Invalid - contact Mardwick                              "},
+      {200, "200                                                     "},
   };
   for (const Case& c : cases) {
     MemoryDir dir;

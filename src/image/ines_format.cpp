@@ -49,14 +49,15 @@ bool PutRomSize(const ImageInfo& info, int32_t pages, int32_t loadedPages, int64
 }
 
 // Bytes 7 to 15 of an NES 2.0 image stay as loaded but for what the record
-// changed: a new mapper number clears the submapper, a new page count gets
-// its own size bytes. False when a page count cannot be said in this form.
+// changed: a new mapper number gets its high bits, the other fields their
+// own bits, a new page count its own size bytes. False when a page count cannot be said in this form.
 bool FillNes2Part(const ImageInfo& info, uint8_t* header) {
   const Nes2Fields& loaded = info.Nes2Info;
   const bool nes2 = info.Generation == InesNes2;
   if (nes2) std::memcpy(header + 7, info.LoadedHeader + 7, InesHeaderSize - 7);
   header[7] = static_cast<uint8_t>((info.Mapper & 0xF0) | Nes2Marker | (header[7] & 0x03));
   if (!nes2 || info.Mapper != loaded.Mapper) header[8] = static_cast<uint8_t>((info.Mapper >> 8) & 0x0F);
+  PutNes2Fields(info.Nes2Info, header);
   const RomSizes rom = RomSizesOf(info);
   return PutRomSize(info, info.PrgPages, PagesOfRom(loaded.PrgRomBytes, PrgPageSize), rom.Prg, PrgPageSize, 4, 0,
                     header) &&

@@ -35,7 +35,7 @@ const KnownMapper KnownMappers[] = {
 
 const int KnownMapperCount = static_cast<int>(std::size(KnownMappers));
 
-int KnownMapperIndex(uint8_t mapper) {
+int KnownMapperIndex(uint16_t mapper) {
   for (int i = 0; i < KnownMapperCount; ++i)
     if (KnownMappers[i].Number == mapper) return i;
   return -1;

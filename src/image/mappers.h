@@ -15,6 +15,6 @@ extern const KnownMapper KnownMappers[];
 extern const int KnownMapperCount;
 
 // The index of `mapper` in KnownMappers; -1 when it has no name.
-int KnownMapperIndex(uint8_t mapper);
+int KnownMapperIndex(uint16_t mapper);
 
 }  // namespace cartola

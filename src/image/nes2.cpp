@@ -21,10 +21,33 @@ int64_t RomBytes(uint8_t sizeByte, uint8_t nibble, int32_t pageSize) {
   return (int64_t{1} << exponent) * multiplier;
 }
 
-// 64 << n bytes; 0 means none.
-int32_t ShiftedSize(uint8_t shift) { return shift == 0 ? 0 : int32_t{64} << shift; }
+// The `mask` bits of `byte` become those of `value`, shifted into place.
+void PutBits(uint8_t& byte, uint8_t mask, int shift, int value) {
+  byte = static_cast<uint8_t>((byte & ~mask) | ((value << shift) & mask));
+}
 
 }  // namespace
+
+int32_t RamBytesOfShift(uint8_t shift) {
+  return shift == 0 || shift > LargestRamShift ? 0 : int32_t{64} << shift;
+}
+
+uint8_t RamShiftOf(int32_t bytes) {
+  uint8_t shift = 0;
+  while (shift < LargestRamShift && RamBytesOfShift(shift) < bytes) ++shift;
+  return shift;
+}
+
+void PutNes2Fields(const Nes2Fields& fields, uint8_t header[16]) {
+  PutBits(header[7], 0x03, 0, fields.ConsoleType);
+  PutBits(header[8], 0xF0, 4, fields.Submapper);
+  header[10] = static_cast<uint8_t>((RamShiftOf(fields.PrgNvramBytes) << 4) | RamShiftOf(fields.PrgRamBytes));
+  header[11] = static_cast<uint8_t>((RamShiftOf(fields.ChrNvramBytes) << 4) | RamShiftOf(fields.ChrRamBytes));
+  PutBits(header[12], 0x03, 0, fields.Timing);
+  header[13] = fields.ConsoleDetail;
+  PutBits(header[14], 0x03, 0, fields.MiscRoms);
+  PutBits(header[15], 0x3F, 0, fields.ExpansionDevice);
+}
 
 Nes2Fields DecodeNes2(const uint8_t header[16]) {
   Nes2Fields fields;
@@ -33,10 +56,10 @@ Nes2Fields DecodeNes2(const uint8_t header[16]) {
   fields.Submapper = header[8] >> 4;
   fields.PrgRomBytes = RomBytes(header[4], header[9] & 0x0F, PrgPageSize);
   fields.ChrRomBytes = RomBytes(header[5], header[9] >> 4, ChrPageSize);
-  fields.PrgRamBytes = ShiftedSize(header[10] & 0x0F);
-  fields.PrgNvramBytes = ShiftedSize(header[10] >> 4);
-  fields.ChrRamBytes = ShiftedSize(header[11] & 0x0F);
-  fields.ChrNvramBytes = ShiftedSize(header[11] >> 4);
+  fields.PrgRamBytes = RamBytesOfShift(header[10] & 0x0F);
+  fields.PrgNvramBytes = RamBytesOfShift(header[10] >> 4);
+  fields.ChrRamBytes = RamBytesOfShift(header[11] & 0x0F);
+  fields.ChrNvramBytes = RamBytesOfShift(header[11] >> 4);
   fields.Timing = header[12] & 0x03;
   fields.ConsoleDetail = header[13];
   fields.MiscRoms = header[14] & 0x03;

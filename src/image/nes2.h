@@ -25,9 +25,24 @@ struct Nes2Fields {
 
 constexpr uint8_t Nes2Marker = 0x08;      // byte 7 AND 0Ch
 constexpr uint8_t ConsoleVsSystem = 1;
+constexpr uint8_t ConsolePlayChoice = 2;
 constexpr uint8_t ConsoleExtended = 3;
 
 Nes2Fields DecodeNes2(const uint8_t header[16]);
+
+// Lays the fields beyond the mapper and ROM sizes over `header`: the
+// submapper (byte 8 bits 4-7), console type (byte 7 bits 0-1), RAM sizes
+// (bytes 10 and 11), timing (byte 12 bits 0-1), console detail (byte 13),
+// miscellaneous ROMs (byte 14 bits 0-1) and expansion device (byte 15 bits
+// 0-5). Every other bit stays, so fields as DecodeNes2 read them change
+// nothing.
+void PutNes2Fields(const Nes2Fields& fields, uint8_t header[16]);
+
+// A RAM size as bytes 10 and 11 say it: 64 << shift bytes, shift 0 none.
+// The shift of a size is the smallest that holds it (15 at most).
+constexpr uint8_t LargestRamShift = 15;
+int32_t RamBytesOfShift(uint8_t shift);
+uint8_t RamShiftOf(int32_t bytes);
 
 // NES 2.0 marker in byte 7, and the ROM it declares (header, a trainer when
 // byte 6 says so, and the PRG and CHR sizes of bytes 4, 5 and 9) no larger

@@ -34,6 +34,7 @@ struct ConsoleState {
   std::string Keys;  // PC key codes not yet read
   bool InputEnded = false;
   int Pauses = 0;
+  int Bells = 0;
   bool Finished = false;
   std::vector<std::string> Notices;  // for standard error at the end
   int MarkColumn = 0;  // the cell ScreenAsPlainText shows as ">"; 0 none
@@ -112,6 +113,7 @@ void WriteByte(uint8_t ch) {
       State.WrapPending = false;
       break;
     case 0x07:
+      ++State.Bells;
       State.Backend->RingBell();
       break;
     default:
@@ -334,6 +336,8 @@ void Pause(int milliseconds) {
 }
 
 int PauseCount() { return State.Pauses; }
+
+int BellCount() { return State.Bells; }
 
 void PaintIfDue() { State.Backend->PaintIfDue(); }
 

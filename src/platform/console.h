@@ -114,6 +114,7 @@ std::string ReadLine(int maxLength);
 // Pauses; paints the screen first. The in-memory backend only counts.
 void Pause(int milliseconds);
 int PauseCount();  // pauses so far (tests)
+int BellCount();   // bells rung so far (tests)
 
 // Paints now if the last paint is more than a few tens of milliseconds old;
 // for long work that changes the screen often (the list walk).

@@ -17,8 +17,6 @@ namespace cartola {
 
 namespace {
 
-constexpr int BelowFrameRow = 22;
-
 ImageInfo LoadForEditing(const std::string& fileName) {
   ImageInfo image;
   image.FileName = fileName;  // never cut: a cut name could name another file
@@ -36,17 +34,19 @@ struct EditSession {
   CompanionFiles Companions;  // the other files of a set, as last seen
   bool SavedOnce = false;
   int Item = ItemTitle;
+  MapperEntry Typed;    // digits typed on the bank mode row, not taken yet
+  int BannerHeight = 0;  // of the banner on the screen
 };
 
 bool HasUnsavedChanges(const EditSession& session) { return EditsDiffer(session.Image, session.AsSaved); }
 
 // The message replaces the help row; the form stays on the screen.
-[[noreturn]] void EndEditor(bool saved) {
+[[noreturn]] void EndEditor(const EditSession& session, bool saved) {
   MarkCellInText(0, 0);  // no row is chosen any more
   MoveCursor(1, CursorY());
   ClearToEndOfRow();
   WriteText(saved ? "Image saved." : "Image NOT saved.");
-  EndTool(BelowFrameRow);
+  EndTool(session.BannerHeight + 1);
 }
 
 void Save(EditSession& session) {
@@ -63,7 +63,28 @@ void LeaveWithoutSave(const EditSession& session) {
   if (unsaved && !KeyInputEnded() &&
       !MessageBox("Confirm", "Discard the changes?", ButtonsYesNo | EscChoosesSecond))
     return;
-  EndEditor(session.SavedOnce && !unsaved);
+  EndEditor(session, session.SavedOnce && !unsaved);
+}
+
+// A key that is not a digit ends the typing: Esc drops the number, every
+// other key takes it first.
+void EndTyping(EditSession& session, uint8_t key) {
+  if (key == KeyEsc)
+    session.Typed.Digits.clear();
+  else
+    TakeMapperEntry(session.Typed, session.Image);
+}
+
+// Digits and Backspace on the bank mode row; true when the key was one.
+bool HandleTyping(EditSession& session, uint8_t key) {
+  if (session.Item != ItemBankMode) return false;
+  if (key == KeyBackspace && !session.Typed.Digits.empty()) {
+    EraseMapperDigit(session.Typed);
+    return true;
+  }
+  if (key < '0' || key > '9') return false;
+  if (!TypeMapperDigit(session.Typed, static_cast<char>(key), session.Image)) WriteText("\a");
+  return true;
 }
 
 void HandleExtendedKey(EditSession& session, uint8_t scan) {
@@ -87,7 +108,7 @@ void ChooseItem(EditSession& session) {
     case ItemSaveAndStay: Save(session); break;
     case ItemSaveAndExit:
       Save(session);
-      EndEditor(true);
+      EndEditor(session, true);
     case ItemExitWithoutSave: LeaveWithoutSave(session); break;
     default: ToggleItem(session.Image, session.Item); break;
   }
@@ -100,10 +121,22 @@ void RunEdit(const std::string& fileName) {
   session.Image = LoadForEditing(fileName);
   session.AsSaved = session.Image;
   session.Companions = SeeCompanionFiles(session.Image);
-  ShowBanner("Edit a Cartola", 21);
   for (;;) {
-    DrawEditForm(session.Image, session.Item);
-    uint8_t key = ReadKey();
+    // The rows below the table come and go with the header's form: the
+    // header format row gives way to the first NES 2.0 row.
+    if (!OffersItem(session.Image, session.Item)) session.Item = ItemBelow(ItemFourScreen, session.Image);
+    if (EditBannerHeight(session.Image) != session.BannerHeight) {
+      session.BannerHeight = EditBannerHeight(session.Image);
+      ShowBanner("Edit a Cartola", session.BannerHeight);
+    }
+    const bool typing = !session.Typed.Digits.empty();
+    DrawEditForm(typing ? WithMapperEntry(session.Image, session.Typed) : session.Image, session.Item, typing);
+    const uint8_t key = ReadKey();
+    if (HandleTyping(session, key)) continue;
+    if (typing) {
+      EndTyping(session, key);
+      if (key == KeyEsc || key == KeyEnter) continue;
+    }
     if (key == KeyExtended)
       HandleExtendedKey(session, ReadKey());
     else if (key == KeyEnter || key == KeySpace)

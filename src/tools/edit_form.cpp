@@ -1,5 +1,9 @@
 // The editor's form: the information table with the current item highlighted,
-// the three action rows and the help row for the current item.
+// the rows below it (header format, NES 2.0 fields), the three action rows
+// and the help row for the current item.
+#include <algorithm>
+#include <vector>
+
 #include "platform/console.h"
 #include "screen/colours.h"
 #include "tools/edit_steps.h"
@@ -9,6 +13,76 @@ namespace cartola {
 
 namespace {
 
+// The banner of an iNES form without rows below the table; it never gets
+// shorter than that, and never reaches the screen's last row.
+constexpr int BaseBannerHeight = 20;
+constexpr int LeastBannerHeight = 21;
+constexpr int MostBannerHeight = 24;
+
+// The rows below the table: one item across the row, or two side by side.
+struct FieldRow {
+  int Left;
+  int Right;  // 0: the row holds one item
+};
+constexpr FieldRow FieldRows[] = {
+    {ItemHeaderFormat, 0},    {ItemSubmapper, ItemTiming},       {ItemPrgRam, ItemPrgNvram},
+    {ItemChrRam, ItemChrNvram}, {ItemConsoleType, ItemExpansion}, {ItemVsPpu, ItemVsHardware},
+    {ItemExtendedConsole, 0},
+};
+
+// A half row: label and value within these widths, from window column
+// `Column`; the left half keeps its last column free for the row mark.
+constexpr int LabelWidth = 20;
+constexpr int HalfWidth = 38;
+constexpr int RightColumn = HalfWidth + 1;
+constexpr int RightLabelWidth = 16;
+
+std::vector<FieldRow> RowsShown(const ImageInfo& image) {
+  std::vector<FieldRow> rows;
+  for (const FieldRow& row : FieldRows)
+    if (OffersItem(image, row.Left)) rows.push_back(row);
+  return rows;
+}
+
+int FieldRowCount(const ImageInfo& image) { return static_cast<int>(RowsShown(image).size()); }
+
+// The empty row above the action rows goes where the form would not fit.
+bool RoomForGap(const ImageInfo& image) { return BaseBannerHeight + FieldRowCount(image) <= MostBannerHeight; }
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+void DrawCell(const ImageInfo& image, int cellItem, int item, int column, int labelWidth, int width) {
+  const FieldRowText text = FieldRowTextOf(image, cellItem);
+  const bool chosen = cellItem == item;
+  MoveCursor(column, CursorY());
+  if (chosen) MarkCellInText(CurrentTextWindow().Left + column - 2, CursorScreenRow());
+  SetTextBackground(chosen ? ColourRed : ColourBlue);
+  SetTextColor(ColourLightCyan);
+  WriteText(Padded(text.Label, static_cast<size_t>(labelWidth)));
+  SetTextColor(ColourLightGrey);
+  WriteText(Padded(text.Value, static_cast<size_t>(width - labelWidth)));
+}
+
+void DrawFieldRows(const ImageInfo& image, int item) {
+  for (const FieldRow& row : RowsShown(image)) {
+    SetTextBackground(ColourBlue);
+    ClearToEndOfRow();
+    if (row.Right == 0) {
+      SetTextBackground(row.Left == item ? ColourRed : ColourBlue);
+      ClearToEndOfRow();
+      DrawCell(image, row.Left, item, 1, LabelWidth, LabelWidth);
+    } else {
+      DrawCell(image, row.Left, item, 1, LabelWidth, HalfWidth - 1);
+      DrawCell(image, row.Right, item, RightColumn, RightLabelWidth, HalfWidth);
+    }
+    SetTextBackground(ColourBlue);
+    WriteLine();
+  }
+}
+
 const char* ActionText(int item) {
   switch (item) {
     case ItemSaveAndStay: return "Save and don't exit ";
@@ -17,14 +91,20 @@ const char* ActionText(int item) {
   }
 }
 
-const char* HelpText(int item) {
+const char* HelpText(int item, bool typing) {
   switch (item) {
     case ItemTitle:
       return "Press `Enter' to edit the image title or `Del' to remove it.";
-    case ItemProgramSize:
-    case ItemCharacterSize:
     case ItemBankMode:
-      return "Press `Right' to increase; `Left' to decrease.";
+      return typing ? "Press `Enter' to take the number; `Esc' to drop it."
+                    : "Type a number, or press `Right' to increase; `Left' to decrease.";
+    case ItemMirroring:
+    case ItemBattery:
+    case ItemTrainer:
+    case ItemFourScreen:
+      return "Press `Enter' or the `Space Bar' to toggle.";
+    case ItemHeaderFormat:
+      return "Press `Enter' to turn the header into NES 2.0 form.";
     case ItemSaveAndStay:
       return "Press `Enter' to save the current image, but remain in the editor.";
     case ItemSaveAndExit:
@@ -32,7 +112,7 @@ const char* HelpText(int item) {
     case ItemExitWithoutSave:
       return "Press `Enter' to exit the editor without saving the current image.";
     default:
-      return "Press `Enter' or the `Space Bar' to toggle.";
+      return "Press `Right' to increase; `Left' to decrease.";
   }
 }
 
@@ -48,17 +128,26 @@ void DrawActionRows(int item) {
 
 }  // namespace
 
-void DrawEditForm(const ImageInfo& image, int item) {
+int EditBannerHeight(const ImageInfo& image) {
+  const int rows = BaseBannerHeight + FieldRowCount(image) - (RoomForGap(image) ? 0 : 1);
+  return std::max(LeastBannerHeight, rows);
+}
+
+void DrawEditForm(const ImageInfo& image, int item, bool typing) {
   MarkCellInText(0, 0);
   MoveCursor(1, 3);
   ShowImageInfo(image, item);
-  WriteLine();
+  DrawFieldRows(image, item);
+  if (RoomForGap(image)) {
+    ClearToEndOfRow();  // a row of fields may have stood here (a console type without its detail row)
+    WriteLine();
+  }
   DrawActionRows(item);
   SetTextColor(ColourWhite);
   SetTextBackground(ColourBlue);
   WriteLine();
   ClearToEndOfRow();
-  WriteText(HelpText(item));
+  WriteText(HelpText(item, typing));
 }
 
 }  // namespace cartola

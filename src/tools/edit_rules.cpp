@@ -13,22 +13,40 @@ namespace cartola {
 
 namespace {
 
-// The table rows the form offers, top to bottom: those whose field the
-// image's header holds.
+// The items the form may offer, in the order of their rows on the screen,
+// each with the field the image's header must hold for it.
 struct FieldItem {
   EditItem Item;
   ImageField Field;
 };
 constexpr FieldItem FieldItems[] = {
-    {ItemTitle, FieldTitle},         {ItemProgramSize, FieldPrgRom}, {ItemCharacterSize, FieldChrRom},
-    {ItemMirroring, FieldMirroring}, {ItemBankMode, FieldMapper},    {ItemBattery, FieldBattery},
-    {ItemTrainer, FieldTrainer},     {ItemFourScreen, FieldFourScreen},
+    {ItemTitle, FieldTitle},           {ItemProgramSize, FieldPrgRom},    {ItemCharacterSize, FieldChrRom},
+    {ItemMirroring, FieldMirroring},   {ItemBankMode, FieldMapper},       {ItemBattery, FieldBattery},
+    {ItemTrainer, FieldTrainer},       {ItemFourScreen, FieldFourScreen}, {ItemHeaderFormat, FieldMapper},
+    {ItemSubmapper, FieldSubmapper},   {ItemTiming, FieldTiming},         {ItemPrgRam, FieldPrgRam},
+    {ItemPrgNvram, FieldPrgNvram},     {ItemChrRam, FieldChrRam},         {ItemChrNvram, FieldChrNvram},
+    {ItemConsoleType, FieldConsoleType}, {ItemExpansion, FieldExpansionDevice}, {ItemVsPpu, FieldConsoleDetail},
+    {ItemVsHardware, FieldConsoleDetail}, {ItemExtendedConsole, FieldConsoleDetail},
 };
+
+// The rows that only some images of a layout have: the header format row
+// while the header is not in NES 2.0 form, the console's detail for the
+// console types that have one.
+bool RowApplies(const ImageInfo& image, int item) {
+  const uint8_t console = image.Nes2Info.ConsoleType;
+  switch (item) {
+    case ItemHeaderFormat: return !HoldsField(image, FieldSubmapper);
+    case ItemVsPpu:
+    case ItemVsHardware: return console == ConsoleVsSystem;
+    case ItemExtendedConsole: return console == ConsoleExtended;
+    default: return true;
+  }
+}
 
 std::vector<int> ItemOrder(const ImageInfo& image) {
   std::vector<int> order;
   for (const FieldItem& row : FieldItems)
-    if (HoldsField(image, row.Field)) order.push_back(row.Item);
+    if (HoldsField(image, row.Field) && RowApplies(image, row.Item)) order.push_back(row.Item);
   order.insert(order.end(), {ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave});
   return order;
 }
@@ -50,16 +68,31 @@ int ItemBelow(int item, const ImageInfo& image) { return StepInOrder(item, image
 
 int ItemAbove(int item, const ImageInfo& image) { return StepInOrder(item, image, -1); }
 
-uint8_t NextMapper(uint8_t mapper) {
-  int index = KnownMapperIndex(mapper);
-  if (index < 0 || index + 1 >= KnownMapperCount) return mapper;
-  return KnownMappers[index + 1].Number;
+bool OffersItem(const ImageInfo& image, int item) {
+  const std::vector<int> order = ItemOrder(image);
+  return std::find(order.begin(), order.end(), item) != order.end();
 }
 
-uint8_t PreviousMapper(uint8_t mapper) {
-  int index = KnownMapperIndex(mapper);
-  if (index <= 0) return mapper;
-  return KnownMappers[index - 1].Number;
+uint16_t NextMapper(uint16_t mapper) {
+  for (int i = 0; i < KnownMapperCount; ++i)
+    if (KnownMappers[i].Number > mapper) return KnownMappers[i].Number;
+  return KnownMapperIndex(mapper) >= 0 ? mapper : KnownMappers[KnownMapperCount - 1].Number;
+}
+
+uint16_t PreviousMapper(uint16_t mapper) {
+  for (int i = KnownMapperCount - 1; i >= 0; --i)
+    if (KnownMappers[i].Number < mapper) return KnownMappers[i].Number;
+  return mapper;  // 0, the first known number
+}
+
+uint16_t MaxMapperOf(const ImageInfo& image) {
+  return HoldsField(image, FieldSubmapper) ? MaxNes2Mapper : MaxClassicMapper;
+}
+
+void SetMapper(ImageInfo& image, uint16_t mapper) {
+  if (mapper == image.Mapper) return;
+  image.Mapper = mapper;
+  image.Nes2Info.Submapper = 0;
 }
 
 bool FileHasRoom(const ImageInfo& image) {
@@ -100,11 +133,13 @@ void StepItem(ImageInfo& image, int item, int direction) {
       StepPages(image, image.ChrPages, ChrPageSize, 0, direction);
       break;
     case ItemBankMode:
-      if (image.Mapper > 0xFF) break;  // an NES 2.0 number outside the known list stays
-      image.Mapper = direction > 0 ? NextMapper(static_cast<uint8_t>(image.Mapper))
-                                   : PreviousMapper(static_cast<uint8_t>(image.Mapper));
+      SetMapper(image, direction > 0 ? NextMapper(image.Mapper) : PreviousMapper(image.Mapper));
+      break;
+    case ItemHeaderFormat:
+      if (direction > 0) SwitchToNes2(image);
       break;
     default:
+      StepNes2Field(image, item, direction);
       break;
   }
 }
@@ -123,16 +158,31 @@ void ToggleItem(ImageInfo& image, int item) {
     case ItemFourScreen:
       image.FourScreen = !image.FourScreen;
       break;
+    case ItemHeaderFormat:
+      SwitchToNes2(image);
+      break;
     default:
       break;
   }
 }
 
+namespace {
+
+bool Nes2FieldsDiffer(const Nes2Fields& a, const Nes2Fields& b) {
+  return a.Submapper != b.Submapper || a.PrgRamBytes != b.PrgRamBytes || a.PrgNvramBytes != b.PrgNvramBytes ||
+         a.ChrRamBytes != b.ChrRamBytes || a.ChrNvramBytes != b.ChrNvramBytes || a.Timing != b.Timing ||
+         a.ConsoleType != b.ConsoleType || a.ConsoleDetail != b.ConsoleDetail ||
+         a.ExpansionDevice != b.ExpansionDevice;
+}
+
+}  // namespace
+
 bool EditsDiffer(const ImageInfo& now, const ImageInfo& before) {
   return now.Title != before.Title || std::memcmp(now.TitleBlock, before.TitleBlock, TitleBlockSize) != 0 ||
          now.PrgPages != before.PrgPages || now.ChrPages != before.ChrPages || now.Mapper != before.Mapper ||
          now.Mirroring != before.Mirroring || now.Battery != before.Battery || now.Trainer != before.Trainer ||
-         now.FourScreen != before.FourScreen;
+         now.FourScreen != before.FourScreen || now.Generation != before.Generation ||
+         Nes2FieldsDiffer(now.Nes2Info, before.Nes2Info);
 }
 
 }  // namespace cartola

@@ -10,7 +10,9 @@
 namespace cartola {
 
 // Items of the form: 1 to 8 are rows of the information table (the number is
-// also the table's highlight number), 9 to 11 the three action rows.
+// also the table's highlight number), 9 to 11 the three action rows, 12 and
+// above the rows below the table: the header format of an iNES 1.0 image, or
+// the fields of an NES 2.0 header.
 enum EditItem : int {
   ItemTitle = 1,
   ItemProgramSize = 2,
@@ -23,43 +25,112 @@ enum EditItem : int {
   ItemSaveAndStay = 9,
   ItemSaveAndExit = 10,
   ItemExitWithoutSave = 11,
+  ItemHeaderFormat = 12,
+  ItemSubmapper = 13,
+  ItemTiming = 14,
+  ItemPrgRam = 15,
+  ItemPrgNvram = 16,
+  ItemChrRam = 17,
+  ItemChrNvram = 18,
+  ItemConsoleType = 19,
+  ItemExpansion = 20,
+  ItemVsPpu = 21,
+  ItemVsHardware = 22,
+  ItemExtendedConsole = 23,
 };
 
 // A classic header keeps each page count in one byte, so Right stops here;
 // for an NES 2.0 image only the room check and the size bytes limit it.
 constexpr int32_t MaxPageCount = 255;
 
+// The largest mapper number each header form can say.
+constexpr uint16_t MaxClassicMapper = 255;
+constexpr uint16_t MaxNes2Mapper = 4095;
+
 // --- Rules (edit_rules.cpp) --------------------------------------------------
 
-// Down and Up: the next or previous item that the image's header holds.
+// Down and Up: the next or previous item that the image's header holds, in
+// the order of the rows on the screen.
 int ItemBelow(int item, const ImageInfo& image);
 int ItemAbove(int item, const ImageInfo& image);
+// Whether the form offers `item` for this image.
+bool OffersItem(const ImageInfo& image, int item);
 
 // Right and Left on the bank mode: the next or previous known mapper number;
-// numbers at either end or outside the known list stay as they are.
-uint8_t NextMapper(uint8_t mapper);
-uint8_t PreviousMapper(uint8_t mapper);
+// from a number outside the known list, the nearest known one that way (or
+// the nearest at all when none lies that way); the ends stay.
+uint16_t NextMapper(uint16_t mapper);
+uint16_t PreviousMapper(uint16_t mapper);
+
+// The largest mapper number the image's header form can say.
+uint16_t MaxMapperOf(const ImageInfo& image);
+// A new mapper number; an NES 2.0 submapper belongs to its mapper and goes
+// back to 0.
+void SetMapper(ImageInfo& image, uint16_t mapper);
 
 // True when the file holds all the data the record describes: header,
 // trainer, program and character pages, and the title block when there is one.
 bool FileHasRoom(const ImageInfo& image);
 
-// Right (+1) or Left (-1) on `item`; only the page counts and the bank mode
-// change.
+// Right (+1) or Left (-1) on `item`: the page counts, the bank mode and the
+// NES 2.0 fields change.
 void StepItem(ImageInfo& image, int item, int direction);
 
-// Enter or Space on a toggle row (mirroring, battery, trainer, four-screen).
+// Enter or Space on a toggle row (mirroring, battery, trainer, four-screen,
+// header format).
 void ToggleItem(ImageInfo& image, int item);
 
 // True when `now` and `before` differ in a field the editor changes (title,
-// sizes, mirroring, mapper, battery, trainer, four-screen).
+// sizes, mirroring, mapper, battery, trainer, four-screen, header format and
+// the NES 2.0 fields).
 bool EditsDiffer(const ImageInfo& now, const ImageInfo& before);
+
+// --- NES 2.0 (edit_nes2.cpp) -------------------------------------------------
+
+// Turns an iNES 1.0 record into NES 2.0: the header the writer starts from is
+// restated in that form (marker, byte 8 the mapper's high bits, byte 9 the
+// ROM sizes' high bits), byte 8's PRG RAM (in 8 KB units, NVRAM with a
+// battery) and byte 9's PAL bit carried into bytes 10 and 12 where set;
+// every other byte keeps its value.
+void SwitchToNes2(ImageInfo& image);
+
+// Right or Left on one of the NES 2.0 field items.
+void StepNes2Field(ImageInfo& image, int item, int direction);
+
+// The label and value of a row below the table.
+struct FieldRowText {
+  const char* Label;
+  std::string Value;
+};
+FieldRowText FieldRowTextOf(const ImageInfo& image, int item);
+
+// --- Typing a mapper number (edit_mapper_entry.cpp) --------------------------
+
+// The digits typed on the bank mode row and not taken yet; empty when none.
+struct MapperEntry {
+  std::string Digits;
+};
+
+// A digit typed: false (and nothing changes) when the number would be larger
+// than the header form can say.
+bool TypeMapperDigit(MapperEntry& entry, char digit, const ImageInfo& image);
+// Backspace: the last digit goes.
+void EraseMapperDigit(MapperEntry& entry);
+// The typed number becomes the mapper; the entry is empty again.
+void TakeMapperEntry(MapperEntry& entry, ImageInfo& image);
+// The record as the form shows it while a number is typed.
+ImageInfo WithMapperEntry(const ImageInfo& image, const MapperEntry& entry);
 
 // --- Screens (edit_form.cpp, edit_title.cpp) ---------------------------------
 
-// Draws the whole form in the banner's window: table, action rows, help row.
-// Leaves the cursor at the end of the help text, white on blue.
-void DrawEditForm(const ImageInfo& image, int item);
+// The banner's height for the form of this image: the rows below the table
+// make it taller.
+int EditBannerHeight(const ImageInfo& image);
+
+// Draws the whole form in the banner's window: table, the rows below it,
+// action rows, help row. Leaves the cursor at the end of the help text,
+// white on blue. `typing` tells that a mapper number is being typed.
+void DrawEditForm(const ImageInfo& image, int item, bool typing = false);
 
 // The title dialog: a non-empty line becomes the new title.
 void EditTitle(ImageInfo& image);

@@ -38,11 +38,6 @@ std::string CharacterSizeText(int32_t chrPages, int64_t chrBytes) {
 
 constexpr int LabelWidth = 20;
 
-// Only NES 2.0 headers hold numbers above 255; those have no name here.
-std::string MapperText(uint16_t mapper) {
-  return mapper > 0xFF ? std::to_string(mapper) : BankModeText(static_cast<uint8_t>(mapper));
-}
-
 // The file name row must stay one row, or a long path would push the table
 // (and the editor's form below it) down and scroll the banner away: a name too
 // long for the text window shows its end, after "...".
@@ -68,7 +63,7 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
                   BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          "});
   rows.push_back({3, "Character size      ", CharacterSizeText(info.ChrPages, rom.Chr)});
   rows.push_back({4, "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
-  if (HoldsField(info, FieldMapper)) rows.push_back({5, "Bank mode           ", MapperText(info.Mapper)});
+  if (HoldsField(info, FieldMapper)) rows.push_back({5, "Bank mode           ", BankModeText(info.Mapper)});
   rows.push_back({6, "Battery backup      ", info.Battery ? "In use" : none});
   rows.push_back({7, "Trainer             ", info.Trainer ? "In use" : none});
   if (HoldsField(info, FieldFourScreen)) {
@@ -166,11 +161,11 @@ std::vector<InfoRow> HeaderDetailRows(const ImageInfo& info) {
 
 }  // namespace
 
-std::string BankModeText(uint8_t mapper) {
+std::string BankModeText(uint16_t mapper) {
   constexpr size_t Width = 56;
   const int index = KnownMapperIndex(mapper);
-  std::string text = index < 0 ? "Invalid - contact Mardwick"
-                               : std::to_string(mapper) + " " + KnownMappers[index].Name;
+  std::string text = std::to_string(mapper);
+  if (index >= 0) text += std::string(" ") + KnownMappers[index].Name;
   text.resize(Width, ' ');
   return text;
 }

@@ -8,8 +8,9 @@
 
 namespace cartola {
 
-// The bank-mode text of a mapper number, 56 characters.
-std::string BankModeText(uint8_t mapper);
+// The bank-mode text of a mapper number, 56 characters: the number, and its
+// name where one is known.
+std::string BankModeText(uint16_t mapper);
 
 // `highlight` 1..8 paints that field's row red: 1 title, 2 program size,
 // 3 character size, 4 mirroring, 5 bank mode, 6 battery, 7 trainer, 8 four-screen.

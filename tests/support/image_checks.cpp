@@ -19,6 +19,11 @@ Bytes Concat(Bytes first, const Bytes& second) {
   return first;
 }
 
+Bytes Changed(Bytes bytes, const std::vector<Change>& changes) {
+  for (const Change& change : changes) bytes[static_cast<size_t>(change.At)] = change.Value;
+  return bytes;
+}
+
 std::string Repeat(const std::string& key, int count) {
   std::string keys;
   for (int i = 0; i < count; ++i) keys += key;
