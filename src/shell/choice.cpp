@@ -16,6 +16,13 @@ bool BeginsSimpleList(const std::string& upperCased) {
   return upperCased.size() >= 3 && upperCased.compare(0, 3, "L:S") == 0;
 }
 
+// "d:l" and "d:f", the database's directory tools (argument 1 upper-cased).
+Tool DatabaseDirectoryTool(const std::string& upperCased) {
+  if (upperCased == "D:L") return Tool::CheckDirectory;
+  if (upperCased == "D:F") return Tool::RepairDirectory;
+  return Tool::Usage;
+}
+
 Tool ToolOfLetter(char letter) {
   switch (letter) {
     case 'C': return Tool::Convert;
@@ -25,6 +32,7 @@ Tool ToolOfLetter(char letter) {
     case 'W': return Tool::View;
     case 'O': return Tool::LoadHeader;
     case 'V': return Tool::SaveHeader;
+    case 'D': return Tool::CheckImage;
     default: return Tool::Usage;
   }
 }
@@ -38,6 +46,8 @@ Tool ChooseTool(const std::vector<std::string>& arguments) {
   if (ToolArgument.size() >= 1) ToolArgument[0] = UpperAscii(ToolArgument[0]);
   if (ToolArgument.size() >= 3) ToolArgument[2] = UpperAscii(ToolArgument[2]);
 
+  const Tool databaseDirectory = DatabaseDirectoryTool(ToolArgument);
+  if (databaseDirectory != Tool::Usage) return count == 2 ? databaseDirectory : Tool::Usage;
   // The short form: a file name of two or more characters is viewed.
   if (ToolArgument.size() >= 2 && !BeginsSimpleList(ToolArgument)) return Tool::View;
 

@@ -17,6 +17,9 @@ enum class Tool {
   SaveHeader,
   DetailedList,
   SimpleList,
+  CheckImage,       // d game.nes
+  CheckDirectory,   // d:l report.txt
+  RepairDirectory,  // d:f report.txt
 };
 
 // Argument 1 with characters 1 and 3 upper-cased, or as typed when it chooses

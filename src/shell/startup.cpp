@@ -36,6 +36,9 @@ void RunTool(Tool tool, const std::vector<std::string>& arguments) {
     case Tool::SaveHeader: RunSaveHeader();
     case Tool::DetailedList: RunDetailedList();
     case Tool::SimpleList: RunSimpleList();
+    case Tool::CheckImage: RunCheckImage(Argument(2));
+    case Tool::CheckDirectory: RunCheckDirectory(Argument(2));
+    case Tool::RepairDirectory: RunRepairDirectory(Argument(2));
     default: ShowUsageFor(arguments);
   }
 }

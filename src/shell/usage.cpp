@@ -16,7 +16,7 @@ constexpr int UsageBannerHeight = 22;
 constexpr int UsageWindowWidth = 76;
 constexpr int RowBelowPanel = 23;
 
-// Rows 6 to 16. Row 12 is exactly as wide as the window and wraps by itself,
+// Rows 6 to 17. Row 12 is exactly as wide as the window and wraps by itself,
 // so it is written without a line break.
 constexpr const char* ToolLines[] = {
     "|Wh|[tool]  [description]",
@@ -30,6 +30,7 @@ constexpr const char* ToolLines[] = {
     "|Br|l       |wh|Make a detailed |Br|l|wh|ist of all images in current directory",
     "|Br|l:s     |wh|Make a |Br|s|wh|imple list of all images in current directory",
     "        [Note: lower case `l' for 8bit ASCII; upper case for 7bit ASCII]",
+    "|Br|d       |wh|Check image by NES 2.0 database (|Br|d:l|wh| list, |Br|d:f|wh| fix whole directory)",
 };
 constexpr int FullWidthLine = 6;  // index of row 12 in ToolLines
 
@@ -59,7 +60,6 @@ void ShowUsage(int exitCode) {
   WriteLine();
   SetTextColor(15);
   WriteToolLines();
-  WriteLine();
   SetTextColor(11);
   WriteLine("A defualt extention of .NES is assumed if not specified. See the");
   WriteLine("documentation `Cartola.txt' for more information. *Please* READ it!!");

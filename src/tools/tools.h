@@ -14,5 +14,9 @@ namespace cartola {
 [[noreturn]] void RunLoadHeader();
 [[noreturn]] void RunDetailedList();
 [[noreturn]] void RunSimpleList();
+// The NES 2.0 database: check one image; report on, or repair, the directory.
+[[noreturn]] void RunCheckImage(const std::string& fileName);
+[[noreturn]] void RunCheckDirectory(const std::string& reportName);
+[[noreturn]] void RunRepairDirectory(const std::string& reportName);
 
 }  // namespace cartola
