@@ -40,6 +40,7 @@ struct ReportRun {
   std::vector<CheckedImage> Images;
   int ProgressRow = 0;
   int NameColumn = 0;
+  TextWindow Window;  // the banner's, which the repair's panel replaces for a while
 };
 
 void WriteSetting(const std::string& label, const std::string& value) {
@@ -62,6 +63,7 @@ void ShowReportScreen(ReportRun& run) {
   WriteText("Processing file... ");
   run.ProgressRow = CursorY();
   run.NameColumn = CursorX();
+  run.Window = CurrentTextWindow();
 }
 
 // The name on the progress row, cut to the room the row has left, each
@@ -145,6 +147,9 @@ std::string Plural(int count, const char* one, const char* many) {
 }
 
 void ShowResult(const ReportRun& run, const std::string& text) {
+  SetTextWindow(run.Window.Left, run.Window.Top, run.Window.Right, run.Window.Bottom);
+  SetTextBackground(ColourBlue);
+  SetTextColor(ColourWhite);
   MoveCursor(1, run.ProgressRow);
   ClearToEndOfRow();
   WriteText(text);
