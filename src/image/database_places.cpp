@@ -45,7 +45,7 @@ std::vector<std::string> DatabasePlaces(const std::string& programDir) {
 std::string FindAndLoadDatabase(const std::string& programDir, Database& database) {
   const std::vector<std::string> places = DatabasePlaces(programDir);
   if (!Environment("CARTOLA_DATABASE").empty()) {
-    if (!FileExists(places[0])) return "Cannot read the NES 2.0 database named by CARTOLA_DATABASE: " + places[0];
+    if (!FileExists(places[0])) return "Cannot read the NES 2.0 database named by CARTOLA_DATABASE:\r" + places[0];
     return LoadDatabase(places[0], database);
   }
   for (const std::string& place : places)

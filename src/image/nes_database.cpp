@@ -247,22 +247,22 @@ std::string LoadDatabase(const std::string& path, Database& database) {
   OpenFile(file, path);
   if (!IsOpen(file)) {
     TakeFileError();
-    return "Cannot read the NES 2.0 database: " + path;
+    return "Cannot read the NES 2.0 database:\r" + path;
   }
   const int64_t size = FileSizeOf(file);
   if (size > LargestDatabaseFile) {
     CloseFile(file);
     TakeFileError();
-    return "The NES 2.0 database is too large: " + path;
+    return "The NES 2.0 database is too large:\r" + path;
   }
   std::string text(static_cast<size_t>(size), '\0');
   if (size > 0) ReadBytes(file, &text[0], static_cast<int32_t>(size));
   const bool failed = file.Failed;
   CloseFile(file);
   TakeFileError();
-  if (failed) return "Cannot read the NES 2.0 database: " + path;
+  if (failed) return "Cannot read the NES 2.0 database:\r" + path;
   const std::string fault = ParseDatabase(text, database);
-  if (!fault.empty()) return "The NES 2.0 database is malformed: " + path + "\r" + fault;
+  if (!fault.empty()) return "The NES 2.0 database is malformed:\r" + path + "\r" + fault;
   return "";
 }
 

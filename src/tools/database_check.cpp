@@ -65,10 +65,13 @@ void WriteDifferences(const ImageCheck& check) {
              ColourWhite, ColourRed);
 }
 
+// The rows below the banner are written in the whole screen's window; the
+// cursor stays on the row after the last.
 [[noreturn]] void EndCheck(int exitCode) {
+  const int row = CursorY();
   ResetScreenWindow();
   SetTextAttribute(0x07);
-  MoveCursor(1, CursorY());
+  MoveCursor(1, row);
   StopProgram(exitCode);
 }
 

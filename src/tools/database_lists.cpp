@@ -155,10 +155,11 @@ void ShowResult(const ReportRun& run, const std::string& text) {
   WriteText(text);
 }
 
-[[noreturn]] void EndReport(int exitCode) {
+// Below the banner, or below the repair's panel once it has been shown.
+[[noreturn]] void EndReport(int exitCode, int cursorRow = 12) {
   ResetScreenWindow();
   SetTextAttribute(0x07);
-  MoveCursor(1, 12);
+  MoveCursor(1, cursorRow);
   StopProgram(exitCode);
 }
 
@@ -204,7 +205,7 @@ int RepairImages(ReportRun& run) {
                  "\rUnknown: " + std::to_string(CountOf(run, StatusUnknown)),
              ButtonOk);
   ShowResult(run, failed == 0 ? "Repair complete." : "Repair complete, with failures.");
-  EndReport(failed == 0 ? ExitDone : ExitFailed);
+  EndReport(failed == 0 ? ExitDone : ExitFailed, RowBelowProgressPanel);
 }
 
 [[noreturn]] void RunReport(bool repair, const std::string& reportName) {
