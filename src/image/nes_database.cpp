@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cstring>
 
 #include "image/file_services.h"
@@ -14,27 +16,18 @@ namespace cartola {
 
 namespace {
 
-// The line of a byte offset: newlines before it, counted from a table made
-// before parsing (the parser changes the text in place).
-struct LineTable {
-  std::vector<uint32_t> Newlines;
-  explicit LineTable(const std::string& text) {
-    for (const char* at = text.data(); (at = static_cast<const char*>(
-                                              std::memchr(at, '\n', text.data() + text.size() - at)));
-         ++at)
-      Newlines.push_back(static_cast<uint32_t>(at - text.data()));
-  }
-  int LineOf(ptrdiff_t offset) const {
-    if (offset < 0) return 1;
-    return 1 + static_cast<int>(std::lower_bound(Newlines.begin(), Newlines.end(), static_cast<uint32_t>(offset)) -
-                                Newlines.begin());
-  }
-};
+// The line of a byte offset in the text as it was before parsing (the
+// parser changes its text in place); counted only for a refusal.
+int LineOf(const std::string& original, ptrdiff_t offset) {
+  if (offset < 0) return 1;
+  const size_t end = std::min(static_cast<size_t>(offset), original.size());
+  return 1 + static_cast<int>(std::count(original.begin(), original.begin() + static_cast<ptrdiff_t>(end), '\n'));
+}
 
 // A malformed value: what is wrong and where.
 struct Fault {
   std::string What;
-  pugi::xml_node Where;
+  ptrdiff_t Offset = -1;
 };
 
 bool ParseDecimal(const char* text, int64_t largest, int64_t& value) {
@@ -48,11 +41,16 @@ bool ParseDecimal(const char* text, int64_t largest, int64_t& value) {
   return true;
 }
 
+// The value of a hex digit, -1 for any other character.
 int HexDigit(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return -1;
+  static const auto Table = [] {
+    std::array<int8_t, 256> table{};
+    table.fill(-1);
+    for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<int8_t>(i);
+    for (int i = 0; i < 6; ++i) table['A' + i] = table['a' + i] = static_cast<int8_t>(10 + i);
+    return table;
+  }();
+  return Table[static_cast<uint8_t>(ch)];
 }
 
 bool ParseHexBytes(const char* text, uint8_t* bytes, size_t count) {
@@ -66,54 +64,104 @@ bool ParseHexBytes(const char* text, uint8_t* bytes, size_t count) {
   return true;
 }
 
+// The elements of a <game> that the header's fields come from.
+enum class Element { Other, Rom, PrgRom, ChrRom, MiscRom, PrgRam, PrgNvram, ChrRam, ChrNvram, Trainer, Pcb, Console, Vs, Expansion };
+
+bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
+
+// By the first letter, then the name: a database has some 250,000 elements.
+Element ElementOf(const char* name) {
+  switch (name[0]) {
+    case 'r': return Is(name, "rom") ? Element::Rom : Element::Other;
+    case 'p':
+      return Is(name, "prgrom")     ? Element::PrgRom
+             : Is(name, "pcb")      ? Element::Pcb
+             : Is(name, "prgram")   ? Element::PrgRam
+             : Is(name, "prgnvram") ? Element::PrgNvram
+                                    : Element::Other;
+    case 'c':
+      return Is(name, "chrrom")     ? Element::ChrRom
+             : Is(name, "console")  ? Element::Console
+             : Is(name, "chrram")   ? Element::ChrRam
+             : Is(name, "chrnvram") ? Element::ChrNvram
+                                    : Element::Other;
+    case 'm': return Is(name, "miscrom") ? Element::MiscRom : Element::Other;
+    case 't': return Is(name, "trainer") ? Element::Trainer : Element::Other;
+    case 'v': return Is(name, "vs") ? Element::Vs : Element::Other;
+    case 'e': return Is(name, "expansion") ? Element::Expansion : Element::Other;
+    default: return Element::Other;
+  }
+}
+
 // Reads the attributes of one <game>, recording the first fault.
 class GameReader {
  public:
   GameReader(pugi::xml_node game, DatabaseEntry& entry, Fault& fault) : game_(game), entry_(entry), fault_(fault) {}
 
+  // One pass over the children of <game>: each element read where it stands.
   void Read() {
-    ReadName();
-    pugi::xml_node rom = game_.child("rom");
-    if (!rom) return Fail("<game> without <rom>", game_);
+    bool hasRom = false;
+    for (pugi::xml_node child = game_.first_child(); child; child = child.next_sibling()) {
+      if (child.type() == pugi::node_comment) {
+        if (entry_.Name.empty()) ReadName(child);
+        continue;
+      }
+      if (child.type() != pugi::node_element) continue;
+      switch (ElementOf(child.name())) {
+        case Element::Rom:
+          hasRom = true;
+          ReadRom(child);
+          break;
+        case Element::PrgRom: Number(child, "size", LargestDatabaseFile, entry_.PrgRomBytes, true); break;
+        case Element::ChrRom: Number(child, "size", LargestDatabaseFile, entry_.ChrRomBytes, true); break;
+        case Element::MiscRom:
+          Number(child, "size", LargestDatabaseFile, entry_.MiscRomBytes, true);
+          Small(child, "number", 3, entry_.MiscRoms);
+          break;
+        case Element::PrgRam: RamSize(child, entry_.PrgRamBytes); break;
+        case Element::PrgNvram: RamSize(child, entry_.PrgNvramBytes); break;
+        case Element::ChrRam: RamSize(child, entry_.ChrRamBytes); break;
+        case Element::ChrNvram: RamSize(child, entry_.ChrNvramBytes); break;
+        case Element::Trainer: entry_.Trainer = true; break;
+        case Element::Pcb: ReadBoard(child); break;
+        case Element::Console:
+          Small(child, "type", 15, entry_.ConsoleType);
+          Small(child, "region", 3, entry_.Timing);
+          break;
+        case Element::Vs:
+          Small(child, "hardware", 15, entry_.VsHardware);
+          Small(child, "ppu", 15, entry_.VsPpu);
+          break;
+        case Element::Expansion: Small(child, "type", 63, entry_.ExpansionDevice); break;
+        case Element::Other: break;
+      }
+    }
+    if (!hasRom) Fail("<game> without <rom>", game_);
+    // The mirroring's meaning depends on the mapper, wherever <pcb> stood.
+    if (!MirroringBits(entry_.Mapper, mirroring_, entry_.MirroringBits))
+      Fail(std::string("mirroring=\"") + mirroring_ + "\" is not known for mapper " + std::to_string(entry_.Mapper),
+           board_);
+  }
+
+ private:
+  void Fail(const std::string& what, pugi::xml_node where) {
+    if (fault_.What.empty()) fault_ = {what, where.offset_debug()};
+  }
+
+  void ReadName(pugi::xml_node comment) {
+    const std::string name = comment.value();
+    const size_t first = name.find_first_not_of(" \t\r\n");
+    const size_t last = name.find_last_not_of(" \t\r\n");
+    entry_.Name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
+  }
+
+  void ReadRom(pugi::xml_node rom) {
     Number(rom, "size", LargestDatabaseFile, entry_.RomBytes, true);
     Crc(rom, entry_.RomCrc);
     const char* sha = rom.attribute("sha1").value();
     entry_.HasSha = *sha != '\0';
     if (entry_.HasSha && !ParseHexBytes(sha, entry_.RomSha.data(), entry_.RomSha.size()))
       Fail("sha1 is not 40 hex digits", rom);
-    Size("prgrom", entry_.PrgRomBytes);
-    Size("chrrom", entry_.ChrRomBytes);
-    Size("miscrom", entry_.MiscRomBytes);
-    RamSize("prgram", entry_.PrgRamBytes);
-    RamSize("prgnvram", entry_.PrgNvramBytes);
-    RamSize("chrram", entry_.ChrRamBytes);
-    RamSize("chrnvram", entry_.ChrNvramBytes);
-    entry_.Trainer = static_cast<bool>(game_.child("trainer"));
-    ReadBoard();
-    pugi::xml_node console = game_.child("console");
-    Small(console, "type", 15, entry_.ConsoleType);
-    Small(console, "region", 3, entry_.Timing);
-    pugi::xml_node vs = game_.child("vs");
-    Small(vs, "hardware", 15, entry_.VsHardware);
-    Small(vs, "ppu", 15, entry_.VsPpu);
-    Small(game_.child("miscrom"), "number", 3, entry_.MiscRoms);
-    Small(game_.child("expansion"), "type", 63, entry_.ExpansionDevice);
-  }
-
- private:
-  void Fail(const std::string& what, pugi::xml_node where) {
-    if (fault_.What.empty()) fault_ = {what, where};
-  }
-
-  void ReadName() {
-    for (pugi::xml_node child : game_.children()) {
-      if (child.type() != pugi::node_comment) continue;
-      std::string name = child.value();
-      const size_t first = name.find_first_not_of(" \t\r\n");
-      const size_t last = name.find_last_not_of(" \t\r\n");
-      entry_.Name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
-      return;
-    }
   }
 
   // An attribute that may be missing (then 0) unless `required`.
@@ -143,36 +191,27 @@ class GameReader {
     crc = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
   }
 
-  void Size(const char* element, int64_t& bytes) {
-    pugi::xml_node node = game_.child(element);
-    bytes = 0;
-    if (node) Number(node, "size", LargestDatabaseFile, bytes, true);
-  }
-
   // RAM sizes the header can say: 64 << 15 bytes at most.
-  void RamSize(const char* element, int32_t& bytes) {
+  void RamSize(pugi::xml_node node, int32_t& bytes) {
     int64_t read = 0;
-    pugi::xml_node node = game_.child(element);
-    if (node) Number(node, "size", int64_t{64} << 15, read, true);
+    Number(node, "size", int64_t{64} << 15, read, true);
     bytes = static_cast<int32_t>(read);
   }
 
-  void ReadBoard() {
-    pugi::xml_node pcb = game_.child("pcb");
-    if (!pcb) return;
+  void ReadBoard(pugi::xml_node pcb) {
     Small(pcb, "mapper", 4095, entry_.Mapper);
     Small(pcb, "submapper", 15, entry_.Submapper);
     uint8_t battery = 0;
     Small(pcb, "battery", 1, battery);
     entry_.Battery = battery != 0;
-    const std::string mirroring = pcb.attribute("mirroring").value();
-    if (!MirroringBits(entry_.Mapper, mirroring, entry_.MirroringBits))
-      Fail("mirroring=\"" + mirroring + "\" is not known for mapper " + std::to_string(entry_.Mapper), pcb);
+    mirroring_ = pcb.attribute("mirroring").value();  // stays in the document until the entry is read
+    board_ = pcb;
   }
 
   // Byte 6 bits 3 and 0: "H" none, "V" bit 0, "4" bit 3; mappers 30 and 218
   // use both bits for their own kinds of mirroring.
-  static bool MirroringBits(uint16_t mapper, const std::string& code, uint8_t& bits) {
+  static bool MirroringBits(uint16_t mapper, const char* text, uint8_t& bits) {
+    const std::string code = text;
     if (code.empty() || code == "H") bits = 0x00;
     else if (code == "V") bits = 0x01;
     else if (mapper == 30 && code == "1") bits = 0x08;
@@ -187,13 +226,11 @@ class GameReader {
   pugi::xml_node game_;
   DatabaseEntry& entry_;
   Fault& fault_;
+  const char* mirroring_ = "";  // of <pcb>, read once the mapper is known
+  pugi::xml_node board_;
 };
 
 uint64_t KeyOf(uint32_t crc, int64_t bytes) { return uint64_t{crc} << 32 ^ static_cast<uint64_t>(bytes); }
-
-std::string AtLine(const LineTable& lines, ptrdiff_t offset, const std::string& what) {
-  return "line " + std::to_string(lines.LineOf(offset)) + ": " + what;
-}
 
 void IndexEntries(Database& database) {
   database.Index.reserve(database.Entries.size());
@@ -209,61 +246,100 @@ void IndexEntries(Database& database) {
   }
 }
 
-}  // namespace
-
-std::string ParseDatabase(std::string& text, Database& database) {
+// Parses `size` bytes at `text` in place; false and `fault` on a refusal.
+bool ParseInPlace(char* text, size_t size, Database& database, Fault& fault) {
   database = Database{};
-  const LineTable lines(text);
   pugi::xml_document document;
   // parse_doctype keeps a document type as a node, so that it is refused;
   // pugixml itself never reads what one names.
   const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_doctype;
-  const pugi::xml_parse_result result =
-      document.load_buffer_inplace(&text[0], text.size(), options, pugi::encoding_utf8);
-  if (!result) return AtLine(lines, result.offset, result.description());
+  const pugi::xml_parse_result result = document.load_buffer_inplace(text, size, options, pugi::encoding_utf8);
+  if (!result) {
+    fault = {result.description(), result.offset};
+    return false;
+  }
   pugi::xml_node root;
   for (pugi::xml_node node : document.children()) {
-    if (node.type() == pugi::node_doctype)
-      return AtLine(lines, node.offset_debug(), "a document type is not allowed");
+    if (node.type() == pugi::node_doctype) {
+      fault = {"a document type is not allowed", node.offset_debug()};
+      return false;
+    }
     if (node.type() == pugi::node_element) root = node;
   }
-  if (!root || std::strcmp(root.name(), "nes20db") != 0)
-    return AtLine(lines, root ? root.offset_debug() : 0, "not an NES 2.0 database (no <nes20db>)");
-  Fault fault;
-  for (pugi::xml_node game = root.child("game"); game; game = game.next_sibling("game")) {
+  if (!root || std::strcmp(root.name(), "nes20db") != 0) {
+    fault = {"not an NES 2.0 database (no <nes20db>)", root ? root.offset_debug() : 0};
+    return false;
+  }
+  std::vector<pugi::xml_node> games;
+  for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
+    if (node.type() == pugi::node_element && Is(node.name(), "game")) games.push_back(node);
+  database.Entries.reserve(games.size());
+  for (pugi::xml_node game : games) {
     database.Entries.emplace_back();
     GameReader(game, database.Entries.back(), fault).Read();
     if (!fault.What.empty()) {
       database = Database{};
-      return AtLine(lines, fault.Where.offset_debug(), fault.What);
+      return false;
     }
   }
   IndexEntries(database);
-  return "";
+  return true;
 }
 
-std::string LoadDatabase(const std::string& path, Database& database) {
+std::string AtLine(const std::string& original, const Fault& fault) {
+  return "line " + std::to_string(LineOf(original, fault.Offset)) + ": " + fault.What;
+}
+
+enum class Reading { Done, Unreadable, TooLarge };
+
+// A file's bytes, not set to anything before they are read.
+struct FileText {
+  std::unique_ptr<char[]> Bytes;
+  size_t Size = 0;
+};
+
+// The whole file, unless it is larger than any database.
+Reading ReadWhole(const std::string& path, FileText& text) {
   ByteFile file;
   OpenFile(file, path);
   if (!IsOpen(file)) {
     TakeFileError();
-    return "Cannot read the NES 2.0 database:\r" + path;
+    return Reading::Unreadable;
   }
   const int64_t size = FileSizeOf(file);
-  if (size > LargestDatabaseFile) {
-    CloseFile(file);
-    TakeFileError();
-    return "The NES 2.0 database is too large:\r" + path;
+  Reading reading = size <= LargestDatabaseFile ? Reading::Done : Reading::TooLarge;
+  if (reading == Reading::Done) {
+    text.Size = static_cast<size_t>(size);
+    text.Bytes.reset(new char[text.Size + 1]);
+    if (size > 0) ReadBytes(file, text.Bytes.get(), static_cast<int32_t>(size));
+    if (file.Failed) reading = Reading::Unreadable;
   }
-  std::string text(static_cast<size_t>(size), '\0');
-  if (size > 0) ReadBytes(file, &text[0], static_cast<int32_t>(size));
-  const bool failed = file.Failed;
   CloseFile(file);
   TakeFileError();
-  if (failed) return "Cannot read the NES 2.0 database:\r" + path;
-  const std::string fault = ParseDatabase(text, database);
-  if (!fault.empty()) return "The NES 2.0 database is malformed:\r" + path + "\r" + fault;
-  return "";
+  return reading;
+}
+
+}  // namespace
+
+std::string ParseDatabase(const std::string& text, Database& database) {
+  std::vector<char> work(text.begin(), text.end());
+  Fault fault;
+  if (ParseInPlace(work.data(), work.size(), database, fault)) return "";
+  return AtLine(text, fault);
+}
+
+std::string LoadDatabase(const std::string& path, Database& database) {
+  FileText text;
+  const Reading reading = ReadWhole(path, text);
+  if (reading == Reading::TooLarge) return "The NES 2.0 database is too large:\r" + path;
+  if (reading == Reading::Unreadable) return "Cannot read the NES 2.0 database:\r" + path;
+  Fault fault;
+  if (ParseInPlace(text.Bytes.get(), text.Size, database, fault)) return "";
+  // The lines are counted in the file as it is on disk.
+  FileText original;
+  ReadWhole(path, original);
+  return "The NES 2.0 database is malformed:\r" + path + "\r" +
+         AtLine(original.Bytes ? std::string(original.Bytes.get(), original.Size) : "", fault);
 }
 
 const DatabaseEntry* FindEntry(const Database& database, uint32_t crc, int64_t bytes, const Sha1Digest& sha) {

@@ -51,10 +51,9 @@ constexpr uint32_t NoEntry = 0xFFFFFFFF;
 // The largest database file read: the published one is about 13 MB.
 constexpr int64_t LargestDatabaseFile = 256 * 1024 * 1024;
 
-// Parses a whole database held in `text` (changed in place: the parser keeps
-// its strings there). "" and `database` filled, or the reason it is
-// malformed, naming the line ("line 12: ...").
-std::string ParseDatabase(std::string& text, Database& database);
+// Parses a whole database held in `text`. "" and `database` filled, or the
+// reason it is malformed, naming the line ("line 12: ...").
+std::string ParseDatabase(const std::string& text, Database& database);
 
 // Reads and parses the file `path`. "" on success; else the message of the
 // error box: unreadable, too large, or malformed (with the line).
