@@ -36,6 +36,20 @@ TEST(Sha1, FipsVectorsWholeAndInPieces) {
       EXPECT_EQ(Sha1OfText(c.Text, piece), c.Digest) << c.Text.size() << " bytes in pieces of " << piece;
 }
 
+// The processor's SHA instructions and the portable code give the same
+// state over many blocks.
+TEST(Sha1, HardwareAndPortableBlocksAgree) {
+  if (!Sha1HasHardware()) GTEST_SKIP() << "no SHA instructions on this processor";
+  const Bytes blocks = PatternBytes(64 * 1000, 5);
+  for (size_t count : {size_t{1}, size_t{2}, size_t{1000}}) {
+    uint32_t hardware[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    uint32_t portable[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    Sha1Blocks(hardware, blocks.data(), count, true);
+    Sha1Blocks(portable, blocks.data(), count, false);
+    EXPECT_EQ(std::vector<uint32_t>(hardware, hardware + 5), std::vector<uint32_t>(portable, portable + 5)) << count;
+  }
+}
+
 TEST(RomChecksums, Crc32OfTheCheckString) {
   const std::string check = "123456789";
   EXPECT_EQ(CrcHex(SumsOf(reinterpret_cast<const uint8_t*>(check.data()), check.size()).Crc), "CBF43926");

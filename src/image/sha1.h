@@ -21,6 +21,12 @@ struct Sha1 {
 void Sha1Update(Sha1& sha, const uint8_t* bytes, size_t count);
 Sha1Digest Sha1Finish(Sha1 sha);  // the digest of what was fed; `sha` is a copy
 
+// The compression of whole 64-byte blocks, with the processor's SHA
+// instructions where it has them (`hardware`), else portable code; the
+// test runs both.
+bool Sha1HasHardware();
+void Sha1Blocks(uint32_t state[5], const uint8_t* blocks, size_t count, bool hardware);
+
 // 40 upper-case hex digits.
 std::string Sha1Hex(const Sha1Digest& digest);
 
