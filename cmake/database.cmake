@@ -9,8 +9,23 @@ list(TRANSFORM CARTOLA_DATABASE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/)
 list(TRANSFORM CARTOLA_DATABASE_STAND_IN PREPEND ${CMAKE_SOURCE_DIR}/src/)
 
 if(WIN32)
-  find_package(pugixml CONFIG QUIET)
-  find_package(ZLIB QUIET)
+  # The cross build compiles both from Debian's source packages (.ci/run
+  # fetches them with apt-get source); without them the tools are left out.
+  set(CARTOLA_PUGIXML_SOURCE "" CACHE PATH "pugixml sources (Debian source package) for the Windows build")
+  set(CARTOLA_ZLIB_SOURCE "" CACHE PATH "zlib sources (Debian source package) for the Windows build")
+  if(EXISTS ${CARTOLA_PUGIXML_SOURCE}/src/pugixml.cpp AND NOT TARGET pugixml::pugixml)
+    add_library(cartola_pugixml STATIC ${CARTOLA_PUGIXML_SOURCE}/src/pugixml.cpp)
+    target_include_directories(cartola_pugixml SYSTEM PUBLIC ${CARTOLA_PUGIXML_SOURCE}/src)
+    add_library(pugixml::pugixml ALIAS cartola_pugixml)
+  endif()
+  if(EXISTS ${CARTOLA_ZLIB_SOURCE}/crc32.c AND NOT TARGET ZLIB::ZLIB)
+    enable_language(C)
+    # CRC32 is all the program takes from zlib.
+    add_library(cartola_zlib STATIC ${CARTOLA_ZLIB_SOURCE}/crc32.c ${CARTOLA_ZLIB_SOURCE}/zutil.c)
+    target_include_directories(cartola_zlib SYSTEM PUBLIC ${CARTOLA_ZLIB_SOURCE})
+    target_compile_options(cartola_zlib PRIVATE -w)
+    add_library(ZLIB::ZLIB ALIAS cartola_zlib)
+  endif()
 else()
   find_package(pugixml CONFIG REQUIRED)  # Debian: libpugixml-dev
   find_package(ZLIB REQUIRED)            # Debian: zlib1g-dev
