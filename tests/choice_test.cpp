@@ -34,7 +34,14 @@ const ChoiceCase ChoiceCases[] = {
     {{"L:S", "list.txt"}, Tool::SimpleList, "L:S"},
     {{"l:S", "list.txt"}, Tool::SimpleList, "l:S"},
     {{"L:Sx", "list.txt"}, Tool::SimpleList, "L:Sx"},
+    {{"d", "a.nes"}, Tool::CheckImage, "D"},
+    {{"D", "a.nes"}, Tool::CheckImage, "D"},
+    {{"d:l", "report.txt"}, Tool::CheckDirectory, "D:L"},
+    {{"D:F", "report.txt"}, Tool::RepairDirectory, "D:F"},
+    {{"d:l"}, Tool::View, "D:L"},  // alone, still the short form
+    {{"d:x", "a.nes"}, Tool::View, "D:X"},
     // Usage cases.
+    {{"d"}, Tool::Usage, "D"},
     {{}, Tool::Usage, ""},
     {{"x"}, Tool::Usage, "X"},
     {{"w"}, Tool::Usage, "W"},

@@ -46,8 +46,9 @@ Tool ChooseTool(const std::vector<std::string>& arguments) {
   if (ToolArgument.size() >= 1) ToolArgument[0] = UpperAscii(ToolArgument[0]);
   if (ToolArgument.size() >= 3) ToolArgument[2] = UpperAscii(ToolArgument[2]);
 
+  // d:l and d:f take a report name; otherwise they stay names of files to view.
   const Tool databaseDirectory = DatabaseDirectoryTool(ToolArgument);
-  if (databaseDirectory != Tool::Usage) return count == 2 ? databaseDirectory : Tool::Usage;
+  if (databaseDirectory != Tool::Usage && count == 2) return databaseDirectory;
   // The short form: a file name of two or more characters is viewed.
   if (ToolArgument.size() >= 2 && !BeginsSimpleList(ToolArgument)) return Tool::View;
 
