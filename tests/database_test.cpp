@@ -367,13 +367,21 @@ TEST(CheckImage, MissingOrMalformedDatabaseIsAnErrorNamingWhere) {
   EXPECT_TRUE(ScreenHas("CARTOLA_DATABASE")) << ScreenAsPlainText();
   EXPECT_TRUE(ScreenHas(data + "/none.xml")) << ScreenAsPlainText();
 
+  // The user's data folder: XDG_DATA_HOME here, APPDATA on Windows.
+#ifdef _WIN32
+  const char* dataFolder = "APPDATA";
+  const std::string place = data + "\\cartola\\nes20db.xml";
+#else
+  const char* dataFolder = "XDG_DATA_HOME";
+  const std::string place = data + "/cartola/nes20db.xml";
+#endif
   SetEnvironment("CARTOLA_DATABASE", "");
-  SetEnvironment("XDG_DATA_HOME", data);
+  SetEnvironment(dataFolder, data);
   EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 1);
-  EXPECT_TRUE(ScreenHas(data + "/cartola/nes20db.xml")) << ScreenAsPlainText();
+  EXPECT_TRUE(ScreenHas(place)) << ScreenAsPlainText();
 
   std::filesystem::create_directory(data + "/cartola");
-  WriteFileText(data + "/cartola/nes20db.xml", "<?xml version=\"1.0\"?>\n<nes20db>\n<game>\n</nes20db>\n");
+  WriteFileText(place, "<?xml version=\"1.0\"?>\n<nes20db>\n<game>\n</nes20db>\n");
   EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 1);
   EXPECT_TRUE(ScreenHas("malformed")) << ScreenAsPlainText();
   EXPECT_TRUE(ScreenHas("line 4")) << ScreenAsPlainText();

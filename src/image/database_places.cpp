@@ -16,9 +16,15 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-std::string WithSlash(const std::string& dir) {
+#ifdef _WIN32
+constexpr char Separator = '\\';
+#else
+constexpr char Separator = '/';
+#endif
+
+std::string WithSeparator(const std::string& dir) {
   if (dir.empty() || dir.back() == '/' || dir.back() == '\\') return dir;
-  return dir + "/";
+  return dir + Separator;
 }
 
 }  // namespace
@@ -29,14 +35,14 @@ std::vector<std::string> DatabasePlaces(const std::string& programDir) {
 #ifdef _WIN32
   std::vector<std::string> places;
   const std::string appData = Environment("APPDATA");
-  if (!appData.empty()) places.push_back(WithSlash(appData) + "cartola\\" + DatabaseName);
+  if (!appData.empty()) places.push_back(WithSeparator(appData) + "cartola\\" + DatabaseName);
   places.push_back(programDir + DatabaseName);
   return places;
 #else
   std::string data = Environment("XDG_DATA_HOME");
-  if (data.empty() && !Environment("HOME").empty()) data = WithSlash(Environment("HOME")) + ".local/share";
+  if (data.empty() && !Environment("HOME").empty()) data = WithSeparator(Environment("HOME")) + ".local/share";
   std::vector<std::string> places;
-  if (!data.empty()) places.push_back(WithSlash(data) + "cartola/" + DatabaseName);
+  if (!data.empty()) places.push_back(WithSeparator(data) + "cartola/" + DatabaseName);
   places.push_back(programDir + "../share/cartola/" + DatabaseName);
   return places;
 #endif
