@@ -41,17 +41,17 @@ bool ParseDecimal(const char* text, int64_t largest, int64_t& value) {
   return true;
 }
 
-// The value of a hex digit, -1 for any other character.
-int HexDigit(char ch) {
-  static const auto Table = [] {
-    std::array<int8_t, 256> table{};
-    table.fill(-1);
-    for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<int8_t>(i);
-    for (int i = 0; i < 6; ++i) table['A' + i] = table['a' + i] = static_cast<int8_t>(10 + i);
-    return table;
-  }();
-  return Table[static_cast<uint8_t>(ch)];
-}
+// Hex digit values by character, -1 for any other: a database holds about
+// 1.2 million of them.
+constexpr std::array<int8_t, 256> HexDigits = [] {
+  std::array<int8_t, 256> table{};
+  for (int i = 0; i < 256; ++i) table[i] = -1;
+  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<int8_t>(i);
+  for (int i = 0; i < 6; ++i) table['A' + i] = table['a' + i] = static_cast<int8_t>(10 + i);
+  return table;
+}();
+
+int HexDigit(char ch) { return HexDigits[static_cast<uint8_t>(ch)]; }
 
 bool ParseHexBytes(const char* text, uint8_t* bytes, size_t count) {
   if (std::strlen(text) != count * 2) return false;
@@ -155,13 +155,33 @@ class GameReader {
     entry_.Name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
   }
 
+  // <rom>'s attributes in one pass: size, crc32, sha1.
   void ReadRom(pugi::xml_node rom) {
-    Number(rom, "size", LargestDatabaseFile, entry_.RomBytes, true);
-    Crc(rom, entry_.RomCrc);
-    const char* sha = rom.attribute("sha1").value();
-    entry_.HasSha = *sha != '\0';
-    if (entry_.HasSha && !ParseHexBytes(sha, entry_.RomSha.data(), entry_.RomSha.size()))
-      Fail("sha1 is not 40 hex digits", rom);
+    bool sized = false;
+    bool crc = false;
+    for (pugi::xml_attribute attribute = rom.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+      const char* name = attribute.name();
+      if (Is(name, "size")) {
+        sized = true;
+        Value(rom, attribute, LargestDatabaseFile, entry_.RomBytes);
+      } else if (Is(name, "crc32")) {
+        crc = true;
+        Crc(rom, attribute.value(), entry_.RomCrc);
+      } else if (Is(name, "sha1")) {
+        entry_.HasSha = *attribute.value() != '\0';
+        if (entry_.HasSha && !ParseHexBytes(attribute.value(), entry_.RomSha.data(), entry_.RomSha.size()))
+          Fail("sha1 is not 40 hex digits", rom);
+      }
+    }
+    if (!sized) Fail("<rom> without size", rom);
+    if (!crc) Fail("crc32 is not 8 hex digits", rom);
+  }
+
+  void Value(pugi::xml_node node, pugi::xml_attribute attribute, int64_t largest, int64_t& value) {
+    if (!ParseDecimal(attribute.value(), largest, value))
+      Fail(std::string(attribute.name()) + "=\"" + attribute.value() + "\" is not a number from 0 to " +
+               std::to_string(largest),
+           node);
   }
 
   // An attribute that may be missing (then 0) unless `required`.
@@ -172,22 +192,19 @@ class GameReader {
       if (required) Fail(std::string("<") + node.name() + "> without " + name, node);
       return;
     }
-    if (!ParseDecimal(attribute.value(), largest, value))
-      Fail(std::string(name) + "=\"" + attribute.value() + "\" is not a number from 0 to " + std::to_string(largest),
-           node);
+    Value(node, attribute, largest, value);
   }
 
-  template <typename Value>
-  void Small(pugi::xml_node node, const char* name, int largest, Value& value) {
+  template <typename Field>
+  void Small(pugi::xml_node node, const char* name, int largest, Field& value) {
     int64_t read = 0;
     if (node) Number(node, name, largest, read);
-    value = static_cast<Value>(read);
+    value = static_cast<Field>(read);
   }
 
-  void Crc(pugi::xml_node node, uint32_t& crc) {
+  void Crc(pugi::xml_node node, const char* text, uint32_t& crc) {
     uint8_t bytes[4] = {};
-    if (!ParseHexBytes(node.attribute("crc32").value(), bytes, 4))
-      return Fail("crc32 is not 8 hex digits", node);
+    if (!ParseHexBytes(text, bytes, 4)) return Fail("crc32 is not 8 hex digits", node);
     crc = uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
   }
 
@@ -198,13 +215,24 @@ class GameReader {
     bytes = static_cast<int32_t>(read);
   }
 
+  // <pcb>'s attributes in one pass: mapper, submapper, mirroring, battery.
   void ReadBoard(pugi::xml_node pcb) {
-    Small(pcb, "mapper", 4095, entry_.Mapper);
-    Small(pcb, "submapper", 15, entry_.Submapper);
-    uint8_t battery = 0;
-    Small(pcb, "battery", 1, battery);
-    entry_.Battery = battery != 0;
-    mirroring_ = pcb.attribute("mirroring").value();  // stays in the document until the entry is read
+    for (pugi::xml_attribute attribute = pcb.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+      const char* name = attribute.name();
+      int64_t value = 0;
+      if (Is(name, "mapper")) {
+        Value(pcb, attribute, 4095, value);
+        entry_.Mapper = static_cast<uint16_t>(value);
+      } else if (Is(name, "submapper")) {
+        Value(pcb, attribute, 15, value);
+        entry_.Submapper = static_cast<uint8_t>(value);
+      } else if (Is(name, "battery")) {
+        Value(pcb, attribute, 1, value);
+        entry_.Battery = value != 0;
+      } else if (Is(name, "mirroring")) {
+        mirroring_ = attribute.value();  // stays in the document until the entry is read
+      }
+    }
     board_ = pcb;
   }
 
