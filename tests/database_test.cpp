@@ -358,6 +358,29 @@ TEST(CheckImage, FfeImageFoundButNotRepaired) {
   EXPECT_EQ(ReadFileBytes("game.ffe"), image);
 }
 
+// A Pasofami set: its .prg less a trainer, then its .chr, compared in the
+// fields a set has (sizes, mirroring, battery, trainer); never repaired.
+TEST(CheckImage, PasofamiSetComparedInItsOwnFields) {
+  GameFixture game;
+  game.Pcb = "mapper=\"7\" submapper=\"0\" mirroring=\"V\" battery=\"0\"";
+  DatabaseDir dir({game});
+  const std::string prm = std::string("H") + std::string(13, ' ') + "E" +
+                          "   C         X022A\r\n1234567890123456789012345678901234\r\n\x1a";
+  WriteFileBytes("set.prm", Bytes(prm.begin(), prm.end()));
+  Bytes prg = PatternBytes(512, 0x51);
+  prg.insert(prg.end(), game.Prg.begin(), game.Prg.end());
+  WriteFileBytes("set.prg", prg);
+  WriteFileBytes("set.chr", game.Chr);
+  EXPECT_EQ(RunCartolaWith({"d", "set.prm"}, "\t\r"), 3);
+  EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes")) << ScreenAsPlainText();
+  EXPECT_NE(RowWith("Mirroring     0 horizontal -> 1 vertical"), 0);
+  EXPECT_NE(RowWith("Battery       1 yes -> 0 no"), 0);
+  EXPECT_NE(RowWith("Trainer       1 yes -> 0 no"), 0);
+  EXPECT_EQ(RowWith("Mapper  "), 0);
+  EXPECT_FALSE(ScreenHas("Image NOT changed."));  // no repair was offered
+  EXPECT_EQ(ReadFileBytes("set.prg"), prg);
+}
+
 TEST(CheckImage, MissingOrMalformedDatabaseIsAnErrorNamingWhere) {
   TempDir dir;
   WriteFileBytes("game.nes", ImageOf(GameFixture{}, MatchingHeader()));
