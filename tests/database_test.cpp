@@ -143,6 +143,56 @@ TEST(DatabaseReader, MalformedNamesTheLine) {
   }
 }
 
+// The reader hands one element at a time to the parser: markup that only
+// looks like an entry's end does not end it.
+TEST(DatabaseReader, CommentsCdataAndQuotedMarkupDoNotEndAnEntry) {
+  GameFixture first;
+  first.Name = "First </game> <game>";
+  first.Other = "<prgnvram size=\"8192\"/><![CDATA[</game>]]><note text=\"a > b\"/>";
+  GameFixture second;
+  second.Name = "Second";
+  const Database database = Parsed({first, second});
+  ASSERT_EQ(database.Entries.size(), 2u);
+  EXPECT_EQ(database.Entries[0].Name, "First </game> <game>");
+  EXPECT_EQ(database.Entries[1].Name, "Second");
+}
+
+// A database far larger than one read: every entry, and a fault deep in the
+// file named by its own line.
+TEST(DatabaseReader, ManyEntriesAcrossReadsAndTheLineOfALateFault) {
+  std::vector<GameFixture> games(2000);
+  for (size_t i = 0; i < games.size(); ++i) games[i].Name = "Game " + std::to_string(i);
+  EXPECT_EQ(Parsed(games).Entries.size(), 2000u);
+  games[1500].Pcb = "mapper=\"5000\" submapper=\"0\" mirroring=\"H\" battery=\"0\"";
+  // Two lines before the first <game>; nine lines each; <pcb> the seventh.
+  const std::string fault = ParseFault(DatabaseXml(games));
+  EXPECT_EQ(fault.substr(0, fault.find(':')), "line " + std::to_string(2 + 1500 * 9 + 7)) << fault;
+}
+
+TEST(DatabaseReader, WhatStandsAroundTheEntries) {
+  struct Case {
+    std::string Text;
+    std::string Fault;  // "" accepted
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<nes20db/>\n<!-- end -->\n", ""},
+      {"<nes20db>\n</nes20db>", ""},
+      {"<nes20db>\ntext\n</nes20db>", "line 2: text between entries"},
+      {"<nes20db/>\n<nes20db/>", "line 2: markup after </nes20db>"},
+      {"<nes20db>\n<game>\n<rom size=\"1\" crc32=\"00000000\"/>\n</game>\n", "line 5: the file ends before </nes20db>"},
+      {"<nes20db>\n<game>" + std::string(2 * 1024 * 1024, ' ') + "</game></nes20db>",
+       "line 2: an element larger than 1 MB"},
+      {"<nes20db>\n<game><rom size=\"1\" crc32=\"00000000\"/></gam></nes20db>", "line 2: "},
+  };
+  for (const Case& c : cases) {
+    const std::string fault = ParseFault(c.Text);
+    if (c.Fault.empty())
+      EXPECT_EQ(fault, "") << c.Text.substr(0, 60);
+    else
+      EXPECT_EQ(fault.substr(0, c.Fault.size()), c.Fault) << c.Text.substr(0, 60);
+  }
+}
+
 TEST(DatabaseReader, DeepNestingIsReadInBoundedTimeAndRefused) {
   std::string text = "<nes20db><game><rom size=\"1\" crc32=\"00000000\"/>";
   for (int i = 0; i < 200000; ++i) text += "<a>";

@@ -1,6 +1,8 @@
-// The database reader: pugixml parses the whole file before any lookup; this
-// file alone knows pugixml, and it follows nothing outside the file (no
-// document type, no entity but the five predefined and numeric references).
+// The database reader: the whole file is read before any lookup, one element
+// of <nes20db> at a time, each parsed by pugixml on its own, so that what is
+// held is the entries and one element's text. This file alone knows pugixml;
+// it follows nothing outside the file (no document type, no entity but the
+// five predefined and numeric references).
 #include "image/nes_database.h"
 
 #include <pugixml.hpp>
@@ -9,20 +11,14 @@
 #include <array>
 #include <memory>
 #include <cstring>
+#include <functional>
 
+#include "image/database_split.h"
 #include "image/file_services.h"
 
 namespace cartola {
 
 namespace {
-
-// The line of a byte offset in the text as it was before parsing (the
-// parser changes its text in place); counted only for a refusal.
-int LineOf(const std::string& original, ptrdiff_t offset) {
-  if (offset < 0) return 1;
-  const size_t end = std::min(static_cast<size_t>(offset), original.size());
-  return 1 + static_cast<int>(std::count(original.begin(), original.begin() + static_cast<ptrdiff_t>(end), '\n'));
-}
 
 // A malformed value: what is wrong and where.
 struct Fault {
@@ -274,100 +270,221 @@ void IndexEntries(Database& database) {
   }
 }
 
-// Parses `size` bytes at `text` in place; false and `fault` on a refusal.
-bool ParseInPlace(char* text, size_t size, Database& database, Fault& fault) {
-  database = Database{};
-  pugi::xml_document document;
-  // parse_doctype keeps a document type as a node, so that it is refused;
-  // pugixml itself never reads what one names.
-  const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_doctype;
-  const pugi::xml_parse_result result = document.load_buffer_inplace(text, size, options, pugi::encoding_utf8);
-  if (!result) {
-    fault = {result.description(), result.offset};
+// The largest element inside <nes20db>; an entry of the published file is
+// under a kilobyte.
+constexpr size_t LargestElement = 1024 * 1024;
+constexpr size_t ReadChunk = 256 * 1024;
+
+// Reads the database piece by piece: the text of the element being read
+// and what follows it are all it holds, besides the entries.
+class DatabaseReader {
+ public:
+  using Source = std::function<size_t(char* buffer, size_t count)>;  // 0 at the end
+
+  DatabaseReader(Source source, Database& database) : source_(std::move(source)), database_(database) {}
+
+  // "" when the whole text is a database, else "line N: why".
+  std::string Read() {
+    database_ = Database{};
+    if (!ReadProlog() || !ReadBody() || !ReadEpilog()) {
+      database_ = Database{};
+      return "line " + std::to_string(faultLine_) + ": " + fault_;
+    }
+    IndexEntries(database_);
+    return "";
+  }
+
+ private:
+  // --- The text held ---------------------------------------------------------
+
+  // More text behind what is held, what was read before dropped (its lines
+  // counted). False at the end of the text.
+  bool Fill() {
+    if (ended_) return false;
+    linesBefore_ += std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(at_), '\n');
+    text_.erase(0, at_);
+    at_ = 0;
+    const size_t held = text_.size();
+    text_.resize(held + ReadChunk);
+    const size_t got = source_(&text_[held], ReadChunk);
+    text_.resize(held + got);
+    if (got == 0) ended_ = true;
+    return got != 0;
+  }
+
+  bool Fail(const std::string& why, size_t offset) {
+    fault_ = why;
+    const size_t end = std::min(offset, text_.size());
+    faultLine_ = 1 + linesBefore_ + std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(end), '\n');
     return false;
   }
-  pugi::xml_node root;
-  for (pugi::xml_node node : document.children()) {
-    if (node.type() == pugi::node_doctype) {
-      fault = {"a document type is not allowed", node.offset_debug()};
-      return false;
-    }
-    if (node.type() == pugi::node_element) root = node;
-  }
-  if (!root || std::strcmp(root.name(), "nes20db") != 0) {
-    fault = {"not an NES 2.0 database (no <nes20db>)", root ? root.offset_debug() : 0};
-    return false;
-  }
-  std::vector<pugi::xml_node> games;
-  for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
-    if (node.type() == pugi::node_element && Is(node.name(), "game")) games.push_back(node);
-  database.Entries.reserve(games.size());
-  for (pugi::xml_node game : games) {
-    database.Entries.emplace_back();
-    GameReader(game, database.Entries.back(), fault).Read();
-    if (!fault.What.empty()) {
-      database = Database{};
-      return false;
+
+  static bool IsSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+  // Skips white space; false at the end of the text.
+  bool SkipSpace() {
+    for (;;) {
+      while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+      if (at_ < text_.size()) return true;
+      if (!Fill()) return false;
     }
   }
-  IndexEntries(database);
-  return true;
-}
 
-std::string AtLine(const std::string& original, const Fault& fault) {
-  return "line " + std::to_string(LineOf(original, fault.Offset)) + ": " + fault.What;
-}
+  // The markup at the held '<', reading more as it needs.
+  bool NextMarkup(Markup& markup) {
+    while (MarkupAt(text_.data(), text_.size(), at_, markup) == Scan::NeedMore) {
+      if (text_.size() - at_ > LargestElement) return Fail("markup longer than 1 MB", at_);
+      if (!Fill()) return Fail("the file ends inside markup", at_);
+    }
+    return true;
+  }
 
-enum class Reading { Done, Unreadable, TooLarge };
+  // --- Before, inside and after <nes20db> ---------------------------------
 
-// A file's bytes, not set to anything before they are read.
-struct FileText {
-  std::unique_ptr<char[]> Bytes;
-  size_t Size = 0;
+  bool ReadProlog() {
+    for (;;) {
+      if (!SkipSpace()) return Fail("not an NES 2.0 database (no <nes20db>)", at_);
+      if (text_[at_] != '<') return Fail("text before <nes20db>", at_);
+      Markup markup;
+      if (!NextMarkup(markup)) return false;
+      if (markup.Kind == MarkupKind::Declaration) return Fail("a document type is not allowed", at_);
+      if (markup.Kind == MarkupKind::StartTag || markup.Kind == MarkupKind::EmptyTag) {
+        if (!MarkupNamed(text_.data(), markup, "nes20db"))
+          return Fail("not an NES 2.0 database (no <nes20db>)", at_);
+        rootEmpty_ = markup.Kind == MarkupKind::EmptyTag;
+        at_ = markup.End;
+        return true;
+      }
+      if (markup.Kind != MarkupKind::Comment && markup.Kind != MarkupKind::Instruction)
+        return Fail("not an NES 2.0 database (no <nes20db>)", at_);
+      at_ = markup.End;
+    }
+  }
+
+  bool ReadBody() {
+    if (rootEmpty_) return true;
+    for (;;) {
+      if (!SkipSpace()) return Fail("the file ends before </nes20db>", at_);
+      if (text_[at_] != '<') return Fail("text between entries", at_);
+      Markup markup;
+      if (!NextMarkup(markup)) return false;
+      switch (markup.Kind) {
+        case MarkupKind::Comment:
+        case MarkupKind::Instruction: at_ = markup.End; break;
+        case MarkupKind::EndTag:
+          if (!MarkupNamed(text_.data(), markup, "nes20db")) return Fail("Start-end tags mismatch", at_);
+          at_ = markup.End;
+          return true;
+        case MarkupKind::StartTag:
+        case MarkupKind::EmptyTag:
+          if (!ReadElement(MarkupNamed(text_.data(), markup, "game"))) return false;
+          break;
+        default: return Fail("a document type is not allowed", at_);
+      }
+    }
+  }
+
+  bool ReadEpilog() {
+    while (SkipSpace()) {
+      Markup markup;
+      if (text_[at_] != '<') return Fail("text after </nes20db>", at_);
+      if (!NextMarkup(markup)) return false;
+      if (markup.Kind != MarkupKind::Comment && markup.Kind != MarkupKind::Instruction)
+        return Fail("markup after </nes20db>", at_);
+      at_ = markup.End;
+    }
+    return true;
+  }
+
+  // --- One element inside <nes20db>, parsed by pugixml on its own ----------
+
+  bool ReadElement(bool game) {
+    size_t end = 0;
+    while (ElementEnd(text_.data(), text_.size(), at_, end) == Scan::NeedMore) {
+      if (text_.size() - at_ > LargestElement) return Fail("an element larger than 1 MB", at_);
+      if (!Fill()) return Fail("the file ends before </nes20db>", at_);
+    }
+    // The parser changes its text: it gets a copy, the lines are counted in
+    // the text itself.
+    element_.assign(text_, at_, end - at_);
+    pugi::xml_document document;
+    const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_doctype | pugi::parse_fragment;
+    const pugi::xml_parse_result result = document.load_buffer_inplace(&element_[0], element_.size(), options,
+                                                                        pugi::encoding_utf8);
+    if (!result) return Fail(result.description(), at_ + static_cast<size_t>(result.offset));
+    for (pugi::xml_node node : document.children()) {
+      if (node.type() == pugi::node_doctype)
+        return Fail("a document type is not allowed", at_ + static_cast<size_t>(node.offset_debug()));
+      if (!game || node.type() != pugi::node_element) continue;
+      if (database_.Entries.empty()) database_.Entries.reserve(1024);
+      database_.Entries.emplace_back();
+      Fault fault;
+      GameReader(node, database_.Entries.back(), fault).Read();
+      if (!fault.What.empty()) return Fail(fault.What, at_ + static_cast<size_t>(std::max<ptrdiff_t>(fault.Offset, 0)));
+    }
+    at_ = end;
+    return true;
+  }
+
+  Source source_;
+  Database& database_;
+  std::string text_;     // held text: from at_ on, not yet read
+  size_t at_ = 0;
+  int64_t linesBefore_ = 0;  // newlines in the text dropped before text_
+  bool ended_ = false;
+  bool rootEmpty_ = false;
+  std::string element_;  // the copy the parser works in
+  std::string fault_;
+  int64_t faultLine_ = 0;
 };
-
-// The whole file, unless it is larger than any database.
-Reading ReadWhole(const std::string& path, FileText& text) {
-  ByteFile file;
-  OpenFile(file, path);
-  if (!IsOpen(file)) {
-    TakeFileError();
-    return Reading::Unreadable;
-  }
-  const int64_t size = FileSizeOf(file);
-  Reading reading = size <= LargestDatabaseFile ? Reading::Done : Reading::TooLarge;
-  if (reading == Reading::Done) {
-    text.Size = static_cast<size_t>(size);
-    text.Bytes.reset(new char[text.Size + 1]);
-    if (size > 0) ReadBytes(file, text.Bytes.get(), static_cast<int32_t>(size));
-    if (file.Failed) reading = Reading::Unreadable;
-  }
-  CloseFile(file);
-  TakeFileError();
-  return reading;
-}
 
 }  // namespace
 
 std::string ParseDatabase(const std::string& text, Database& database) {
-  std::vector<char> work(text.begin(), text.end());
-  Fault fault;
-  if (ParseInPlace(work.data(), work.size(), database, fault)) return "";
-  return AtLine(text, fault);
+  size_t given = 0;
+  DatabaseReader reader(
+      [&](char* buffer, size_t count) {
+        const size_t part = std::min(count, text.size() - given);
+        std::memcpy(buffer, text.data() + given, part);
+        given += part;
+        return part;
+      },
+      database);
+  return reader.Read();
 }
 
 std::string LoadDatabase(const std::string& path, Database& database) {
-  FileText text;
-  const Reading reading = ReadWhole(path, text);
-  if (reading == Reading::TooLarge) return "The NES 2.0 database is too large:\r" + path;
-  if (reading == Reading::Unreadable) return "Cannot read the NES 2.0 database:\r" + path;
-  Fault fault;
-  if (ParseInPlace(text.Bytes.get(), text.Size, database, fault)) return "";
-  // The lines are counted in the file as it is on disk.
-  FileText original;
-  ReadWhole(path, original);
-  return "The NES 2.0 database is malformed:\r" + path + "\r" +
-         AtLine(original.Bytes ? std::string(original.Bytes.get(), original.Size) : "", fault);
+  ByteFile file;
+  OpenFile(file, path);
+  if (!IsOpen(file)) {
+    TakeFileError();
+    return "Cannot read the NES 2.0 database:\r" + path;
+  }
+  if (FileSizeOf(file) > LargestDatabaseFile) {
+    CloseFile(file);
+    TakeFileError();
+    return "The NES 2.0 database is too large:\r" + path;
+  }
+  int64_t total = 0;
+  DatabaseReader reader(
+      [&](char* buffer, size_t count) -> size_t {
+        int32_t moved = 0;
+        if (total > LargestDatabaseFile) return 0;  // grown since it was opened: read no further
+        ReadBytes(file, buffer, static_cast<int32_t>(count), &moved);
+        total += moved;
+        return moved > 0 ? static_cast<size_t>(moved) : 0;
+      },
+      database);
+  const std::string fault = reader.Read();
+  const bool failed = file.Failed;
+  CloseFile(file);
+  TakeFileError();
+  if (failed) {
+    database = Database{};
+    return "Cannot read the NES 2.0 database:\r" + path;
+  }
+  if (!fault.empty()) return "The NES 2.0 database is malformed:\r" + path + "\r" + fault;
+  return "";
 }
 
 const DatabaseEntry* FindEntry(const Database& database, uint32_t crc, int64_t bytes, const Sha1Digest& sha) {
