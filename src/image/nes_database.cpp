@@ -281,11 +281,15 @@ class DatabaseReader {
  public:
   using Source = std::function<size_t(char* buffer, size_t count)>;  // 0 at the end
 
-  DatabaseReader(Source source, Database& database) : source_(std::move(source)), database_(database) {}
+  // `bytes`: the text's size, where known, to make room for its entries at once.
+  DatabaseReader(Source source, Database& database, int64_t bytes)
+      : source_(std::move(source)), database_(database), bytes_(bytes) {}
 
   // "" when the whole text is a database, else "line N: why".
   std::string Read() {
     database_ = Database{};
+    // An entry of the published file takes about 600 bytes.
+    database_.Entries.reserve(static_cast<size_t>(std::min<int64_t>(bytes_, LargestDatabaseFile) / 500 + 16));
     if (!ReadProlog() || !ReadBody() || !ReadEpilog()) {
       database_ = Database{};
       return "line " + std::to_string(faultLine_) + ": " + fault_;
@@ -416,7 +420,6 @@ class DatabaseReader {
       if (node.type() == pugi::node_doctype)
         return Fail("a document type is not allowed", at_ + static_cast<size_t>(node.offset_debug()));
       if (!game || node.type() != pugi::node_element) continue;
-      if (database_.Entries.empty()) database_.Entries.reserve(1024);
       database_.Entries.emplace_back();
       Fault fault;
       GameReader(node, database_.Entries.back(), fault).Read();
@@ -428,6 +431,7 @@ class DatabaseReader {
 
   Source source_;
   Database& database_;
+  int64_t bytes_ = 0;
   std::string text_;     // held text: from at_ on, not yet read
   size_t at_ = 0;
   int64_t linesBefore_ = 0;  // newlines in the text dropped before text_
@@ -449,7 +453,7 @@ std::string ParseDatabase(const std::string& text, Database& database) {
         given += part;
         return part;
       },
-      database);
+      database, static_cast<int64_t>(text.size()));
   return reader.Read();
 }
 
@@ -460,7 +464,8 @@ std::string LoadDatabase(const std::string& path, Database& database) {
     TakeFileError();
     return "Cannot read the NES 2.0 database:\r" + path;
   }
-  if (FileSizeOf(file) > LargestDatabaseFile) {
+  const int64_t size = FileSizeOf(file);
+  if (size > LargestDatabaseFile) {
     CloseFile(file);
     TakeFileError();
     return "The NES 2.0 database is too large:\r" + path;
@@ -474,7 +479,7 @@ std::string LoadDatabase(const std::string& path, Database& database) {
         total += moved;
         return moved > 0 ? static_cast<size_t>(moved) : 0;
       },
-      database);
+      database, size);
   const std::string fault = reader.Read();
   const bool failed = file.Failed;
   CloseFile(file);
