@@ -441,4 +441,41 @@ row "of these, readlink (the program's own file) | ${readlinks:-0} | | "
 row "(reference: /bin/true, the dynamic loader and C library's start alone) | $true_calls | (reference) | "
 note ""
 
+# --- 9. the NES 2.0 database -----------------------------------------------------
+
+echo "== 9. the NES 2.0 database" >&2
+DB=$DATA/database
+"$TOOLS/make_database" "$DB" 25000 10000
+export CARTOLA_DATABASE=$DB/nes20db.xml
+db_kb=$(( $(stat -c %s "$CARTOLA_DATABASE") / 1024 ))
+"$TIME" -n "$ROUNDS" -r "$DB/times-load.txt" \
+  -l floor-db -C "$DB" -p -- "$TOOLS/floor_database" nes20db.xml :: \
+  -l check-one -C "$DB" -p -- "$CARTOLA" d one.nes
+"$TIME" -n "$ROUNDS" -r "$DB/times-report.txt" \
+  -l cksum -C "$DB/images" -p -- sh -c 'exec cksum -- *' :: \
+  -l report -C "$DB/images" -p -- "$CARTOLA" d:l ../report.txt
+unset CARTOLA_DATABASE
+
+note "### 9. The NES 2.0 database: 25,000 entries ($db_kb KB), 10,000 images of 24 KB to 512 KB"
+note ""
+row "Figure | Cartola | Floor | Ratio | Target | Verdict"
+row "--- | --- | --- | --- | --- | ---"
+timed_row "load and index the database, check one 24 KB image (d one.nes)" "$DB/times-load.txt" check-one floor-db 1.3
+load_ms=$(field check-one 2 "$DB/times-load.txt")
+row "d one.nes, time | $load_ms ms | | | < 60 ms | $(verdict "$load_ms" 60)"
+timed_row "report on 10,000 images (d:l) against cksum over the same files" "$DB/times-report.txt" report cksum 1.3 "$DB/report.txt"
+for t in check-one:times-load.txt report:times-report.txt floor-db:times-load.txt; do
+  kb=$(field "${t%%:*}" 5 "$DB/${t#*:}")
+  limit=$((db_kb + 4096))
+  if [ "${t%%:*}" = floor-db ]; then
+    row "peak memory, ${t%%:*} | $kb KB | | | (reference) |"
+  else
+    row "peak memory, ${t%%:*} | $kb KB | $db_kb KB (the database) | | <= $limit KB | $(verdict "$kb" "$limit")"
+  fi
+done
+note ""
+note "Rows of the report: $(grep -c . "$DB/report.txt" 2>/dev/null || echo 0) ($(grep -c $'\tmatch\t' "$DB/report.txt" 2>/dev/null || echo 0) match, $(grep -c $'\tdiffers\t' "$DB/report.txt" 2>/dev/null || echo 0) differ, $(grep -c $'\tunknown\t' "$DB/report.txt" 2>/dev/null || echo 0) unknown)."
+bad_exits "$DB/times-load.txt"
+bad_exits "$DB/times-report.txt"
+note ""
 echo "== results in $OUT" >&2

@@ -67,7 +67,7 @@ _cartola() {
       _cartola_offer "$cur" --help -h --version
       return
     fi
-    _cartola_offer "$cur" w c s j e o v l L l:s L:S
+    _cartola_offer "$cur" w c s j e o v l L l:s L:S d d:l d:f
     # A file name alone views that file.
     [[ -n $cur ]] && _cartola_offer_files "$cur" "${images[@]}"
     return
@@ -75,12 +75,12 @@ _cartola() {
 
   local tool=${_cartola_words[1],,}
   case $tool:$position in
-    w:2 | e:2) _cartola_offer_files "$cur" "${images[@]}" ;;
+    w:2 | e:2 | d:2) _cartola_offer_files "$cur" "${images[@]}" ;;
     c:2 | s:2) _cartola_offer_files "$cur" nes ffe ;;
     j:2) _cartola_offer_files "$cur" prm ;;
     v:2 | o:2) _cartola_offer_files "$cur" nes ;;
     o:3) _cartola_offer_files "$cur" hdr ;;
-    l:2 | l:s:2) _cartola_offer_files "$cur" ;;
+    l:2 | l:s:2 | d:l:2 | d:f:2) _cartola_offer_files "$cur" ;;
     ?:*) ;;
     # The first argument was a file name: the second one is viewed instead.
     *:2) _cartola_offer_files "$cur" "${images[@]}" ;;

@@ -13,7 +13,7 @@ seconds=${1:?usage: run.sh SECONDS [BUILD_DIR]}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 build=${2:-$source_dir/build-fuzz}
-targets=(fuzz_loader fuzz_keys fuzz_header_files fuzz_editor fuzz_tools)
+targets=(fuzz_loader fuzz_keys fuzz_header_files fuzz_editor fuzz_tools fuzz_database)
 
 if [[ ! -x $build/fuzz/fuzz_loader ]]; then
   cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -24,8 +24,32 @@ cmake --build "$build" -j8 --target "${targets[@]}" >/dev/null
 max_len() {
   case $1 in
     fuzz_editor) echo 2048 ;;
+    fuzz_database) echo 16384 ;;
     *) echo 4096 ;;
   esac
+}
+
+# Seeds of the database reader: small databases in the published format.
+seed_database() {
+  local dir=$1
+  mkdir -p "$dir"
+  [[ -n $(ls -A "$dir") ]] && return 0
+  python3 - "$dir" <<'PY'
+import hashlib, os, sys, zlib
+d = sys.argv[1]
+rom = bytes(range(256)) * 4
+crc = "%08X" % zlib.crc32(rom)
+sha = hashlib.sha1(rom).hexdigest().upper()
+game = ('<game>\n<!-- Test\\Game.nes -->\n<prgrom size="1024" crc32="%s"/>\n<rom size="1024" crc32="%s" sha1="%s"/>\n'
+        '<prgram size="8192"/>\n<chrram size="8192"/>\n<pcb mapper="4" submapper="1" mirroring="V" battery="1"/>\n'
+        '<console type="1" region="0"/>\n<vs hardware="2" ppu="5"/>\n<trainer size="512"/>\n'
+        '<miscrom size="100" number="1"/>\n<expansion type="3"/>\n</game>\n') % (crc, crc, sha)
+head = '<?xml version="1.0" encoding="UTF-8"?>\n<nes20db date="2026-01-01">\n'
+units = bytes([len(rom) // 64, 0])
+open(os.path.join(d, "one"), "w").write(head + game + "</nes20db>\n")
+open(os.path.join(d, "two_and_rom"), "wb").write((head + game + game.replace('"4"', '"30"') + "</nes20db>\n").encode()
+                                                  + b"\x7f|\x7f" + units)
+PY
 }
 
 # Seeds: small valid images in each layout, so the fuzzer starts past the signatures.
@@ -33,6 +57,7 @@ seed() {
   local dir=$1
   mkdir -p "$dir"
   [[ -n $(ls -A "$dir") ]] && return 0
+  if [[ $dir == */fuzz_database/* ]]; then seed_database "$dir"; return 0; fi
   python3 - "$dir" <<'PY'
 import os, sys
 d = sys.argv[1]

@@ -38,6 +38,13 @@ const ChoiceCase ChoiceCases[] = {
     {{"L:S", "list.txt"}, "l:s", "list.txt", true},
     {{"l:S", "list.txt"}, "l:s", "list.txt", false},
     {{"L:Sx", "list.txt"}, "l:s", "list.txt", true},
+    {{"d", "a.nes"}, "d", "a.nes", false},
+    {{"D", "a.nes"}, "d", "a.nes", true},
+    {{"d:l", "report.txt"}, "d:l", "report.txt", false},
+    {{"D:F", "report.txt"}, "d:f", "report.txt", true},
+    {{"d:l"}, "w", "d:l", false},  // alone, still the short form
+    {{"d:x", "a.nes"}, "w", "a.nes", false},
+    {{"d:lx", "report.txt"}, "w", "report.txt", false},
     // The usage screen.
     {{}, "", "", false},
     {{"x"}, "", "", false},
@@ -47,6 +54,7 @@ const ChoiceCase ChoiceCases[] = {
     {{"o", "a.nes", "a.hdr", "more"}, "", "", false},
     {{"q", "file"}, "", "", false},
     {{"l:s"}, "", "", false},
+    {{"d"}, "", "", false},
     {{"", "a.nes"}, "", "", false},
     {{"1", "a.nes"}, "", "", false},
 };

@@ -12,9 +12,11 @@ namespace {
 bool IsVariant(const ToolEntry& tool) { return std::strlen(tool.Letters) >= 3; }
 
 // A variant is named by its three letters at the start of argument 1,
-// whatever follows them ("L:Sx").
+// whatever follows them ("L:Sx"), or, for a whole-word tool, by exactly its
+// letters.
 bool BeginsVariant(const std::string& first, const ToolEntry& tool) {
   const char* letters = tool.Letters;
+  if (tool.WholeWord && first.size() != 3) return false;
   return first.size() >= 3 && LowerAscii(first[0]) == letters[0] && first[1] == letters[1] &&
          LowerAscii(first[2]) == letters[2];
 }
@@ -37,6 +39,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
   const ToolEntry* named = ToolNamed(first, tools);
 
   // The short form: a file name of two or more characters is viewed.
+  // A whole-word variant with the wrong number of arguments stays a file name.
+  const bool counts = named && count >= named->MinArguments && count <= named->MaxArguments;
+  if (named && named->WholeWord && !counts) named = nullptr;
   if (first.size() >= 2 && !(named && IsVariant(*named))) {
     line.Tool = &tools.front();
     line.FileName = count == 1 ? first : arguments[1];

@@ -51,6 +51,11 @@ const std::vector<ToolEntry>& ToolTable() {
        {"|Br|l:s     |wh|Make a |Br|s|wh|imple list of all images in current directory",
         "        [Note: lower case `l' for 8bit ASCII; upper case for 7bit ASCII]"},
        [](const CommandLine& line) { RunSimpleList(line.FileName, line.UpperCase); }},
+      {"d", 2, 2, false,
+       {"|Br|d       |wh|Check image by NES 2.0 database (|Br|d:l|wh| list, |Br|d:f|wh| fix whole directory)"},
+       [](const CommandLine& line) { RunCheckImage(line.FileName); }},
+      {"d:l", 2, 2, false, {}, [](const CommandLine& line) { RunCheckDirectory(line.FileName); }, true},
+      {"d:f", 2, 2, false, {}, [](const CommandLine& line) { RunRepairDirectory(line.FileName); }, true},
   };
   return tools;
 }

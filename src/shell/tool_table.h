@@ -28,6 +28,9 @@ struct ToolEntry {
   bool CaseMatters;      // the letter's case chooses what it does: both cases are offered
   std::vector<const char*> UsageLines;  // its rows on the usage screen, in colour markup
   void (*Run)(const CommandLine& line);  // never returns
+  // A variant named only by exactly its letters ("d:l", not "d:lx"); with the
+  // wrong number of arguments the word is a file name for the short form.
+  bool WholeWord = false;
 };
 
 // The words a user may type for the tool: its letters, and in upper case

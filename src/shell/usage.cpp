@@ -22,11 +22,20 @@ constexpr const char* UsageErrorLine = "cartola: usage: cartola [tool] [filename
 // header's) leaves no empty row after it: the console wraps lazily.
 constexpr const char* ToolHeading = "|Wh|[tool]  [description]";
 
+// Rows 6 to 17 hold the heading and the tools' rows; what they leave stays
+// empty above the notes.
+constexpr int ToolRows = 12;
+
 void WriteToolLines(const std::vector<ToolEntry>& tools) {
   WriteMarkupLn(ToolHeading);
+  int rows = 1;
   for (const ToolEntry& tool : tools) {
-    for (const char* line : tool.UsageLines) WriteMarkupLn(line);
+    for (const char* line : tool.UsageLines) {
+      WriteMarkupLn(line);
+      ++rows;
+    }
   }
+  for (; rows < ToolRows; ++rows) WriteLine();
 }
 
 }  // namespace
@@ -43,7 +52,6 @@ void ShowUsage(const std::vector<ToolEntry>& tools, int exitCode) {
   WriteLine();
   SetTextColor(15);
   WriteToolLines(tools);
-  WriteLine();
   SetTextColor(11);
   WriteLine("A defualt extention of .NES is assumed if not specified. See the");
   WriteLine("documentation `Cartola.txt' for more information. *Please* READ it!!");

@@ -16,5 +16,9 @@ namespace cartola {
 // `sevenBit`: the list's lines in 7-bit ASCII, not with box-drawing characters.
 [[noreturn]] void RunDetailedList(const std::string& listName, bool sevenBit);
 [[noreturn]] void RunSimpleList(const std::string& listName, bool sevenBit);
+// The NES 2.0 database: check one image; report on, or repair, the directory.
+[[noreturn]] void RunCheckImage(const std::string& fileName);
+[[noreturn]] void RunCheckDirectory(const std::string& reportName);
+[[noreturn]] void RunRepairDirectory(const std::string& reportName);
 
 }  // namespace cartola

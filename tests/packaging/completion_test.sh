@@ -35,12 +35,14 @@ check() {
     failures=$((failures + 1))
   fi
 }
-check "tool letters"                "L L:S c e j l l:s o s v w " cartola ""
+check "tool letters"                "L L:S c d d:f d:l e j l l:s o s v w " cartola ""
 check "letters and files beginning l" "l l:s " cartola l
 check "the simple list after l:"    "s " cartola l :
 check "short form: images by name"  "a.nes " cartola a
 check "options"                     "--help --version " cartola --
 check "view: every layout"          "B.FFE a.nes d.prm rom " cartola w ""
+check "database check: every layout" "B.FFE a.nes d.prm rom " cartola d ""
+check "database report: any name"   "B.FFE a.nes c.hdr d.prm notes.txt rom " cartola d : l ""
 check "convert: iNES and FFE"       "B.FFE a.nes rom " cartola c ""
 check "split: iNES and FFE"         "B.FFE a.nes rom " cartola S ""
 check "join: parameter files"       "d.prm rom " cartola j ""

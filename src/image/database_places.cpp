@@ -1,0 +1,64 @@
+// Where the NES 2.0 database is looked for. It is not shipped: the user puts
+// it in their data folder, or names it; an installation may hold a copy.
+#include <cstdlib>
+
+#include "image/nes_database.h"
+#include "image/paths.h"
+
+namespace cartola {
+
+namespace {
+
+constexpr const char* DatabaseName = "nes20db.xml";
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+#ifdef _WIN32
+constexpr char Separator = '\\';
+#else
+constexpr char Separator = '/';
+#endif
+
+std::string WithSeparator(const std::string& dir) {
+  if (dir.empty() || dir.back() == '/' || dir.back() == '\\') return dir;
+  return dir + Separator;
+}
+
+}  // namespace
+
+std::vector<std::string> DatabasePlaces(const std::string& programDir) {
+  const std::string named = Environment("CARTOLA_DATABASE");
+  if (!named.empty()) return {named};
+#ifdef _WIN32
+  std::vector<std::string> places;
+  const std::string appData = Environment("APPDATA");
+  if (!appData.empty()) places.push_back(WithSeparator(appData) + "cartola\\" + DatabaseName);
+  places.push_back(programDir + DatabaseName);
+  return places;
+#else
+  std::string data = Environment("XDG_DATA_HOME");
+  if (data.empty() && !Environment("HOME").empty()) data = WithSeparator(Environment("HOME")) + ".local/share";
+  std::vector<std::string> places;
+  if (!data.empty()) places.push_back(WithSeparator(data) + "cartola/" + DatabaseName);
+  places.push_back(programDir + "../share/cartola/" + DatabaseName);
+  return places;
+#endif
+}
+
+std::string FindAndLoadDatabase(const std::string& programDir, Database& database) {
+  const std::vector<std::string> places = DatabasePlaces(programDir);
+  if (!Environment("CARTOLA_DATABASE").empty()) {
+    if (!FileExists(places[0])) return "Cannot read the NES 2.0 database named by CARTOLA_DATABASE:\r" + places[0];
+    return LoadDatabase(places[0], database);
+  }
+  for (const std::string& place : places)
+    if (FileExists(place)) return LoadDatabase(place, database);
+  std::string message = "The NES 2.0 database (nes20db.xml) was not found. Looked for:";
+  for (const std::string& place : places) message += "\r" + place;
+  return message;
+}
+
+}  // namespace cartola

@@ -1,0 +1,76 @@
+// The NES 2.0 XML Database (nes20db.xml): one entry per dumped cartridge,
+// read whole, indexed by its whole ROM's CRC32 and size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "image/sha1.h"
+
+namespace cartola {
+
+// One <game>, its values as the NES 2.0 header holds them.
+struct DatabaseEntry {
+  std::string Name;  // the comment of its <game>
+  int64_t RomBytes = 0;
+  uint32_t RomCrc = 0;
+  bool HasSha = false;
+  Sha1Digest RomSha{};
+  int64_t PrgRomBytes = 0;
+  int64_t ChrRomBytes = 0;
+  int64_t MiscRomBytes = 0;
+  int32_t PrgRamBytes = 0;
+  int32_t PrgNvramBytes = 0;
+  int32_t ChrRamBytes = 0;
+  int32_t ChrNvramBytes = 0;
+  uint16_t Mapper = 0;
+  uint8_t Submapper = 0;
+  uint8_t MirroringBits = 0;  // byte 6 bits 3 and 0, as <pcb mirroring> gives them for the mapper
+  bool Battery = false;
+  bool Trainer = false;
+  uint8_t ConsoleType = 0;  // 0-2, or an extended console type from 3 up
+  uint8_t Timing = 0;       // <console region>
+  uint8_t VsHardware = 0;
+  uint8_t VsPpu = 0;
+  uint8_t MiscRoms = 0;
+  uint8_t ExpansionDevice = 0;
+};
+
+struct Database {
+  std::vector<DatabaseEntry> Entries;
+  // Whole-ROM CRC32 and size to the first entry of that key; entries of one
+  // key follow each other through Next.
+  std::unordered_map<uint64_t, uint32_t> Index;
+  std::vector<uint32_t> Next;  // per entry: the next of its key, or NoEntry
+};
+
+constexpr uint32_t NoEntry = 0xFFFFFFFF;
+
+// The largest database file read: the published one is about 13 MB.
+constexpr int64_t LargestDatabaseFile = 256 * 1024 * 1024;
+
+// Parses a whole database held in `text`. "" and `database` filled, or the
+// reason it is malformed, naming the line ("line 12: ...").
+std::string ParseDatabase(const std::string& text, Database& database);
+
+// Reads and parses the file `path`. "" on success; else the message of the
+// error box: unreadable, too large, or malformed (with the line).
+std::string LoadDatabase(const std::string& path, Database& database);
+
+// The entry of a whole ROM: same CRC32 and size, and same SHA-1 where the
+// entry has one. nullptr when none.
+const DatabaseEntry* FindEntry(const Database& database, uint32_t crc, int64_t bytes, const Sha1Digest& sha);
+
+// Where the database is looked for, in order: $CARTOLA_DATABASE alone when
+// set; else $XDG_DATA_HOME/cartola/nes20db.xml (default ~/.local/share/...)
+// and ../share/cartola/nes20db.xml from the program (Windows: in cartola
+// under %APPDATA%, and beside the program).
+std::vector<std::string> DatabasePlaces(const std::string& programDir);
+
+// Finds and loads the database. "" on success, else the error box's message,
+// which names every place looked at.
+std::string FindAndLoadDatabase(const std::string& programDir, Database& database);
+
+}  // namespace cartola

@@ -1,0 +1,165 @@
+#include "image/sha1.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define CARTOLA_SHA1_HARDWARE 1
+#endif
+
+namespace cartola {
+
+namespace {
+
+uint32_t RotateLeft(uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
+
+void Compress(uint32_t state[5], const uint8_t block[64]) {
+  uint32_t w[80];
+  for (int i = 0; i < 16; ++i)
+    w[i] = uint32_t{block[4 * i]} << 24 | uint32_t{block[4 * i + 1]} << 16 | uint32_t{block[4 * i + 2]} << 8 |
+           block[4 * i + 3];
+  for (int i = 16; i < 80; ++i) w[i] = RotateLeft(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+  for (int i = 0; i < 80; ++i) {
+    uint32_t f, k;
+    if (i < 20) {
+      f = (b & c) | (~b & d);
+      k = 0x5A827999;
+    } else if (i < 40) {
+      f = b ^ c ^ d;
+      k = 0x6ED9EBA1;
+    } else if (i < 60) {
+      f = (b & c) | (b & d) | (c & d);
+      k = 0x8F1BBCDC;
+    } else {
+      f = b ^ c ^ d;
+      k = 0xCA62C1D6;
+    }
+    const uint32_t next = RotateLeft(a, 5) + f + e + k + w[i];
+    e = d;
+    d = c;
+    c = RotateLeft(b, 30);
+    b = a;
+    a = next;
+  }
+  state[0] += a;
+  state[1] += b;
+  state[2] += c;
+  state[3] += d;
+  state[4] += e;
+}
+
+void CompressBlocks(uint32_t state[5], const uint8_t* blocks, size_t count) {
+  for (size_t i = 0; i < count; ++i) Compress(state, blocks + 64 * i);
+}
+
+#ifdef CARTOLA_SHA1_HARDWARE
+
+// The x86 SHA extensions: four rounds an instruction. The message schedule
+// comes four words at a time, W[i] from W[i-4] to W[i-1]; the fifth word of
+// the state rides in the top lane of the E vector.
+template <int Function>
+__attribute__((target("sha,sse4.1"))) inline void FourRounds(__m128i& abcd, __m128i& previous, __m128i e) {
+  previous = abcd;
+  abcd = _mm_sha1rnds4_epu32(abcd, e, Function);
+}
+
+__attribute__((target("sha,sse4.1"))) void CompressBlocksHardware(uint32_t state[5], const uint8_t* blocks,
+                                                                  size_t count) {
+  const __m128i byteOrder = _mm_set_epi64x(0x0001020304050607LL, 0x08090A0B0C0D0E0FLL);
+  __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
+  __m128i e = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
+  for (size_t block = 0; block < count; ++block, blocks += 64) {
+    __m128i w[20];
+    for (int i = 0; i < 4; ++i)
+      w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), byteOrder);
+    for (int i = 4; i < 20; ++i)
+      w[i] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[i - 4], w[i - 3]), w[i - 2]), w[i - 1]);
+    const __m128i savedAbcd = abcd;
+    const __m128i savedE = e;
+    __m128i previous = abcd;
+    FourRounds<0>(abcd, previous, _mm_add_epi32(e, w[0]));
+    for (int i = 1; i < 5; ++i) FourRounds<0>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
+    for (int i = 5; i < 10; ++i) FourRounds<1>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
+    for (int i = 10; i < 15; ++i) FourRounds<2>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
+    for (int i = 15; i < 20; ++i) FourRounds<3>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
+    e = _mm_sha1nexte_epu32(previous, savedE);
+    abcd = _mm_add_epi32(abcd, savedAbcd);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd, 0x1B));
+  state[4] = static_cast<uint32_t>(_mm_extract_epi32(e, 3));
+}
+
+bool HasShaInstructions() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+  const bool sha = (ebx >> 29) & 1;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+  const bool sse41 = (ecx >> 19) & 1;
+  return sha && sse41;
+}
+
+#endif
+
+using BlockFunction = void (*)(uint32_t*, const uint8_t*, size_t);
+
+BlockFunction ChosenBlocks() {
+#ifdef CARTOLA_SHA1_HARDWARE
+  if (HasShaInstructions()) return CompressBlocksHardware;
+#endif
+  return CompressBlocks;
+}
+
+const BlockFunction Blocks = ChosenBlocks();
+
+}  // namespace
+
+bool Sha1HasHardware() { return Blocks != CompressBlocks; }
+
+void Sha1Blocks(uint32_t state[5], const uint8_t* blocks, size_t count, bool hardware) {
+  (hardware ? Blocks : CompressBlocks)(state, blocks, count);
+}
+
+void Sha1Update(Sha1& sha, const uint8_t* bytes, size_t count) {
+  sha.Length += count;
+  if (sha.Filled > 0) {
+    const size_t take = count < 64 - sha.Filled ? count : 64 - sha.Filled;
+    std::memcpy(sha.Block + sha.Filled, bytes, take);
+    sha.Filled += take;
+    bytes += take;
+    count -= take;
+    if (sha.Filled < 64) return;
+    Blocks(sha.State, sha.Block, 1);
+    sha.Filled = 0;
+  }
+  const size_t whole = count / 64;
+  if (whole > 0) Blocks(sha.State, bytes, whole);
+  bytes += whole * 64;
+  count -= whole * 64;
+  std::memcpy(sha.Block, bytes, count);
+  sha.Filled = count;
+}
+
+Sha1Digest Sha1Finish(Sha1 sha) {
+  const uint64_t bits = sha.Length * 8;
+  uint8_t padding[72] = {0x80};
+  const size_t padded = (sha.Filled < 56 ? 56 : 120) - sha.Filled;
+  for (int i = 0; i < 8; ++i) padding[padded + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+  Sha1Update(sha, padding, padded + 8);
+  Sha1Digest digest;
+  for (int i = 0; i < 20; ++i) digest[i] = static_cast<uint8_t>(sha.State[i / 4] >> (24 - 8 * (i % 4)));
+  return digest;
+}
+
+std::string Sha1Hex(const Sha1Digest& digest) {
+  static const char Digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (uint8_t byte : digest) {
+    text += Digits[byte >> 4];
+    text += Digits[byte & 0x0F];
+  }
+  return text;
+}
+
+}  // namespace cartola

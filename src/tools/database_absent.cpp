@@ -1,0 +1,17 @@
+// The database tools' stand-in for a build without pugixml and zlib.
+#include "screen/dialogs.h"
+#include "tools/tools.h"
+
+namespace cartola {
+
+namespace {
+
+constexpr const char* Absent = "This build of Cartola has no NES 2.0 database tools.";
+
+}  // namespace
+
+void RunCheckImage(const std::string&) { ErrorBox(Absent); }
+void RunCheckDirectory(const std::string&) { ErrorBox(Absent); }
+void RunRepairDirectory(const std::string&) { ErrorBox(Absent); }
+
+}  // namespace cartola

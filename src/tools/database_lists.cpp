@@ -1,0 +1,235 @@
+// Tools d:l and d:f: every image of the current directory against the NES
+// 2.0 database, in a report; d:f then writes the database's header into each
+// image that differs, once asked.
+#include <string>
+#include <vector>
+
+#include "image/file_services.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/directory.h"
+#include "platform/stop.h"
+#include "platform/utf8.h"
+#include "screen/boxes.h"
+#include "screen/colours.h"
+#include "screen/dialogs.h"
+#include "shell/banner.h"
+#include "tools/database_steps.h"
+#include "tools/progress_panel.h"
+#include "tools/tools.h"
+#include "tools/transform_steps.h"
+
+namespace cartola {
+
+namespace {
+
+// One image as the walk found it, for its report line and its repair.
+struct CheckedImage {
+  std::string Name;  // as stored on disk
+  ImageCheck Check;
+  bool Repairable = false;
+  uint8_t OldHeader[16] = {};
+  std::array<uint8_t, 16> NewHeader{};
+  FileStatus Seen;
+  std::string Outcome;  // after a repair: "written" or "failed: why"
+};
+
+struct ReportRun {
+  bool Repair = false;
+  std::string ReportName;  // as typed
+  std::vector<CheckedImage> Images;
+  int ProgressRow = 0;
+  int NameColumn = 0;
+  TextWindow Window;  // the banner's, which the repair's panel replaces for a while
+};
+
+void WriteSetting(const std::string& label, const std::string& value) {
+  SetTextColor(ColourLightCyan);
+  WriteText(label);
+  SetTextColor(ColourLightGrey);
+  WriteCharacters(Utf8ToCp437(value));
+  WriteLine();
+}
+
+void ShowReportScreen(ReportRun& run) {
+  ShowBanner(run.Repair ? "Repair Images from the NES 2.0 Database" : "Check Images against the NES 2.0 Database",
+             11);
+  WriteLine();
+  WriteSetting("Images              ", "every image in this directory");
+  WriteSetting("Repair              ", run.Repair ? "On (asks first)" : "Off");
+  WriteSetting("Report text file    ", run.ReportName);
+  WriteLine();
+  SetTextColor(ColourWhite);
+  WriteText("Processing file... ");
+  run.ProgressRow = CursorY();
+  run.NameColumn = CursorX();
+  run.Window = CurrentTextWindow();
+}
+
+// The name on the progress row, cut to the room the row has left, each
+// character in a cell of its own.
+void ShowEntryName(const ReportRun& run, const std::string& entryName) {
+  const std::string name = Utf8ToCp437(entryName);
+  MoveCursor(run.NameColumn, run.ProgressRow);
+  ClearToEndOfRow();
+  TextWindow window = CurrentTextWindow();
+  int column = window.Left + run.NameColumn - 1;
+  const int row = window.Top + run.ProgressRow - 1;
+  for (size_t i = 0; i < name.size() && column <= window.Right; ++i, ++column)
+    PutCell(column, row, static_cast<uint8_t>(name[i]), TextAttribute());
+  PaintIfDue();
+}
+
+// As the lists: a report is never written over an image.
+void RefuseReportOverImage(const ReportRun& run) {
+  ImageInfo info;
+  info.FileName = run.ReportName;
+  const bool loaded = LoadImageFile(info);
+  TakeFileError();
+  if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
+}
+
+void CheckEntry(ReportRun& run, const Database& database, const std::string& entryName) {
+  ShowEntryName(run, entryName);
+  ImageInfo info;
+  info.FileName = entryName;
+  const bool loaded = LoadImageInfo(info, DefaultImageExtension);
+  TakeFileError();
+  if (!loaded || info.Format == FormatNone) return;
+  CheckedImage image;
+  image.Name = entryName;
+  if (!CheckAgainstDatabase(info, database, image.Check)) return;  // unreadable: passed over, as the lists do
+  image.Repairable = CanRepair(info, image.Check);
+  if (image.Repairable) {
+    std::copy(info.LoadedHeader, info.LoadedHeader + 16, image.OldHeader);
+    image.NewHeader = Nes2HeaderOf(*image.Check.Entry);
+    image.Seen = info.Loaded;
+  }
+  run.Images.push_back(image);
+}
+
+// name, CRC32, status, entry name, differences; with the repair's undo bytes.
+std::string ReportLine(const ReportRun& run, const CheckedImage& image) {
+  const ImageCheck& check = image.Check;
+  std::string line = PrintableUtf8(image.Name) + "\t" + CrcHex(check.Whole.Crc) + "\t" + StatusWord(check.Status) +
+                     "\t" + (check.Entry ? PrintableUtf8(check.Entry->Name) : "");
+  if (check.Status == StatusDiffers) line += "\t" + DifferencesText(check.Differences);
+  if (run.Repair && image.Repairable)
+    line += "\told " + HexBytes(image.OldHeader, 16) + "\tnew " + HexBytes(image.NewHeader.data(), 16);
+  if (!image.Outcome.empty()) line += "\t" + image.Outcome;
+  return line;
+}
+
+void WriteReport(const ReportRun& run) {
+  TextFile report;
+  CreateTextFile(report, run.ReportName);
+  if (FileErrorPending()) DiscardAndStop({&report.File}, "Cannot write report file: " + run.ReportName);
+  for (const CheckedImage& image : run.Images) WriteTextLine(report, ReportLine(run, image));
+  CloseTextFile(report);
+  PutFileInPlace(report.File);
+  if (TakeFileError() != 0 || report.File.Failed) ErrorBox("Cannot write report file: " + run.ReportName);
+}
+
+int CountOf(const ReportRun& run, CheckStatus status) {
+  int count = 0;
+  for (const CheckedImage& image : run.Images) count += image.Check.Status == status;
+  return count;
+}
+
+int RepairableCount(const ReportRun& run) {
+  int count = 0;
+  for (const CheckedImage& image : run.Images) count += image.Repairable;
+  return count;
+}
+
+std::string Plural(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void ShowResult(const ReportRun& run, const std::string& text) {
+  SetTextWindow(run.Window.Left, run.Window.Top, run.Window.Right, run.Window.Bottom);
+  SetTextBackground(ColourBlue);
+  SetTextColor(ColourWhite);
+  MoveCursor(1, run.ProgressRow);
+  ClearToEndOfRow();
+  WriteText(text);
+}
+
+// Below the banner, or below the repair's panel once it has been shown.
+[[noreturn]] void EndReport(int exitCode, int cursorRow = 12) {
+  ResetScreenWindow();
+  SetTextAttribute(0x07);
+  MoveCursor(1, cursorRow);
+  StopProgram(exitCode);
+}
+
+std::string Summary(const ReportRun& run) {
+  return "Report complete. " + Plural(static_cast<int>(run.Images.size()), "image", "images") + ": " +
+         std::to_string(CountOf(run, StatusMatch)) + " match, " + std::to_string(CountOf(run, StatusDiffers)) +
+         " differ, " + std::to_string(CountOf(run, StatusUnknown)) + " unknown.";
+}
+
+// Writes each repairable image's header, its file checked first to be the one
+// the walk read; a failure is named on standard error and the rest go on.
+int RepairImages(ReportRun& run) {
+  int failed = 0;
+  for (CheckedImage& image : run.Images) {
+    if (!image.Repairable) continue;
+    ShowProgressPanel("Image   ", image.Name, "Writing the database's header...");
+    const std::string failure = WriteHeaderInPlace(image.Name, image.Seen, image.NewHeader);
+    FillProgressBar();
+    PaintIfDue();
+    image.Outcome = failure.empty() ? "written" : "failed: " + failure;
+    if (!failure.empty()) {
+      ++failed;
+      ReportError(StandardErrorLine("Cannot write image: " + image.Name + " (" + failure + ")"));
+    }
+  }
+  return failed;
+}
+
+[[noreturn]] void RunRepair(ReportRun& run) {
+  const int repairable = RepairableCount(run);
+  if (repairable == 0) EndReport(ExitDone);
+  const bool yes = MessageBox("NES 2.0 Database",
+                              "Write the database's header into " + Plural(repairable, "image?", "images?"),
+                              ButtonsYesNo | EscChoosesSecond);
+  if (!yes) {
+    ShowResult(run, "Images NOT changed.");
+    EndReport(ExitDone);
+  }
+  const int failed = RepairImages(run);
+  WriteReport(run);
+  MessageBox("NES 2.0 Database",
+             "Written: " + std::to_string(repairable - failed) + "\rFailed: " + std::to_string(failed) +
+                 "\rUnknown: " + std::to_string(CountOf(run, StatusUnknown)),
+             ButtonOk);
+  ShowResult(run, failed == 0 ? "Repair complete." : "Repair complete, with failures.");
+  EndReport(failed == 0 ? ExitDone : ExitFailed, RowBelowProgressPanel);
+}
+
+[[noreturn]] void RunReport(bool repair, const std::string& reportName) {
+  ReportRun run;
+  run.Repair = repair;
+  run.ReportName = reportName;
+  ShowReportScreen(run);
+  RefuseReportOverImage(run);
+  Database database;
+  LoadDatabaseOrStop(database);
+  DirectorySearch search;
+  std::string entryName;
+  for (bool found = FindFirstFile(search, entryName); found; found = FindNextFile(search, entryName))
+    CheckEntry(run, database, entryName);
+  WriteReport(run);
+  ShowResult(run, Summary(run));
+  if (!repair) EndReport(ExitDone);
+  RunRepair(run);
+}
+
+}  // namespace
+
+void RunCheckDirectory(const std::string& reportName) { RunReport(false, reportName); }
+
+void RunRepairDirectory(const std::string& reportName) { RunReport(true, reportName); }
+
+}  // namespace cartola

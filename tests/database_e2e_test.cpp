@@ -1,0 +1,76 @@
+// Tool d of the built program: its exit codes with the output piped, and the
+// repair's box in a real terminal (tmux), where Yes writes only the header.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/database_fixture.h"
+#include "support/piped_run.h"
+#include "support/terminal_session.h"
+#include "support/test_files.h"
+
+namespace cartola {
+
+namespace {
+
+struct Images {
+  TempDir Dir;
+  std::string Scratch = MakeFreshDirectory("cartola-db-e2e");
+  std::string Database = Scratch + "/nes20db.xml";
+  Bytes Wrong = MatchingHeader();
+  Images() {
+    WriteFileText(Database, DatabaseXml({GameFixture{}}));
+    Wrong[6] = 0x00;
+    WriteFileBytes("match.nes", ImageOf(GameFixture{}, MatchingHeader()));
+    WriteFileBytes("differs.nes", ImageOf(GameFixture{}, Wrong, false, true));
+    GameFixture other;
+    other.Chr = PatternBytes(8192, 0x66);
+    WriteFileBytes("unknown.nes", ImageOf(other, MatchingHeader()));
+  }
+  std::string Prefix() const { return "export CARTOLA_DATABASE=" + ShellQuote(Database) + ";"; }
+};
+
+TEST(CheckImagePiped, ExitCodes) {
+  Images images;
+  struct Case {
+    std::vector<std::string> Arguments;
+    std::string Prefix;
+    int Exit;
+    std::string Shows;
+  };
+  const Case cases[] = {
+      {{"d", "match.nes"}, images.Prefix(), 0, "The header matches the database."},
+      {{"d", "differs.nes"}, images.Prefix(), 3, "Image NOT changed."},
+      {{"d", "unknown.nes"}, images.Prefix(), 4, "Not in the database."},
+      {{"d", "none.nes"}, images.Prefix(), 1, "cartola: File not found: none.nes"},
+      {{"d", "match.nes"}, "export CARTOLA_DATABASE=/nonexistent/db.xml;", 1,
+       "cartola: Cannot read the NES 2.0 database named by CARTOLA_DATABASE: /nonexistent/db.xml"},
+      {{"d:l", "report.txt"}, images.Prefix(), 0, "Report complete. 3 images: 1 match, 1 differ, 1 unknown."},
+  };
+  for (const Case& c : cases) {
+    const PipedRun run = RunCartolaPiped(images.Scratch, images.Dir.Path, c.Arguments, "", c.Prefix);
+    EXPECT_EQ(run.ExitCode, c.Exit) << c.Arguments[1];
+    EXPECT_NE(run.Output.find(c.Shows), std::string::npos) << run.Output;
+  }
+  EXPECT_EQ(ReadFileBytes("differs.nes"), ImageOf(GameFixture{}, images.Wrong, false, true));
+}
+
+class CheckImageInTerminal : public TerminalTest {};
+
+TEST_F(CheckImageInTerminal, YesWritesOnlyTheHeader) {
+  Images images;
+  TerminalSession session(images.Dir.Path, images.Prefix() + " exec " + CartolaCommand({"d", "differs.nes"}));
+  ASSERT_TRUE(session.WaitForText("Write the database's header into the image?"));
+  EXPECT_TRUE(session.Shows("Mirroring     0 horizontal -> 1 vertical"));
+  session.SendKey("Left");
+  session.SendKey("Enter");
+  ASSERT_EQ(session.WaitForExit(), 0);
+  EXPECT_TRUE(session.Shows("The database's header was written into the image."));
+  EXPECT_EQ(ReadFileBytes(images.Dir.Path + "/differs.nes"), ImageOf(GameFixture{}, MatchingHeader(), false, true));
+  ExpectTerminalHandedBack(session);
+}
+
+}  // namespace
+
+}  // namespace cartola

@@ -1,0 +1,552 @@
+// The NES 2.0 database in-process: the reader and its refusals, the lookup,
+// the header an entry describes, and tools d, d:l and d:f on the in-memory
+// console with real files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "image/database_header.h"
+#include "image/nes_database.h"
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "shell/startup.h"
+#include "support/database_fixture.h"
+#include "support/in_process.h"
+#include "support/test_files.h"
+#include "tools/database_steps.h"
+
+namespace cartola {
+
+namespace {
+
+void SetEnvironment(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());
+#else
+  setenv(name, value.c_str(), 1);
+#endif
+}
+
+// Runs the program in-process; its exit code.
+int RunCartolaWith(const std::vector<std::string>& arguments, const std::string& keys = "") {
+  StartInProcess(arguments, keys);
+  try {
+    RunCartola();
+  } catch (const ProgramStop& stop) {
+    return stop.ExitCode;
+  }
+  return -1;
+}
+
+bool ScreenHas(const std::string& text) { return ScreenAsPlainText().find(text) != std::string::npos; }
+
+std::string ParseFault(std::string text) {
+  Database database;
+  return ParseDatabase(text, database);
+}
+
+Database Parsed(const std::vector<GameFixture>& games) {
+  std::string text = DatabaseXml(games);
+  Database database;
+  EXPECT_EQ(ParseDatabase(text, database), "");
+  return database;
+}
+
+// A directory with the database and the manual's stand-in.
+struct DatabaseDir {
+  TempDir Dir;
+  std::string DatabasePath;
+  explicit DatabaseDir(const std::vector<GameFixture>& games = {GameFixture{}}) {
+    DatabasePath = MakeFreshDirectory("cartola-db") + "/nes20db.xml";
+    WriteFileText(DatabasePath, DatabaseXml(games));
+    SetEnvironment("CARTOLA_DATABASE", DatabasePath);
+  }
+};
+
+TEST(DatabaseReader, ReadsEachValueAsTheHeaderHoldsIt) {
+  GameFixture game;
+  game.Pcb = "mapper=\"1234\" submapper=\"5\" mirroring=\"4\" battery=\"1\"";
+  game.Console = "type=\"1\" region=\"2\"";
+  game.Other =
+      "<prgram size=\"8192\"/><prgnvram size=\"2048\"/><chrram size=\"4096\"/><chrnvram size=\"16384\"/>"
+      "<trainer size=\"512\" crc32=\"00000000\"/><vs hardware=\"3\" ppu=\"7\"/>"
+      "<miscrom size=\"100\" crc32=\"00000000\" number=\"2\"/><expansion type=\"42\"/>";
+  const Database database = Parsed({game});
+  ASSERT_EQ(database.Entries.size(), 1u);
+  const DatabaseEntry& entry = database.Entries[0];
+  EXPECT_EQ(entry.Name, "Test\\Game (World).nes");
+  EXPECT_EQ(entry.RomBytes, 40960);
+  EXPECT_EQ(entry.PrgRomBytes, 32768);
+  EXPECT_EQ(entry.ChrRomBytes, 8192);
+  EXPECT_EQ(entry.Mapper, 1234);
+  EXPECT_EQ(entry.Submapper, 5);
+  EXPECT_EQ(entry.MirroringBits, 0x08);
+  EXPECT_TRUE(entry.Battery);
+  EXPECT_TRUE(entry.Trainer);
+  EXPECT_EQ(entry.PrgRamBytes, 8192);
+  EXPECT_EQ(entry.PrgNvramBytes, 2048);
+  EXPECT_EQ(entry.ChrRamBytes, 4096);
+  EXPECT_EQ(entry.ChrNvramBytes, 16384);
+  EXPECT_EQ(entry.ConsoleType, 1);
+  EXPECT_EQ(entry.Timing, 2);
+  EXPECT_EQ(entry.VsHardware, 3);
+  EXPECT_EQ(entry.VsPpu, 7);
+  EXPECT_EQ(entry.MiscRoms, 2);
+  EXPECT_EQ(entry.ExpansionDevice, 42);
+}
+
+TEST(DatabaseReader, MirroringOfEachMapper) {
+  struct Case {
+    int Mapper;
+    const char* Code;
+    uint8_t Bits;
+  };
+  const Case cases[] = {{0, "H", 0x00}, {0, "V", 0x01}, {4, "4", 0x08}, {30, "1", 0x08},
+                        {30, "4", 0x09}, {218, "0", 0x08}, {218, "1", 0x09}};
+  for (const Case& c : cases) {
+    GameFixture game;
+    game.Pcb = "mapper=\"" + std::to_string(c.Mapper) + "\" submapper=\"0\" mirroring=\"" + c.Code + "\" battery=\"0\"";
+    const Database database = Parsed({game});
+    ASSERT_EQ(database.Entries.size(), 1u);
+    EXPECT_EQ(database.Entries[0].MirroringBits, c.Bits) << c.Mapper << " " << c.Code;
+  }
+}
+
+// Every refusal names the line; none follows anything outside the text.
+TEST(DatabaseReader, MalformedNamesTheLine) {
+  GameFixture game;
+  const std::string good = DatabaseXml({game});
+  struct Case {
+    std::string Text;
+    std::string Fault;
+  };
+  GameFixture badCrc = game;
+  badCrc.Pcb = "mapper=\"99999\" submapper=\"0\" mirroring=\"H\" battery=\"0\"";
+  const Case cases[] = {
+      {good.substr(0, good.size() - 12), "line 11: "},  // cut off inside </nes20db>
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE nes20db [<!ENTITY a \"aaaa\">]>\n<nes20db>&a;</nes20db>", "line "},
+      {"<?xml version=\"1.0\"?>\n<!DOCTYPE nes20db SYSTEM \"/etc/passwd\">\n<nes20db/>",
+       "line 2: a document type is not allowed"},
+      {"<?xml version=\"1.0\"?>\n<other/>", "line 2: not an NES 2.0 database"},
+      {DatabaseXml({game, badCrc}), "line 18: mapper=\"99999\" is not a number from 0 to 4095"},
+      {"<nes20db>\n<game>\n<rom size=\"99999999999999999999\" crc32=\"00000000\"/></game></nes20db>", "line 3: size="},
+      {"<nes20db>\n<game>\n<rom size=\"16\" crc32=\"XYZ\"/></game></nes20db>", "line 3: crc32 is not 8 hex digits"},
+      {"<nes20db>\n<game>\n<prgrom size=\"16\"/></game></nes20db>", "line 2: <game> without <rom>"},
+      {std::string(100000, '<'), "line 1: "},
+  };
+  for (const Case& c : cases) {
+    const std::string fault = ParseFault(c.Text);
+    EXPECT_EQ(fault.substr(0, c.Fault.size()), c.Fault) << c.Text.substr(0, 80);
+  }
+}
+
+// The reader hands one element at a time to the parser: markup that only
+// looks like an entry's end does not end it.
+TEST(DatabaseReader, CommentsCdataAndQuotedMarkupDoNotEndAnEntry) {
+  GameFixture first;
+  first.Name = "First </game> <game>";
+  first.Other = "<prgnvram size=\"8192\"/><![CDATA[</game>]]><note text=\"a > b\"/>";
+  GameFixture second;
+  second.Name = "Second";
+  const Database database = Parsed({first, second});
+  ASSERT_EQ(database.Entries.size(), 2u);
+  EXPECT_EQ(database.Entries[0].Name, "First </game> <game>");
+  EXPECT_EQ(database.Entries[1].Name, "Second");
+}
+
+// A database far larger than one read: every entry, and a fault deep in the
+// file named by its own line.
+TEST(DatabaseReader, ManyEntriesAcrossReadsAndTheLineOfALateFault) {
+  std::vector<GameFixture> games(2000);
+  for (size_t i = 0; i < games.size(); ++i) games[i].Name = "Game " + std::to_string(i);
+  EXPECT_EQ(Parsed(games).Entries.size(), 2000u);
+  games[1500].Pcb = "mapper=\"5000\" submapper=\"0\" mirroring=\"H\" battery=\"0\"";
+  // Two lines before the first <game>; nine lines each; <pcb> the seventh.
+  const std::string fault = ParseFault(DatabaseXml(games));
+  EXPECT_EQ(fault.substr(0, fault.find(':')), "line " + std::to_string(2 + 1500 * 9 + 7)) << fault;
+}
+
+TEST(DatabaseReader, WhatStandsAroundTheEntries) {
+  struct Case {
+    std::string Text;
+    std::string Fault;  // "" accepted
+  };
+  const Case cases[] = {
+      {"<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<nes20db/>\n<!-- end -->\n", ""},
+      {"<nes20db>\n</nes20db>", ""},
+      {"<nes20db>\ntext\n</nes20db>", "line 2: text between entries"},
+      {"<nes20db/>\n<nes20db/>", "line 2: markup after </nes20db>"},
+      {"<nes20db>\n<game>\n<rom size=\"1\" crc32=\"00000000\"/>\n</game>\n", "line 5: the file ends before </nes20db>"},
+      {"<nes20db>\n<game>" + std::string(2 * 1024 * 1024, ' ') + "</game></nes20db>",
+       "line 2: an element larger than 1 MB"},
+      {"<nes20db>\n<game><rom size=\"1\" crc32=\"00000000\"/></gam></nes20db>", "line 2: "},
+  };
+  for (const Case& c : cases) {
+    const std::string fault = ParseFault(c.Text);
+    if (c.Fault.empty())
+      EXPECT_EQ(fault, "") << c.Text.substr(0, 60);
+    else
+      EXPECT_EQ(fault.substr(0, c.Fault.size()), c.Fault) << c.Text.substr(0, 60);
+  }
+}
+
+TEST(DatabaseReader, DeepNestingIsReadInBoundedTimeAndRefused) {
+  std::string text = "<nes20db><game><rom size=\"1\" crc32=\"00000000\"/>";
+  for (int i = 0; i < 200000; ++i) text += "<a>";
+  const std::string fault = ParseFault(text);
+  EXPECT_EQ(fault.substr(0, 7), "line 1:");
+}
+
+// Two entries with one CRC32 and size: the SHA-1 tells which.
+TEST(DatabaseLookup, SameCrcToldApartBySha1) {
+  GameFixture other;
+  other.Name = "Other";
+  other.Sha = std::string(40, 'A');
+  other.Pcb = "mapper=\"7\" submapper=\"0\" mirroring=\"H\" battery=\"0\"";
+  GameFixture game;
+  const Database database = Parsed({other, game});
+  const Bytes rom = RomOf(game);
+  const RomSums sums = SumsOf(rom.data(), rom.size());
+  const DatabaseEntry* found = FindEntry(database, sums.Crc, sums.Bytes, sums.Sha);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Name, game.Name);
+  EXPECT_EQ(FindEntry(database, sums.Crc, sums.Bytes + 1, sums.Sha), nullptr);
+  EXPECT_EQ(FindEntry(database, sums.Crc ^ 1, sums.Bytes, sums.Sha), nullptr);
+}
+
+TEST(DatabaseHeader, BuiltByteByByte) {
+  struct Case {
+    const char* Name;
+    DatabaseEntry Entry;
+    Bytes Header;
+  };
+  DatabaseEntry plain;
+  plain.PrgRomBytes = 32768;
+  plain.ChrRomBytes = 8192;
+  plain.Mapper = 1;
+  plain.MirroringBits = 0x01;
+  plain.Battery = true;
+  plain.PrgNvramBytes = 8192;
+  DatabaseEntry wide = plain;
+  wide.Mapper = 0x123;
+  wide.Submapper = 4;
+  wide.PrgRomBytes = int64_t{16384} * 0x123;
+  wide.ChrRomBytes = 3 * 1024;  // no whole page: exponent form, 2^10 x 3
+  wide.Trainer = true;
+  wide.MirroringBits = 0x08;
+  wide.PrgRamBytes = 8192;
+  wide.ChrRamBytes = 100;  // rounds up to 128 bytes, shift 1
+  wide.Timing = 1;
+  wide.MiscRoms = 1;
+  wide.ExpansionDevice = 0x2A;
+  DatabaseEntry vs = plain;
+  vs.ConsoleType = 1;
+  vs.VsHardware = 2;
+  vs.VsPpu = 5;
+  DatabaseEntry extended = plain;
+  extended.ConsoleType = 5;
+  const Case cases[] = {
+      {"plain", plain, {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0x08, 0, 0, 0x70, 0, 0, 0, 0, 0}},
+      {"wide", wide, {0x4E, 0x45, 0x53, 0x1A, 0x23, 0x29, 0x3E, 0x28, 0x41, 0xF1, 0x77, 0x01, 1, 0, 1, 0x2A}},
+      {"vs", vs, {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0x09, 0, 0, 0x70, 0, 0, 0x25, 0, 0}},
+      {"extended", extended, {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0x0B, 0, 0, 0x70, 0, 0, 0x05, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const auto header = Nes2HeaderOf(c.Entry);
+    EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header) << c.Name;
+  }
+}
+
+// --- Tool d ------------------------------------------------------------------
+
+TEST(CheckImage, RightHeaderMatches) {
+  DatabaseDir dir;
+  WriteFileBytes("game.nes", ImageOf(GameFixture{}, MatchingHeader()));
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 0);
+  EXPECT_TRUE(ScreenHas("Check Image against the NES 2.0 Database"));
+  EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
+  EXPECT_TRUE(ScreenHas("The header matches the database."));
+  const Bytes rom = RomOf(GameFixture{});
+  EXPECT_TRUE(ScreenHas("ROM       CRC32 " + CrcHex(SumsOf(rom.data(), rom.size()).Crc) + "  SHA-1 " +
+                        Sha1Hex(SumsOf(rom.data(), rom.size()).Sha)));
+}
+
+// The screen row that holds `text`, 0 when none.
+int RowWith(const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (ScreenRowText(row).find(text) != std::string::npos) return row;
+  return 0;
+}
+
+GameFixture VsGame() {
+  GameFixture game;
+  game.Console = "type=\"1\" region=\"0\"";
+  game.Other = "<prgnvram size=\"8192\"/><vs hardware=\"2\" ppu=\"5\"/>";
+  return game;
+}
+
+Bytes VsHeader() {
+  Bytes header = MatchingHeader();
+  header[7] = 0x09;
+  header[13] = 0x25;
+  return header;
+}
+
+// One header byte changed at a time: the one row of that field, highlighted.
+TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
+  struct Case {
+    int Byte;
+    uint8_t Value;
+    std::string Row;
+    bool Vs;
+    int Highlighted = 1;  // the rows that differ
+  };
+  const Case cases[] = {
+      {6, 0x23, "Mapper        2 -> 1", false},
+      {8, 0x30, "Submapper     3 -> 0", false},
+      {4, 0x01, "PRG size      16384 -> 32768", false},
+      {5, 0x00, "CHR size      0 -> 8192", false},
+      {6, 0x12, "Mirroring     0 horizontal -> 1 vertical", false},
+      {6, 0x11, "Battery       0 no -> 1 yes", false},
+      // A trainer the data lacks: the declared ROM no longer fits the file,
+      // so the header reads as iNES 1.0, which holds no PRG NVRAM.
+      {6, 0x17, "Trainer       1 yes -> 0 no", false, 2},
+      {10, 0x77, "PRG RAM       8192 -> 0", false},
+      {10, 0x60, "PRG NVRAM     4096 -> 8192", false},
+      {11, 0x07, "CHR RAM       8192 -> 0", false},
+      {11, 0x70, "CHR NVRAM     8192 -> 0", false},
+      {12, 0x01, "Timing        1 PAL -> 0 NTSC", false},
+      {7, 0x0A, "Console type  2 PlayChoice-10 -> 0 NES", false},
+      {13, 0x35, "VS hardware   3 -> 2", true},
+      {13, 0x24, "VS PPU        4 -> 5", true},
+      {14, 0x01, "Misc ROMs     1 -> 0", false},
+      {15, 0x01, "Expansion     1 -> 0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Row);
+    const GameFixture game = c.Vs ? VsGame() : GameFixture{};
+    DatabaseDir dir({game});
+    Bytes header = c.Vs ? VsHeader() : MatchingHeader();
+    header[c.Byte] = c.Value;
+    WriteFileBytes("game.nes", ImageOf(game, header));
+    EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 3);
+    const int row = RowWith(c.Row);
+    ASSERT_NE(row, 0) << ScreenAsPlainText();
+    EXPECT_EQ(CellAttr(1, row), 0x4F);  // white on red
+    int highlighted = 0;
+    for (int r = 1; r <= 25; ++r) highlighted += CellAttr(1, r) == 0x4F;
+    EXPECT_EQ(highlighted, c.Highlighted) << "no other field's row";
+    EXPECT_TRUE(ScreenHas("Image NOT changed."));
+  }
+}
+
+// A header wrong about the PRG size and the trainer, over data with a
+// trainer and a title: the data is still found by its size.
+TEST(CheckImage, FoundAlthoughTheHeaderLiesAboutSizesAndTrainer) {
+  GameFixture game;
+  game.Other = "<prgnvram size=\"8192\"/><trainer size=\"512\" crc32=\"00000000\"/>";
+  DatabaseDir dir({game});
+  Bytes header = {0x4E, 0x45, 0x53, 0x1A, 1, 1, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  WriteFileBytes("game.nes", ImageOf(game, header, true, true));
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 3);
+  EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
+  EXPECT_NE(RowWith("PRG size      16384 -> 32768"), 0);
+  EXPECT_NE(RowWith("Trainer       0 no -> 1 yes"), 0);
+}
+
+TEST(CheckImage, NotInTheDatabase) {
+  DatabaseDir dir;
+  GameFixture other;
+  other.Prg = PatternBytes(32768, 0x77);
+  WriteFileBytes("game.nes", ImageOf(other, MatchingHeader()));
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 4);
+  EXPECT_TRUE(ScreenHas("Not in the database."));
+}
+
+// Yes writes the entry's header over bytes 0-15 and nothing else.
+TEST(CheckImage, YesWritesExactlyTheSixteenBytes) {
+  DatabaseDir dir;
+  Bytes wrong = MatchingHeader();
+  wrong[6] = 0x00;
+  wrong[10] = 0x00;
+  const Bytes before = ImageOf(GameFixture{}, wrong, false, true);
+  WriteFileBytes("game.nes", before);
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}, "\t\r"), 0);
+  Bytes expected = before;
+  const Bytes header = MatchingHeader();
+  std::copy(header.begin(), header.end(), expected.begin());
+  EXPECT_EQ(ReadFileBytes("game.nes"), expected);
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 0);
+  EXPECT_TRUE(ScreenHas("The header matches the database."));
+}
+
+TEST(CheckImage, NoEscAndEndOfInputNeverWrite) {
+  for (const std::string keys : {"", "\x1b", "\r", "\t\t\r"}) {
+    DatabaseDir dir;
+    Bytes wrong = MatchingHeader();
+    wrong[6] = 0x00;
+    const Bytes before = ImageOf(GameFixture{}, wrong);
+    WriteFileBytes("game.nes", before);
+    EXPECT_EQ(RunCartolaWith({"d", "game.nes"}, keys), 3) << keys.size() << " keys";
+    EXPECT_EQ(ReadFileBytes("game.nes"), before);
+    EXPECT_TRUE(ScreenHas("Image NOT changed."));
+  }
+}
+
+// An FFE image is looked up and compared in what its layout has; never repaired.
+TEST(CheckImage, FfeImageFoundButNotRepaired) {
+  GameFixture game;
+  game.Other = "<trainer size=\"512\" crc32=\"00000000\"/>";
+  DatabaseDir dir({game});
+  Bytes image = MakeFfe(0);
+  const Bytes rom = RomOf(game);
+  image.insert(image.end(), rom.begin(), rom.end());
+  WriteFileBytes("game.ffe", image);
+  EXPECT_EQ(RunCartolaWith({"d", "game.ffe"}, "\t\r"), 3);
+  EXPECT_NE(RowWith("Trainer       0 no -> 1 yes"), 0);
+  EXPECT_EQ(RowWith("Mapper  "), 0);
+  EXPECT_EQ(ReadFileBytes("game.ffe"), image);
+}
+
+// A Pasofami set: its .prg less a trainer, then its .chr, compared in the
+// fields a set has (sizes, mirroring, battery, trainer); never repaired.
+TEST(CheckImage, PasofamiSetComparedInItsOwnFields) {
+  GameFixture game;
+  game.Pcb = "mapper=\"7\" submapper=\"0\" mirroring=\"V\" battery=\"0\"";
+  DatabaseDir dir({game});
+  const std::string prm = std::string("H") + std::string(13, ' ') + "E" +
+                          "   C         X022A\r\n1234567890123456789012345678901234\r\n\x1a";
+  WriteFileBytes("set.prm", Bytes(prm.begin(), prm.end()));
+  Bytes prg = PatternBytes(512, 0x51);
+  prg.insert(prg.end(), game.Prg.begin(), game.Prg.end());
+  WriteFileBytes("set.prg", prg);
+  WriteFileBytes("set.chr", game.Chr);
+  EXPECT_EQ(RunCartolaWith({"d", "set.prm"}, "\t\r"), 3);
+  EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes")) << ScreenAsPlainText();
+  EXPECT_NE(RowWith("Mirroring     0 horizontal -> 1 vertical"), 0);
+  EXPECT_NE(RowWith("Battery       1 yes -> 0 no"), 0);
+  EXPECT_NE(RowWith("Trainer       1 yes -> 0 no"), 0);
+  EXPECT_EQ(RowWith("Mapper  "), 0);
+  EXPECT_FALSE(ScreenHas("Image NOT changed."));  // no repair was offered
+  EXPECT_EQ(ReadFileBytes("set.prg"), prg);
+}
+
+TEST(CheckImage, MissingOrMalformedDatabaseIsAnErrorNamingWhere) {
+  TempDir dir;
+  WriteFileBytes("game.nes", ImageOf(GameFixture{}, MatchingHeader()));
+  const std::string data = MakeFreshDirectory("cartola-xdg");
+  SetEnvironment("CARTOLA_DATABASE", data + "/none.xml");
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 1);
+  EXPECT_TRUE(ScreenHas("CARTOLA_DATABASE")) << ScreenAsPlainText();
+  EXPECT_TRUE(ScreenHas(data + "/none.xml")) << ScreenAsPlainText();
+
+  // The user's data folder: XDG_DATA_HOME here, APPDATA on Windows.
+#ifdef _WIN32
+  const char* dataFolder = "APPDATA";
+  const std::string place = data + "\\cartola\\nes20db.xml";
+#else
+  const char* dataFolder = "XDG_DATA_HOME";
+  const std::string place = data + "/cartola/nes20db.xml";
+#endif
+  SetEnvironment("CARTOLA_DATABASE", "");
+  SetEnvironment(dataFolder, data);
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 1);
+  EXPECT_TRUE(ScreenHas(place)) << ScreenAsPlainText();
+
+  std::filesystem::create_directory(data + "/cartola");
+  WriteFileText(place, "<?xml version=\"1.0\"?>\n<nes20db>\n<game>\n</nes20db>\n");
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 1);
+  EXPECT_TRUE(ScreenHas("malformed")) << ScreenAsPlainText();
+  EXPECT_TRUE(ScreenHas("line 4")) << ScreenAsPlainText();
+}
+
+// --- Tools d:l and d:f ---------------------------------------------------------
+
+struct Collection {
+  DatabaseDir Dir;
+  Bytes Match, Differs, Unknown, NoData;
+  Collection() {
+    Match = ImageOf(GameFixture{}, MatchingHeader());
+    Bytes wrong = MatchingHeader();
+    wrong[6] = 0x00;
+    Differs = ImageOf(GameFixture{}, wrong);
+    GameFixture other;
+    other.Prg = PatternBytes(16384, 0x99);
+    Unknown = ImageOf(other, MatchingHeader());
+    NoData = MatchingHeader();
+    WriteFileBytes("a.nes", Match);
+    WriteFileBytes("b.nes", Differs);
+    WriteFileBytes("c.nes", Unknown);
+    WriteFileBytes("d.nes", NoData);
+  }
+};
+
+std::string CrcOf(const Bytes& image) {
+  return CrcHex(SumsOf(image.data() + 16, image.size() - 16).Crc);
+}
+
+TEST(CheckDirectory, ReportLinesAndNothingWritten) {
+  Collection c;
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+  const std::string name = "\tTest\\Game (World).nes";
+  EXPECT_EQ(CrLfLines("report.txt"),
+            (std::vector<std::string>{"a.nes\t" + CrcOf(c.Match) + "\tmatch" + name,
+                                      "b.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name + "\tMapper 0->1, Mirroring 0->1, Battery 0->1",
+                                      "c.nes\t" + CrcOf(c.Unknown) + "\tunknown\t", "d.nes\t00000000\tno data\t"}));
+  EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
+  EXPECT_TRUE(ScreenHas("Report complete. 4 images: 1 match, 1 differ, 1 unknown."));
+}
+
+TEST(RepairDirectory, EndOfInputWritesNothingButTheReport) {
+  Collection c;
+  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}), 0);
+  EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
+  const std::vector<std::string> lines = CrLfLines("report.txt");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[1].find("\told " + HexBytes(c.Differs.data(), 16) + "\tnew " +
+                          HexBytes(MatchingHeader().data(), 16)),
+            std::string::npos)
+      << lines[1];
+  EXPECT_EQ(lines[1].find("written"), std::string::npos);
+  EXPECT_TRUE(ScreenHas("Images NOT changed."));
+}
+
+TEST(RepairDirectory, YesWritesEachHeaderAndReportsWrittenOrFailed) {
+  Collection c;
+  WriteFileBytes("e.nes", c.Differs);
+  MakeReadOnly("e.nes");
+  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}, "\t\r\r"), 1);
+  Bytes repaired = c.Differs;
+  const Bytes header = MatchingHeader();
+  std::copy(header.begin(), header.end(), repaired.begin());
+  EXPECT_EQ(ReadFileBytes("b.nes"), repaired);
+  EXPECT_EQ(ReadFileBytes("e.nes"), c.Differs);
+  EXPECT_EQ(ReadFileBytes("a.nes"), c.Match);
+  const std::vector<std::string> lines = CrLfLines("report.txt");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 8), "\twritten");
+  EXPECT_NE(lines[4].find("\tfailed: "), std::string::npos) << lines[4];
+  EXPECT_EQ(lines[0].find("written"), std::string::npos);
+}
+
+// An image changed since the walk read it is not written.
+TEST(RepairDirectory, OnlyTheFileThatWasRead) {
+  TempDir dir;
+  const Bytes image = ImageOf(GameFixture{}, MatchingHeader());
+  WriteFileBytes("game.nes", image);
+  ImageInfo info;
+  info.FileName = "game.nes";
+  ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
+  FileStatus seen = info.Loaded;
+  seen.Size += 1;
+  std::array<uint8_t, 16> header{};
+  EXPECT_EQ(WriteHeaderInPlace("game.nes", seen, header), "not the file that was checked");
+  EXPECT_EQ(ReadFileBytes("game.nes"), image);
+}
+
+}  // namespace
+
+}  // namespace cartola
