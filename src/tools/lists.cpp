@@ -62,6 +62,7 @@ struct ListRun {
   std::vector<ListedImage> Images;  // the rows, written once the widest name is known
   std::string Texts;                // their names and titles
   int32_t Count = 0;
+  std::vector<std::string> Unreadable;  // files left out because they could not be read
   int ProgressRow = 0;  // window row of "Processing file... "
   int NameColumn = 0;   // window column just after it
 };
@@ -139,12 +140,28 @@ void ShowEntryName(const ListRun& run, const std::string& entryName) {
   PaintIfDue();
 }
 
+// A failure to load that says the file is not there (a name without an
+// extension gets ".nes", which may name nothing, or no file) rather than
+// that a file there could not be read.
+bool NamesNoFile(FileError failure) {
+  return failure == FileNotFound || failure == BadName || failure == NotADirectory || failure == IsADirectory ||
+         failure == NotARegularFile;
+}
+
+// A file there that could not be read is left out and named at the end.
+void NoteUnreadable(ListRun& run, const std::string& name) {
+  if (std::find(run.Unreadable.begin(), run.Unreadable.end(), name) == run.Unreadable.end())
+    run.Unreadable.push_back(name);
+}
+
 void ListEntry(ListRun& run, const std::string& entryName) {
   ShowEntryName(run, entryName);
   ImageInfo info;
   info.FileName = entryName;
-  bool loaded = LoadImageInfo(info, DefaultImageExtension);
-  TakeFileError();  // whatever the loader met, the entry is simply passed over
+  FileError failure = FileOk;
+  bool loaded = LoadImageInfo(info, DefaultImageExtension, &failure);
+  TakeFileError();
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run, info.FileName);
   if (!loaded || info.Format == FormatNone) return;
   ++run.Count;
   ListedImage image;
@@ -178,6 +195,7 @@ void WriteList(ListRun& run) {
   DirectorySearch search;
   std::string entryName;
   bool found = FindFirstFile(search, entryName);
+  if (search.Unreadable) DiscardAndStop({&run.File.File}, "Cannot read directory: .");
   // Room for every entry of the directory at once: pages never written are
   // never taken, and growing a large store would copy it, holding the old
   // one beside the new for a moment.
@@ -218,7 +236,9 @@ void PutListInPlace(ListRun& run) {
   } else {
     WriteText("List complete. Added " + std::to_string(run.Count) + " images to list.");
   }
-  EndTool(12);
+  for (const std::string& name : run.Unreadable)
+    ReportNotice(StandardErrorLine("cannot read " + name + "; it is not in the list"));
+  EndTool(12, run.Unreadable.empty() ? ExitDone : ExitFailed);
 }
 
 [[noreturn]] void RunList(ListStyle style, const std::string& listName) {
