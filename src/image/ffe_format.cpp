@@ -34,16 +34,16 @@ void FillFfeHeader(const ImageInfo& info, uint8_t* header) {
   if (info.HasTitle) std::memcpy(header + FfeTitleOffset, info.TitleBlock, TitleBlockSize);
 }
 
-// A new, empty file gets the whole header; an existing one keeps its header
-// bytes as they are (a copier's mode byte, reserved bytes) but for the
-// title block, of which only the bytes that differ are written.
+// A new file gets the whole header; an existing one keeps its header bytes
+// as they are (a copier's mode byte, reserved bytes) but for the title
+// block, of which only the bytes that differ are written.
 bool WriteFfeHeader(const ImageInfo& info, ByteFile& file) {
-  const int64_t size = FileSizeOf(file);
-  if (file.Failed) return false;
-  if (size == 0) {
+  if (IsNewFile(file)) {
     FillFfeHeader(info, TransferBuffer);
     return WriteOverFileStart(file, FfeHeaderSize);
   }
+  const int64_t size = FileSizeOf(file);
+  if (file.Failed) return false;
   // A file too short for a title block has none, and keeps its length.
   if (!info.HasTitle && size < FfeTitleOffset + TitleBlockSize) return true;
   uint8_t block[TitleBlockSize] = {};

@@ -104,7 +104,7 @@ struct ImageFormatModule {
   // A module may yet find the file no image (FormatNone then).
   void (*Read)(ImageInfo& info, ByteFile& file, int64_t size);
   // Writes the header the record describes through `file`, open: the whole
-  // header into a new, empty file; into an existing one over its start, the
+  // header into a new file (CreateFile); into an existing one over its start, the
   // FFE and Pasofami modules writing only the bytes of the fields that
   // differ from what the file holds (every other byte kept as loaded).
   // False when anything failed or the record cannot be said in the header.

@@ -183,11 +183,12 @@ bool LayFieldsOverPrm(const ImageInfo& info, ByteFile& file, int64_t size) {
   return WriteDifferingBytes(file, 0, text.data(), static_cast<int32_t>(text.size()));
 }
 
-// A new, empty .prm gets the whole text; an existing one only its fields.
+// A new .prm gets the whole text; an existing one only its fields.
 bool WritePrmFile(const ImageInfo& info, ByteFile& file) {
-  const int64_t size = FileSizeOf(file);
-  if (file.Failed) return false;
-  if (size > 0) return LayFieldsOverPrm(info, file, size);
+  if (!IsNewFile(file)) {
+    const int64_t size = FileSizeOf(file);
+    return !file.Failed && LayFieldsOverPrm(info, file, size);
+  }
   const std::string text = PrmText(info);
   const int32_t length = static_cast<int32_t>(text.size());
   int32_t written = 0;

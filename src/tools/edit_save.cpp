@@ -70,8 +70,8 @@ bool StoreInesTitle(const ImageInfo& image, ByteFile& file, bool titleChanged) {
   const bool writing = !image.Title.empty() && (titleChanged || place != titleAt);
   const bool removing = image.Title.empty() && titleChanged && image.HasTitle;
   const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
+  if (!image.Title.empty() && !SizeShowsInesTitle(place + TitleBlockSize, image.Trainer)) return false;
   if (!writing && !removing && !extending) return true;
-  if (writing && !SizeShowsInesTitle(place + TitleBlockSize, image.Trainer)) return false;
   if (extending && place <= size) return true;
   if (writing) return WriteOrPutBack(file, place, image.TitleBlock, TitleBlockSize);
   SeekFile(file, place);
