@@ -279,7 +279,9 @@ bool UndoChanges(ByteFile& file) {
     if (count > 0 && (files.Write(file.Handle, kept->Bytes.data(), count, kept->Offset, done) != FileOk || done != count))
       whole = false;
   }
-  if (file.SizeBefore >= 0 && files.Truncate(file.Handle, file.SizeBefore) != FileOk) whole = false;
+  // Cut only once every old byte is back: a file the writes could not
+  // restore stays whole as it was changed, rather than cut short.
+  if (whole && files.Truncate(file.Handle, file.SizeBefore) != FileOk) whole = false;
   file.Kept.clear();
   file.Size = -1;
   if (reopen) {
