@@ -452,6 +452,12 @@ TEST(HostileInput, UnreadableIsNotMissing) {
          chmod((d + "/bad.nes").c_str(), 0);
        },
        {"l", "list.txt"}, {"cartola: cannot read bad.nes; it is not in the list"}, {"list.txt"}},
+      {"list named over an image that cannot be read", [](const std::string& d) {
+         MakeFile(d, "locked.nes", Image("Locked"));
+         EXPECT_EQ(0, chown((d + "/locked.nes").c_str(), 65534, 65534));
+         chmod((d + "/locked.nes").c_str(), 0200);
+       },
+       {"l", "locked.nes"}, {"cartola: Cannot open file: locked.nes"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -102,6 +102,14 @@ bool IsImageDataExtension(const std::string& extension) {
   return false;
 }
 
+// A failure to load that says the file is not there (a name without an
+// extension gets ".nes", which may name nothing, or no file) rather than
+// that a file there could not be read.
+bool NamesNoFile(FileError failure) {
+  return failure == FileNotFound || failure == BadName || failure == NotADirectory || failure == IsADirectory ||
+         failure == NotARegularFile;
+}
+
 // A list is never written over image data: a name that is easily mistyped
 // for the image to list ("l game.nes"), or one that matches an image or a
 // file of a set or a header file without regard to case, is refused before
@@ -109,9 +117,12 @@ bool IsImageDataExtension(const std::string& extension) {
 void RefuseListOverImage(const ListRun& run) {
   ImageInfo info;
   info.FileName = run.ListName;
-  const bool loaded = LoadImageFile(info);
+  FileError failure = FileOk;
+  const bool loaded = LoadImageFile(info, &failure);
   TakeFileError();
   if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
+  // A file there that cannot be read may be an image: it is not written over.
+  if (!loaded && !NamesNoFile(failure)) ErrorBox("Cannot open file: " + info.FileName);
   // A name found without regard to case keeps its extension but for case.
   if (!IsImageDataExtension(PathExt(run.ListName))) return;
   const std::string stored = ResolveFileName(run.ListName);
@@ -138,14 +149,6 @@ void ShowEntryName(const ListRun& run, const std::string& entryName) {
   for (size_t i = 0; i < name.size() && column <= window.Right; ++i, ++column)
     PutCell(column, row, static_cast<uint8_t>(name[i]), TextAttribute());
   PaintIfDue();
-}
-
-// A failure to load that says the file is not there (a name without an
-// extension gets ".nes", which may name nothing, or no file) rather than
-// that a file there could not be read.
-bool NamesNoFile(FileError failure) {
-  return failure == FileNotFound || failure == BadName || failure == NotADirectory || failure == IsADirectory ||
-         failure == NotARegularFile;
 }
 
 // A file there that could not be read is left out and named at the end.
