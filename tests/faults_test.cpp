@@ -39,8 +39,9 @@ struct FaultScenario {
   std::string EditedImage;            // an image written in place ("" for none)
   size_t RomFrom = 0, RomLength = 0;  // the edited image's ROM data
   const char* FailureText;            // what the screen shows when a write failed
-  // The run writes several files in one step: a fault leaves every target
-  // as before or every target as the run without a fault left it.
+  // The run writes several files in one step, or changes one in place in
+  // several: a fault leaves every target as before or every target as the
+  // run without a fault left it.
   bool AllOrNone = false;
 };
 
@@ -109,13 +110,13 @@ std::vector<FaultScenario> Scenarios() {
        2 * 16384 + 8192, "Cannot write target file: game.nes"},
       {"edit iNES title", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"}, newTitleAndSave,
        [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
-       "An error occured while writing the image Header."},
+       "An error occured while writing the image Header.", true},
       {"edit iNES title removed", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"},
        removeTitleAndSave, [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
-       "An error occured while writing the image Header."},
+       "An error occured while writing the image Header.", true},
       {"edit FFE title", [] { WriteFileBytes("game.ffe", MakeFfe(16384, "")); }, {"e", "game.ffe"},
        newTitleAndSave, [] { RunEdit("game.ffe"); }, {"game.ffe"}, "game.ffe", 512, 16384,
-       "An error occured while writing the image Header."},
+       "An error occured while writing the image Header.", true},
       {"edit Pasofami set", [] {
          WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384, 1));
@@ -348,8 +349,9 @@ TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
   }
 }
 
-// Each call of a run that writes several files fails once, at every point:
-// the files come out all as before or all as without the fault.
+// Each call of a run that writes several files, or one in several steps,
+// fails once, at every point: the files come out all as before or all as
+// without the fault (the steps already taken undone).
 TEST(Faults, EveryStepOfSplitAndSetSaveFailsOnceAndTheFilesMoveTogether) {
   const FileCall calls[] = {FileCall::Rename, FileCall::Write, FileCall::Create, FileCall::Close,
                             FileCall::Erase,  FileCall::Truncate, FileCall::StatHandle, FileCall::Read};
@@ -380,7 +382,7 @@ TEST(Faults, EveryStepOfSplitAndSetSaveFailsOnceAndTheFilesMoveTogether) {
 // leave every old file byte for byte and say which file failed.
 TEST(Faults, AFileThatCannotBeReplacedLeavesTheOldSetWhole) {
   for (const FaultScenario& scenario : Scenarios()) {
-    if (!scenario.AllOrNone) continue;
+    if (!scenario.AllOrNone || !IsTarget(scenario, "game.nam")) continue;
     SCOPED_TRACE(scenario.Name);
     const FileSnapshot before = FilesBefore(scenario);
     TempDir dir;
