@@ -462,6 +462,42 @@ TEST_F(FileSafety, ASplitReplacesTheWholeSetAndJoinGivesTheImageBack) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"game.chr", "game.nes", "game.prg", "game.prm"}));
 }
 
+// An immutable file (chattr +i) can be neither renamed nor replaced: the runs
+// that would replace or remove the .nam leave every old file byte for byte.
+TEST_F(FileSafety, AnImmutableNamLeavesTheOldSetByteForByte) {
+  struct Case {
+    const char* Name;
+    Bytes Source;  // game.nes, split over the old set; empty: the set is edited
+    std::string Keys;
+    std::string Says;
+  };
+  const Case cases[] = {
+      {"split of a titled image", Image("New title"), "", "cartola: Cannot write target file: game.nam"},
+      {"split of an untitled image", Image(""), "", "cartola: Cannot write target file: game.nam"},
+      {"set save removing the title", {}, Down + Enter + Up + Del + Esc + Up + Up + Enter,
+       "cartola: An error occured while writing the image Header."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Work);
+    fs::create_directories(Work);
+    Put("game.prm", Text(Prm));
+    Put("game.prg", PatternBytes(16384, 1));
+    Put("game.chr", PatternBytes(8192, 2));
+    Put("game.nam", TitleBlockOf("Old title"));
+    if (!c.Source.empty()) Put("game.nes", c.Source);
+    if (std::system(("chattr +i " + ShellQuote(At("game.nam")) + " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "needs chattr and a file system that keeps the immutable flag";
+    const FileSnapshot before = Files();
+    const PipedRun run = c.Source.empty() ? Run({"e", "game.prm"}, c.Keys) : Run({"s", "game.nes"});
+    EXPECT_EQ(std::system(("chattr -i " + ShellQuote(At("game.nam"))).c_str()), 0);
+    EXPECT_EQ(run.ExitCode, 1) << run.Output;
+    EXPECT_NE(run.Output.find(c.Says), std::string::npos) << run.Output;
+    EXPECT_EQ(ChangedPaths(before, Files()), std::vector<std::string>{});
+    EXPECT_EQ(Entries().size(), before.size()) << "a hidden file was left";
+  }
+}
+
 // --- A list never destroys an image ---------------------------------------------
 
 TEST_F(FileSafety, AListFileNameThatNamesAnImageIsRefused) {
