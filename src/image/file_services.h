@@ -17,18 +17,18 @@
 
 namespace cartola {
 
-// A byte file: record size 1, every count and position in bytes.
-//
-// A new file (CreateFile) is written under a temporary name in its target's
-// directory and takes the target's name only through PutFileInPlace, once it
-// is complete; DiscardFile removes it. So the file it replaces stays as it
-// was until then, and no half-written file is ever left under a name.
 // The bytes a write or cut of an existing file covered, as they were.
 struct KeptBytes {
   int64_t Offset = 0;
   std::string Bytes;
 };
 
+// A byte file: record size 1, every count and position in bytes.
+//
+// A new file (CreateFile) is written under a temporary name in its target's
+// directory and takes the target's name only through PutFileInPlace, once it
+// is complete; DiscardFile removes it. So the file it replaces stays as it
+// was until then, and no half-written file is ever left under a name.
 struct ByteFile {
   FileHandle Handle;
   int64_t Position = 0;   // where the next read or write starts
