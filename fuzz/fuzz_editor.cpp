@@ -4,7 +4,8 @@
 // never changes; and the ROM data is never touched: an iNES image keeps all
 // its data whatever its new header describes, an FFE image everything
 // behind its header, a set its .prg and .chr files; an iNES title block goes
-// behind the data, never over it.
+// behind the data, never over it. An FFE header keeps its bytes before the
+// title block, a .prm every byte but its fields' characters.
 #include <algorithm>
 
 #include "fuzz_support.h"
@@ -44,6 +45,24 @@ void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::s
   }
 }
 
+// The parameter file's first line up to its end, and the rest.
+size_t FirstLineEnd(const FuzzBytes& text) { return std::min(text.find_first_of("\r\n"), text.size()); }
+
+// An edit changes only the characters of the fields: every byte behind the
+// first line stays, and on the first line only columns 0 (mirroring) and 14
+// (battery) change, a line too short for them padded with spaces.
+void CheckParameterFile(const FuzzBytes& before, const FuzzBytes& after) {
+  const size_t was = FirstLineEnd(before);
+  const size_t is = FirstLineEnd(after);
+  FuzzCheck(is >= was && after.compare(is, std::string::npos, before, was, std::string::npos) == 0,
+            "the editor changed the .prm behind its first line");
+  for (size_t column = 0; column < is; ++column) {
+    if (column == 0 || column == 14) continue;
+    const char expected = column < was ? before[column] : ' ';
+    FuzzCheck(after[column] == expected, "the editor changed a character of the .prm that is no field");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -77,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzRun({"e", name}, keys);
   FuzzCheck(RunToStop([&] { RunEdit(name); }), "the editor did not stop");
   CheckRomData(info, image, name);
+  const FuzzBytes edited = ReadScratchFile(name);
+  if (info.Format == FormatFfe && image.size() >= 512)
+    FuzzCheck(edited.compare(0, 384, image, 0, 384) == 0, "the editor changed an FFE header byte before the title");
+  if (info.Format == FormatPasofami) CheckParameterFile(image, edited);
   FuzzCheck(ReadScratchFile("game.prg") == prg && ReadScratchFile("game.chr") == chr,
             "the editor changed a .prg or .chr file");
   FuzzCheck(ReadScratchFile("beside.nes") == before.front().second, "a file beside the image changed");

@@ -325,9 +325,11 @@ TEST_F(Editor, TogglesFlipEachFlagAndSpaceWorksAsEnter) {
 TEST_F(Editor, PasofamiTogglesReachTheParameterFile) {
   MakePasofamiSet("", false);
   Edit("game.prm", Down + Enter + Down + Enter + Times(Down, 2) + Enter);
-  std::string prm = "V" + std::string(13, ' ') + "E" + std::string(3, ' ') + "C" + std::string(9, ' ') +
-                    "X022A\r\n1234567890123456789012345678901234\r\n\x1a";
-  EXPECT_EQ(ReadFileBytes("game.prm"), Bytes(prm.begin(), prm.end()));
+  // Only the two characters of the fields change; the rest of the text stays.
+  Bytes prm = PasofamiPrm();
+  prm[0] = 'V';
+  prm[14] = 'E';
+  EXPECT_EQ(ReadFileBytes("game.prm"), prm);
   EXPECT_FALSE(PathExists("game.nam"));
   EXPECT_EQ(ReadFileBytes("game.prg"), PatternBytes(16384, 1));
 }

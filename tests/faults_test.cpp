@@ -39,6 +39,10 @@ struct FaultScenario {
   std::string EditedImage;            // an image written in place ("" for none)
   size_t RomFrom = 0, RomLength = 0;  // the edited image's ROM data
   const char* FailureText;            // what the screen shows when a write failed
+  // The run writes several files in one step, or changes one in place in
+  // several: a fault leaves every target as before or every target as the
+  // run without a fault left it.
+  bool AllOrNone = false;
 };
 
 Bytes TitledInes() { return MakeInes({2, 1, 0x05, 0x10, true, "Old title", 0}); }
@@ -70,7 +74,16 @@ std::vector<FaultScenario> Scenarios() {
          WriteOldTargets({"game.prm", "game.prg", "game.chr", "game.nam"});
        },
        {"s", "game.nes"}, "",
-       RunNamedTool, {"game.prm", "game.prg", "game.chr", "game.nam"}, "", 0, 0, "Cannot write target file: "},
+       RunNamedTool, {"game.prm", "game.prg", "game.chr", "game.nam"}, "", 0, 0, "Cannot write target file: ",
+       true},
+      // The old .nam goes with the old set: the new one has no title.
+      {"split untitled over a titled set", [] {
+         WriteFileBytes("game.nes", MakeInes({2, 1, 0x01, 0, false, "", 0}));
+         WriteOldTargets({"game.prm", "game.prg", "game.chr", "game.nam"});
+       },
+       {"s", "game.nes"}, "",
+       RunNamedTool, {"game.prm", "game.prg", "game.chr", "game.nam"}, "", 0, 0, "Cannot write target file: ",
+       true},
       {"join", [] {
          WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384 + 512, 1));
@@ -97,13 +110,13 @@ std::vector<FaultScenario> Scenarios() {
        2 * 16384 + 8192, "Cannot write target file: game.nes"},
       {"edit iNES title", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"}, newTitleAndSave,
        [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
-       "An error occured while writing the image Header."},
+       "An error occured while writing the image Header.", true},
       {"edit iNES title removed", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"},
        removeTitleAndSave, [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
-       "An error occured while writing the image Header."},
+       "An error occured while writing the image Header.", true},
       {"edit FFE title", [] { WriteFileBytes("game.ffe", MakeFfe(16384, "")); }, {"e", "game.ffe"},
        newTitleAndSave, [] { RunEdit("game.ffe"); }, {"game.ffe"}, "game.ffe", 512, 16384,
-       "An error occured while writing the image Header."},
+       "An error occured while writing the image Header.", true},
       {"edit Pasofami set", [] {
          WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384, 1));
@@ -111,6 +124,28 @@ std::vector<FaultScenario> Scenarios() {
        },
        {"e", "game.prm"}, keys::Enter + "Renamed" + keys::Enter + toggleAndSave, [] { RunEdit("game.prm"); },
        {"game.prm", "game.nam"}, "", 0, 0, "An error occured while writing the image Header."},
+      {"edit Pasofami set, title removed", [] {
+         WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
+         WriteFileBytes("game.prg", PatternBytes(16384, 1));
+         WriteFileBytes("game.nam", TitleBlockOf("Set title"));
+       },
+       {"e", "game.prm"}, keys::Down + keys::Enter + keys::Up + removeTitleAndSave, [] { RunEdit("game.prm"); },
+       {"game.prm", "game.nam"}, "", 0, 0, "An error occured while writing the image Header.", true},
+      {"edit Pasofami set, title into a new .nam", [] {
+         WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
+         WriteFileBytes("game.prg", PatternBytes(16384, 1));
+       },
+       {"e", "game.prm"}, keys::Down + keys::Enter + keys::Up + newTitleAndSave, [] { RunEdit("game.prm"); },
+       {"game.prm", "game.nam"}, "", 0, 0, "An error occured while writing the image Header.", true},
+      {"edit Pasofami set, short .nam retitled", [] {
+         const std::string prm = "H\r\n;mapper=4\r\n" + std::string(20, '-');
+         WriteFileBytes("game.prm", Bytes(prm.begin(), prm.end()));
+         WriteFileBytes("game.prg", PatternBytes(16384, 1));
+         WriteFileBytes("game.nam", Bytes{'S', 'h', 'o', 'r', 't', '\r', '\n'});
+       },
+       {"e", "game.prm"}, keys::Down + keys::Down + keys::Enter + keys::Up + keys::Up + newTitleAndSave,
+       [] { RunEdit("game.prm"); }, {"game.prm", "game.nam"}, "", 0, 0,
+       "An error occured while writing the image Header.", true},
       {"detailed list", [] {
          WriteFileBytes("a.nes", TitledInes());
          WriteFileBytes("b.ffe", MakeFfe(16384, "B"));
@@ -133,19 +168,42 @@ struct Fault {
   FileCall Call;
   int OkCalls;  // calls that go through before it fails; -1: none fails
   FileError Error = DiskFull;
+  bool Once = false;  // only that one call fails
 };
+
+// An old file kept under a hidden name while the run's files moved, that a
+// failing erase left behind once the run was through: it holds the old
+// bytes whole, and only what is left besides counts.
+void DropKeptOldCopies(FileSnapshot& files, const FileSnapshot& before) {
+  for (auto entry = files.begin(); entry != files.end();) {
+    bool old = false;
+    for (const auto& [path, what] : before) old = old || what == entry->second;
+    if (entry->first.rfind(".cartola-", 0) == 0 && old)
+      entry = files.erase(entry);
+    else
+      ++entry;
+  }
+}
 
 FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Fault>& faults) {
   TempDir dir;
   scenario.MakeFiles();
+  const FileSnapshot made = SnapshotTree(dir.Path);
   FailingFileSystem files;
-  for (const Fault& fault : faults) files.FailAfter(fault.Call, fault.OkCalls, fault.Error);
+  for (const Fault& fault : faults) {
+    if (fault.Once)
+      files.FailOnce(fault.Call, fault.OkCalls, fault.Error);
+    else
+      files.FailAfter(fault.Call, fault.OkCalls, fault.Error);
+  }
   FaultOutcome outcome;
   outcome.End = RunToolToEnd(scenario.Arguments, scenario.Keys, scenario.Tool);
   for (const Fault& fault : faults) files.FailAfter(fault.Call, -1);
   outcome.Calls = files.Calls(faults.front().Call);
   outcome.Files = SnapshotTree(dir.Path);
   outcome.Screen = ScreenAsPlainText();
+  for (const Fault& fault : faults)
+    if (fault.Call == FileCall::Erase && fault.OkCalls >= 0) DropKeptOldCopies(outcome.Files, made);
   return outcome;
 }
 
@@ -170,7 +228,11 @@ void CheckFilesKept(const FaultScenario& scenario, const FileSnapshot& before, c
                     const FaultOutcome& faulty) {
   EXPECT_TRUE(faulty.End.Stopped);
   const bool errorBox = faulty.Screen.find("Error!") != std::string::npos;
-  EXPECT_EQ(faulty.End.ExitCode, errorBox ? ExitFailed : ExitDone);
+  // A list that left out a file it could not read says so on standard
+  // error and ends with exit code 1 after its screen.
+  const bool listLeftOut = scenario.FailureText == std::string("Cannot write list file: list.txt") &&
+                           faulty.End.ExitCode == ExitFailed;
+  EXPECT_EQ(faulty.End.ExitCode, errorBox || listLeftOut ? ExitFailed : ExitDone);
   for (const std::string& path : ChangedPaths(before, faulty.Files)) {
     EXPECT_TRUE(IsTarget(scenario, path)) << "changed: " << path;
     EXPECT_EQ(path.find(".cartola-"), std::string::npos) << "left behind: " << path;
@@ -193,9 +255,27 @@ void CheckFilesKept(const FaultScenario& scenario, const FileSnapshot& before, c
   }
 }
 
+// Every target holds what `files` holds there (or is missing with it).
+bool TargetsAsIn(const FaultScenario& scenario, const FileSnapshot& files, const FileSnapshot& now) {
+  for (const std::string& target : scenario.Targets) {
+    const auto was = files.find(target);
+    const auto is = now.find(target);
+    if ((was == files.end()) != (is == now.end())) return false;
+    if (was != files.end() && was->second != is->second) return false;
+  }
+  return true;
+}
+
+// `together`: the fault is one failing call, so the steps that undo the
+// run's changes go through, and a run that writes several files leaves them
+// all as before or all as new.
 void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, const FaultOutcome& clean,
-                  const FaultOutcome& faulty) {
+                  const FaultOutcome& faulty, bool together) {
   CheckFilesKept(scenario, before, &clean.Files, faulty);
+  if (scenario.AllOrNone && together) {
+    EXPECT_TRUE(TargetsAsIn(scenario, before, faulty.Files) || TargetsAsIn(scenario, clean.Files, faulty.Files))
+        << "some files of the run changed and others did not";
+  }
   // A fault that changed the outcome is reported; one that did not may be.
   if (faulty.Files != clean.Files) {
     EXPECT_NE(faulty.Screen.find(scenario.FailureText), std::string::npos)
@@ -213,7 +293,9 @@ FileSnapshot FilesBefore(const FaultScenario& scenario) {
 
 // Every number of writes, creates, renames and closes before the fault, up
 // to one past what the run needs, with copies made by the system and through
-// the buffer.
+// the buffer. Writes, creates and closes fail from there on (a full disk);
+// a rename fails once (a name that may not be replaced): the renames that
+// put the old names back then go through.
 TEST(Faults, EveryWriteCreateRenameAndCloseOfEveryToolFails) {
   int injected = 0;
   const FileCall calls[] = {FileCall::Write, FileCall::Create, FileCall::Rename, FileCall::Close};
@@ -231,9 +313,10 @@ TEST(Faults, EveryWriteCreateRenameAndCloseOfEveryToolFails) {
         SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)));
         for (int ok = 0; ok < 64; ++ok) {
           SCOPED_TRACE("calls before the fault: " + std::to_string(ok));
-          const FaultOutcome faulty = RunWithFaults(scenario, {{call, ok}, copyPath});
+          const FaultOutcome faulty =
+              RunWithFaults(scenario, {{call, ok, DiskFull, call == FileCall::Rename}, copyPath});
           ++injected;
-          CheckOutcome(scenario, before, clean, faulty);
+          CheckOutcome(scenario, before, clean, faulty, call == FileCall::Rename);
           if (faulty.Calls <= ok) break;  // the run is over before the fault
         }
       }
@@ -263,6 +346,63 @@ TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
         CheckFilesKept(scenario, before, nullptr, faulty);
       }
     }
+  }
+}
+
+// Each call of a run that writes several files, or one in several steps,
+// fails once, at every point: the files come out all as before or all as
+// without the fault (the steps already taken undone).
+TEST(Faults, EveryStepOfSplitAndSetSaveFailsOnceAndTheFilesMoveTogether) {
+  const FileCall calls[] = {FileCall::Rename, FileCall::Write, FileCall::Create, FileCall::Close,
+                            FileCall::Erase,  FileCall::Truncate, FileCall::StatHandle, FileCall::Read};
+  for (const FaultScenario& scenario : Scenarios()) {
+    if (!scenario.AllOrNone) continue;
+    SCOPED_TRACE(scenario.Name);
+    const FileSnapshot before = FilesBefore(scenario);
+    const FaultOutcome clean = RunWithFaults(scenario, {{FileCall::Write, -1}});
+    for (FileCall call : calls) {
+      SCOPED_TRACE("call " + std::to_string(static_cast<int>(call)));
+      for (int ok = 0; ok < 64; ++ok) {
+        SCOPED_TRACE("calls before the fault: " + std::to_string(ok));
+        const FaultOutcome faulty = RunWithFaults(scenario, {{call, ok, DiskFull, true}});
+        if (call == FileCall::Read) {
+          CheckFilesKept(scenario, before, nullptr, faulty);  // what was read may differ
+          EXPECT_TRUE(TargetsAsIn(scenario, before, faulty.Files) || faulty.End.ExitCode == ExitDone);
+        } else {
+          CheckOutcome(scenario, before, clean, faulty, true);
+        }
+        if (faulty.Calls <= ok) break;
+      }
+    }
+  }
+}
+
+// A name that can never be renamed or removed (an immutable .nam, a bind
+// mount): split over the old set and the set save that removes the title
+// leave every old file byte for byte and say which file failed.
+TEST(Faults, AFileThatCannotBeReplacedLeavesTheOldSetWhole) {
+  for (const FaultScenario& scenario : Scenarios()) {
+    if (!scenario.AllOrNone || !IsTarget(scenario, "game.nam")) continue;
+    SCOPED_TRACE(scenario.Name);
+    const FileSnapshot before = FilesBefore(scenario);
+    TempDir dir;
+    scenario.MakeFiles();
+    FailingFileSystem files;
+    files.FailRenamesOf("game.nam");
+    const ToolEnd end = RunToolToEnd(scenario.Arguments, scenario.Keys, scenario.Tool);
+    files.FailRenamesOf("");
+    const FileSnapshot after = SnapshotTree(dir.Path);
+    const std::string screen = ScreenAsPlainText();
+    EXPECT_TRUE(end.Stopped);
+    if (after == before) {
+      EXPECT_EQ(end.ExitCode, ExitFailed) << screen;
+      EXPECT_NE(screen.find(scenario.FailureText), std::string::npos) << screen;
+    } else {
+      // The run never had to move the .nam (an existing one changed in place).
+      EXPECT_EQ(end.ExitCode, ExitDone) << screen;
+      EXPECT_EQ(screen.find("Error!"), std::string::npos) << screen;
+    }
+    for (const auto& [path, what] : after) EXPECT_EQ(path.find(".cartola-"), std::string::npos) << path;
   }
 }
 

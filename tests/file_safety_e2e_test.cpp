@@ -334,6 +334,170 @@ TEST_F(EditorWhileWaiting, SavesASetTwiceWhenNothingElseChanged) {
   EXPECT_EQ(ReadFileBytes(dir.Path + "/set.nam"), TitleBlockOf("Loaded"));
 }
 
+// --- An edit changes only what the user changed ------------------------------------
+
+const std::string Up = "\x1b[A";
+const std::string Del = "\x1b[3~";
+const std::string Esc = "\x1b";
+
+std::string Times(const std::string& key, int count) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += key;
+  return keys;
+}
+
+// An FFE file whose header holds a copier's bytes: mode 04h 30h, reserved
+// bytes, then the title block.
+Bytes CopierFfe(const std::string& title) {
+  Bytes file = MakeFfe(16384, title);
+  file[0] = 0x04;
+  file[1] = 0x30;
+  for (int i = 2; i < 8; ++i) file[i] = 0x11;
+  for (int i = 10; i < 384; ++i) file[i] = 0x22;
+  return file;
+}
+
+Bytes Replaced(Bytes bytes, size_t at, const Bytes& with) {
+  if (bytes.size() < at + with.size()) bytes.resize(at + with.size());
+  std::copy(with.begin(), with.end(), bytes.begin() + static_cast<long>(at));
+  return bytes;
+}
+
+const std::string LongPrm = "H             E   C         X022A\r\n;mapper=4\r\nsecond line\r\n\x1a";
+
+struct InPlaceCase {
+  const char* Name;
+  std::vector<std::pair<std::string, Bytes>> Files;  // game.* (a set's .prg is added)
+  std::string Edited;
+  std::string Keys;
+  // The files that change and what they hold then; an empty one is removed.
+  std::vector<std::pair<std::string, Bytes>> After;
+};
+
+std::vector<InPlaceCase> InPlaceCases() {
+  // A set's form: title, mirroring, battery, then the action rows.
+  const std::string setMirroringAndSave = Down + Enter + Times(Down, 3) + Enter;
+  const std::string newTitleAndSave = Enter + "Longer title" + Enter + Up + Up + Enter;
+  const Bytes nesCr = MakeInes({1, 1, 0x00, 0, true, "\rhidden", 0});
+  return {
+      {"FFE title: only bytes 384-511", {{"game.ffe", CopierFfe("Old")}}, "game.ffe", newTitleAndSave,
+       {{"game.ffe", Replaced(CopierFfe("Old"), 384, TitleBlockOf("Longer title"))}}},
+      {".prm mirroring: one character, comments and the second line kept",
+       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}}, "game.prm", setMirroringAndSave,
+       {{"game.prm", Replaced(Text(LongPrm), 0, Text("V"))}}},
+      {".prm battery on a short first line: padded in front of its end",
+       {{"game.prm", Text("H\r\n;mapper=4 (MMC3)\r\n\x1a")}}, "game.prm",
+       Times(Down, 2) + Enter + Times(Down, 2) + Enter,
+       {{"game.prm", Text("H             E\r\n;mapper=4 (MMC3)\r\n\x1a")}}},
+      {".nam whose first byte is CR kept by a mirroring toggle",
+       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("\rXYZ")}}, "game.prm", setMirroringAndSave,
+       {{"game.prm", Replaced(Text(LongPrm), 0, Text("V"))}}},
+      {"7-byte .nam rewritten in place for a new title",
+       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}}, "game.prm", newTitleAndSave,
+       {{"game.nam", TitleBlockOf("Longer title")}}},
+      {".nam erased when the title is removed",
+       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}}, "game.prm", Del + Esc + Up + Up + Enter,
+       {{"game.nam", {}}}},
+      {"iNES title whose first byte is CR kept by a mirroring toggle", {{"game.nes", nesCr}}, "game.nes",
+       Times(Down, 3) + Enter + Times(Down, 6) + Enter, {{"game.nes", Replaced(nesCr, 6, {0x01})}}},
+  };
+}
+
+// Piped runs of the editor: every byte but those of the fields changed stays,
+// and each file changed keeps its inode, mode and links (the .prm is 0600
+// with a second link).
+TEST_F(FileSafety, AnEditChangesOnlyTheBytesOfWhatTheUserChanged) {
+  for (const InPlaceCase& c : InPlaceCases()) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Work);
+    fs::create_directories(Work);
+    for (const auto& [name, bytes] : c.Files) Put(name, bytes);
+    if (c.Edited == "game.prm") {
+      Put("game.prg", PatternBytes(16384, 1));
+      chmod(At("game.prm").c_str(), 0600);
+      fs::create_hard_link(At("game.prm"), At("link.prm"));
+    }
+    const FileSnapshot before = Files();
+    struct stat was;
+    ASSERT_EQ(stat(At(c.Edited).c_str(), &was), 0);
+
+    const PipedRun run = Run({"e", c.Edited}, c.Keys);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_NE(run.Output.find("Image saved."), std::string::npos) << run.Output;
+
+    FileSnapshot expected = before;
+    for (const auto& [name, bytes] : c.After) {
+      if (bytes.empty()) {
+        expected.erase(name);
+      } else {
+        const std::string kept = expected[name].substr(0, expected[name].find(' ', 5) + 1);
+        expected[name] = kept + std::string(bytes.begin(), bytes.end());
+        if (name == "game.prm") expected["link.prm"] = expected[name];
+      }
+    }
+    EXPECT_EQ(ChangedPaths(expected, Files()), std::vector<std::string>{});
+    struct stat now;
+    ASSERT_EQ(stat(At(c.Edited).c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(now.st_mode, was.st_mode);
+    EXPECT_EQ(now.st_nlink, was.st_nlink);
+  }
+}
+
+// A split writes the whole set: a companion the new set lacks goes with the
+// old set, so a join gives the image back byte for byte.
+TEST_F(FileSafety, ASplitReplacesTheWholeSetAndJoinGivesTheImageBack) {
+  const Bytes untitled = Image("");
+  Put("game.nes", Image("Old title"));
+  ASSERT_EQ(Run({"s", "game.nes"}).ExitCode, 0);
+  ASSERT_TRUE(fs::exists(At("game.nam")));
+  Put("game.nes", untitled);
+  const PipedRun split = Run({"s", "game.nes"});
+  EXPECT_EQ(split.ExitCode, 0) << split.Output;
+  EXPECT_FALSE(fs::exists(At("game.nam")));
+  fs::remove(At("game.nes"));
+  const PipedRun join = Run({"j", "game.prm"});
+  EXPECT_EQ(join.ExitCode, 0) << join.Output;
+  EXPECT_EQ(Get("game.nes"), untitled);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"game.chr", "game.nes", "game.prg", "game.prm"}));
+}
+
+// An immutable file (chattr +i) can be neither renamed nor replaced: the runs
+// that would replace or remove the .nam leave every old file byte for byte.
+TEST_F(FileSafety, AnImmutableNamLeavesTheOldSetByteForByte) {
+  struct Case {
+    const char* Name;
+    Bytes Source;  // game.nes, split over the old set; empty: the set is edited
+    std::string Keys;
+    std::string Says;
+  };
+  const Case cases[] = {
+      {"split of a titled image", Image("New title"), "", "cartola: Cannot write target file: game.nam"},
+      {"split of an untitled image", Image(""), "", "cartola: Cannot write target file: game.nam"},
+      {"set save removing the title", {}, Down + Enter + Up + Del + Esc + Up + Up + Enter,
+       "cartola: An error occured while writing the image Header."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Work);
+    fs::create_directories(Work);
+    Put("game.prm", Text(Prm));
+    Put("game.prg", PatternBytes(16384, 1));
+    Put("game.chr", PatternBytes(8192, 2));
+    Put("game.nam", TitleBlockOf("Old title"));
+    if (!c.Source.empty()) Put("game.nes", c.Source);
+    if (std::system(("chattr +i " + ShellQuote(At("game.nam")) + " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "needs chattr and a file system that keeps the immutable flag";
+    const FileSnapshot before = Files();
+    const PipedRun run = c.Source.empty() ? Run({"e", "game.prm"}, c.Keys) : Run({"s", "game.nes"});
+    EXPECT_EQ(std::system(("chattr -i " + ShellQuote(At("game.nam"))).c_str()), 0);
+    EXPECT_EQ(run.ExitCode, 1) << run.Output;
+    EXPECT_NE(run.Output.find(c.Says), std::string::npos) << run.Output;
+    EXPECT_EQ(ChangedPaths(before, Files()), std::vector<std::string>{});
+    EXPECT_EQ(Entries().size(), before.size()) << "a hidden file was left";
+  }
+}
+
 // --- A list never destroys an image ---------------------------------------------
 
 TEST_F(FileSafety, AListFileNameThatNamesAnImageIsRefused) {

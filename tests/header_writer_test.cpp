@@ -114,27 +114,25 @@ TEST_F(HeaderWriter, EveryMapperSurvivesWriteAndLoad) {
   }
 }
 
-TEST_F(HeaderWriter, FfeHeaderIsRebuiltWholeAndDataKept) {
+// An existing FFE file keeps its header bytes as they are (a copier's mode
+// byte, reserved bytes); only the title block's bytes that differ change.
+TEST_F(HeaderWriter, FfeHeaderKeepsItsBytesButTheTitle) {
   Bytes original = MakeFfe(3 * 16384, "Old title");
   for (int i = 2; i < 8; ++i) original[i] = 0x55;
   for (int i = 10; i < 384; ++i) original[i] = 0x66;
-  original[0] = 0x01;
-  original[1] = 0x02;
+  original[0] = 0x04;
+  original[1] = 0x30;
   WriteFileBytes("game.ffe", original);
 
   ImageInfo info = Loaded("game.ffe");
   ASSERT_EQ(info.Format, FormatFfe);
-
-  Bytes header(512, 0);
-  header[0] = 0x80;
-  header[1] = 0xFF;
-  header[8] = 0xAA;
-  header[9] = 0xBB;
+  ASSERT_TRUE(WriteImageHeader(info));
+  EXPECT_EQ(ReadFileBytes("game.ffe"), original);
 
   info.HasTitle = false;  // the title area is zero without a title
   ASSERT_TRUE(WriteImageHeader(info));
   Bytes expected = original;
-  std::copy(header.begin(), header.end(), expected.begin());
+  std::fill(expected.begin() + 384, expected.begin() + 512, 0);
   EXPECT_EQ(ReadFileBytes("game.ffe"), expected);
 
   info.HasTitle = true;
@@ -145,17 +143,23 @@ TEST_F(HeaderWriter, FfeHeaderIsRebuiltWholeAndDataKept) {
   EXPECT_EQ(ReadFileBytes("game.ffe"), expected);
 }
 
-TEST_F(HeaderWriter, FfeHeaderLengthensAShortFile) {
+// A file too short for the title block keeps its bytes and length without a
+// title, and is lengthened to hold a new one.
+TEST_F(HeaderWriter, AShortFfeFileGrowsOnlyForATitle) {
   WriteFileBytes("short.ffe", Bytes(100, 0x77));
   ImageInfo info;
   info.FileName = "short.ffe";
   info.Format = FormatFfe;
   ASSERT_TRUE(WriteImageHeader(info));
+  EXPECT_EQ(ReadFileBytes("short.ffe"), Bytes(100, 0x77));
+  info.HasTitle = true;
+  const Bytes title = TitleBlockOf("T");
+  std::copy(title.begin(), title.end(), info.TitleBlock);
+  ASSERT_TRUE(WriteImageHeader(info));
   Bytes written = ReadFileBytes("short.ffe");
   ASSERT_EQ(written.size(), 512u);
-  EXPECT_EQ(written[0], 0x80);
-  EXPECT_EQ(written[9], 0xBB);
-  EXPECT_EQ(written[99], 0x00);
+  EXPECT_EQ(Bytes(written.begin(), written.begin() + 100), Bytes(100, 0x77));
+  EXPECT_EQ(written[384], 'T');
 }
 
 TEST_F(HeaderWriter, PrmFileIsTheSeventyTwoBytesBesideTheImage) {

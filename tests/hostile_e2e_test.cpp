@@ -273,6 +273,18 @@ std::vector<HostileCase> Cases() {
       {"header_and_title_sized_file",
        [](const std::string& d) { return MakeFile(d, "only.nes", Joined({InesHeader(0, 0), PatternBytes(112, 15)})); },
        false, false, "Image title         (none)"},
+      // A set whose .chr and .nam are there but cannot be read: no tool
+      // takes them for missing.
+      {"pasofami_unreadable_companions",
+       [](const std::string& d) {
+         MakeFile(d, "set.prg", PatternBytes(16384, 8));
+         MakeFile(d, "set.chr", PatternBytes(8192, 9));
+         MakeFile(d, "set.nam", BytesOf("Title"));
+         chmod((d + "/set.chr").c_str(), 0);
+         chmod((d + "/set.nam").c_str(), 0);
+         return MakeFile(d, "set.prm", BytesOf(Prm));
+       },
+       false, true, "", {}, {"w", "short_form_view", "j", "e", "c", "s", "v"}},
       {"read_only_target_directory",
        [](const std::string& d) {
          fs::create_directory(d + "/ro");
@@ -406,9 +418,11 @@ TEST(HostileInput, EveryToolOnEveryCase) {
       ++runs;
       EXPECT_FALSE(HasControlBytes(result.Output)) << result.Output;
       const bool errorBox = result.Output.find("Error!") != std::string::npos;
+      // A list that leaves out a file it cannot read names it and fails.
+      const bool leftOut = result.Output.find("; it is not in the list") != std::string::npos;
       // A name that begins with "-" as the only argument reads as an option.
       const bool option = std::string(tool.Name) == "short_form_view" && x[0] == '-';
-      EXPECT_EQ(result.ExitCode, option ? 2 : errorBox ? 1 : 0) << result.Output;
+      EXPECT_EQ(result.ExitCode, option ? 2 : errorBox || leftOut ? 1 : 0) << result.Output;
       EXPECT_TRUE(errorBox || result.Output.find("Cartola v3.40") != std::string::npos) << result.Output;
       if (option) {
         EXPECT_NE(result.Output.find("Cartola Usage Screen"), std::string::npos) << result.Output;
@@ -440,6 +454,7 @@ TEST(HostileInput, EveryToolOnEveryCase) {
 
 // --- Real-world headers through every header write, with keys piped in -------
 
+const std::string Up = "\x1b[A";
 const std::string Down = "\x1b[B";
 const std::string Right = "\x1b[C";
 const std::string Left = "\x1b[D";
@@ -451,9 +466,11 @@ std::string Repeated(const std::string& key, int times) {
   return keys;
 }
 
-// From the editor's title row: to item `item`, `keys` there, then "Save and exit".
+// From the editor's title row: to item `item`, `keys` there, back to the
+// title row, then "Save and exit", two rows up from it whatever rows the
+// header adds.
 std::string EditThenSave(int item, const std::string& keys) {
-  return Repeated(Down, item - 1) + keys + Repeated(Down, 10 - item) + Enter;
+  return Repeated(Down, item - 1) + keys + Repeated(Up, item - 1) + Up + Up + Enter;
 }
 
 std::string TitleThenSave(const std::string& title) { return Enter + title + Enter + EditThenSave(1, ""); }
@@ -577,6 +594,72 @@ TEST(RealWorldHeaders, Nes2SizesInsideAPageComeBackWhole) {
     EXPECT_EQ(ReadFileBytes(dir + "/game.hdr"),
               Joined({Prefix(image, 16), title.empty() ? Bytes{} : TitleBlockOf(title)}));
   }
+}
+
+// Run without root's rights: a file or directory that is there but cannot
+// be read is an error, never "missing", and nothing is written.
+TEST(HostileInput, UnreadableIsNotMissing) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs setpriv and root";
+  TempDir root;
+  chmod(root.Path.c_str(), 0755);
+  const std::string binary = ProgramCopyForNobody(root.Path);
+  const std::string output = root.Path + "/output.txt";
+  struct Case {
+    const char* Name;
+    std::function<void(const std::string& dir)> Make;
+    std::vector<std::string> Arguments;
+    std::vector<std::string> Says;  // lines of standard error, each whole
+    std::vector<std::string> Made;  // files the run may make
+  };
+  const auto set = [](const std::string& d, bool chrReadable) {
+    MakeFile(d, "game.prm", BytesOf(Prm));
+    MakeFile(d, "game.prg", PatternBytes(16384, 1));
+    MakeFile(d, "game.chr", PatternBytes(8192, 2));
+    MakeFile(d, "game.nam", BytesOf("Set title"));
+    if (!chrReadable) chmod((d + "/game.chr").c_str(), 0);
+    chmod((d + "/game.nam").c_str(), 0);
+  };
+  const Case cases[] = {
+      {"join, .chr and .nam unreadable", [&](const std::string& d) { set(d, false); }, {"j", "game.prm"},
+       {"cartola: Cannot open file: game.chr"}, {}},
+      {"view, .nam unreadable", [&](const std::string& d) { set(d, true); }, {"w", "game.prm"},
+       {"cartola: Cannot open file: game.nam"}, {}},
+      {"list of a directory that cannot be read", [](const std::string& d) {
+         MakeFile(d, "good.nes", Image("Good"));
+         chmod(d.c_str(), 0333);
+       },
+       {"l", "list.txt"}, {"cartola: Cannot read directory: ."}, {}},
+      {"list with a file that cannot be read", [](const std::string& d) {
+         MakeFile(d, "good.nes", Image("Good"));
+         MakeFile(d, "bad.nes", Image("Bad"));
+         chmod((d + "/bad.nes").c_str(), 0);
+       },
+       {"l", "list.txt"}, {"cartola: cannot read bad.nes; it is not in the list"}, {"list.txt"}},
+      {"list named over an image that cannot be read", [](const std::string& d) {
+         MakeFile(d, "locked.nes", Image("Locked"));
+         EXPECT_EQ(0, chown((d + "/locked.nes").c_str(), 65534, 65534));
+         chmod((d + "/locked.nes").c_str(), 0200);
+       },
+       {"l", "locked.nes"}, {"cartola: Cannot open file: locked.nes"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string dir = root.Path + "/" + std::to_string(&c - cases);
+    fs::create_directory(dir);
+    chmod(dir.c_str(), 0777);
+    c.Make(dir);
+    chmod(dir.c_str(), (fs::status(dir).permissions() & fs::perms::others_read) == fs::perms::none ? 0333 : 0777);
+    const FileSnapshot before = SnapshotTree(dir);
+    const RunResult result = RunTool(dir, c.Arguments, binary, true, output);
+    chmod(dir.c_str(), 0777);
+    EXPECT_EQ(result.ExitCode, 1) << result.Output;
+    for (const std::string& line : c.Says) EXPECT_NE(result.Output.find(line + "\n"), std::string::npos) << result.Output;
+    std::vector<std::string> expected = c.Made;
+    EXPECT_EQ(ChangedPaths(before, SnapshotTree(dir)), expected);
+  }
+  const std::string listed = Text(ReadFileBytes(root.Path + "/3/list.txt"));
+  EXPECT_NE(listed.find("good.nes"), std::string::npos);
+  EXPECT_EQ(listed.find("bad.nes"), std::string::npos);
 }
 
 }  // namespace

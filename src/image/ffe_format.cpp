@@ -34,9 +34,21 @@ void FillFfeHeader(const ImageInfo& info, uint8_t* header) {
   if (info.HasTitle) std::memcpy(header + FfeTitleOffset, info.TitleBlock, TitleBlockSize);
 }
 
+// A new file gets the whole header; an existing one keeps its header bytes
+// as they are (a copier's mode byte, reserved bytes) but for the title
+// block, of which only the bytes that differ are written.
 bool WriteFfeHeader(const ImageInfo& info, ByteFile& file) {
-  FillFfeHeader(info, TransferBuffer);
-  return WriteOverFileStart(file, FfeHeaderSize);
+  if (IsNewFile(file)) {
+    FillFfeHeader(info, TransferBuffer);
+    return WriteOverFileStart(file, FfeHeaderSize);
+  }
+  const int64_t size = FileSizeOf(file);
+  if (file.Failed) return false;
+  // A file too short for a title block has none, and keeps its length.
+  if (!info.HasTitle && size < FfeTitleOffset + TitleBlockSize) return true;
+  uint8_t block[TitleBlockSize] = {};
+  if (info.HasTitle) std::memcpy(block, info.TitleBlock, TitleBlockSize);
+  return WriteDifferingBytes(file, FfeTitleOffset, block, TitleBlockSize);
 }
 
 std::string FfeFormatText(const ImageInfo&) { return "FFE composite "; }

@@ -3,7 +3,9 @@
 #include "image/file_services.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "platform/ending_signals.h"
 #include "platform/file_access.h"
 #include "platform/pending_error.h"
 
@@ -39,6 +41,30 @@ bool RequireOpen(ByteFile& file) {
   return false;
 }
 
+// The file's bytes from `offset` to `end` (or to its end), as they are now,
+// onto the record of a file changed in place.
+bool KeepOldBytes(ByteFile& file, int64_t offset, int64_t end) {
+  if (!file.Keeping) return true;
+  FileStatus status;
+  FileError error = FileSystemInUse().StatHandle(file.Handle, status);
+  if (Failed(file, error)) return false;
+  KeptBytes kept;
+  kept.Offset = offset;
+  const int64_t count = std::max<int64_t>(0, std::min(end, status.Size) - offset);
+  kept.Bytes.resize(static_cast<size_t>(count));
+  int64_t done = 0;
+  if (count > 0) {
+    error = FileSystemInUse().Read(file.Handle, &kept.Bytes[0], count, offset, done);
+    if (Failed(file, error)) return false;
+    if (done < count) {
+      Fail(file, ErrorShortRead);
+      return false;
+    }
+  }
+  file.Kept.push_back(std::move(kept));
+  return true;
+}
+
 // Byte files keep their own position and move bytes at it, so positioning
 // costs no call of its own.
 void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t count, int32_t* moved,
@@ -46,6 +72,7 @@ void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t coun
   if (moved) *moved = 0;
   if (!RequireOpen(file)) return;
   if (count <= 0) return;
+  if (!readTo && !KeepOldBytes(file, file.Position, file.Position + count)) return;
   FileSystem& files = FileSystemInUse();
   int64_t done = 0;
   const FileError error = readTo ? files.Read(file.Handle, readTo, count, file.Position, done)
@@ -207,6 +234,7 @@ bool FileStatusOf(ByteFile& file, FileStatus& status) {
 
 void TruncateFile(ByteFile& file) {
   if (!RequireOpen(file)) return;
+  if (!KeepOldBytes(file, file.Position, INT64_MAX)) return;
   file.Size = Failed(file, FileSystemInUse().Truncate(file.Handle, file.Position)) ? -1 : file.Position;
 }
 
@@ -229,21 +257,128 @@ void PutFileInPlace(ByteFile& file) {
   DiscardFile(file);
 }
 
-ByteFile* PutFilesInPlace(const std::vector<ByteFile*>& files) {
-  ByteFile* failed = nullptr;
-  for (ByteFile* file : files) {
-    if (IsOpen(*file)) CloseFile(*file);
-    if (file->Failed && !failed) failed = file;
+void KeepChanges(ByteFile& file) {
+  if (!IsOpen(file.Handle)) return;
+  file.Keeping = true;
+  file.Kept.clear();
+  FileStatus status;
+  if (!FileStatusOf(file, status)) return;
+  file.SizeBefore = status.Size;
+}
+
+bool UndoChanges(ByteFile& file) {
+  if (!file.Keeping) return true;
+  file.Keeping = false;
+  FileSystem& files = FileSystemInUse();
+  const bool reopen = !IsOpen(file.Handle);
+  if (reopen && OpenExistingFile(file.Name, FileAccess::ReadWrite, file.Handle) != FileOk) return false;
+  bool whole = file.SizeBefore >= 0;
+  for (auto kept = file.Kept.rbegin(); kept != file.Kept.rend(); ++kept) {
+    const int64_t count = static_cast<int64_t>(kept->Bytes.size());
+    int64_t done = 0;
+    if (count > 0 && (files.Write(file.Handle, kept->Bytes.data(), count, kept->Offset, done) != FileOk || done != count))
+      whole = false;
   }
-  for (ByteFile* file : files) {
-    if (!failed) {
-      PutFileInPlace(*file);
-      if (file->Failed) failed = file;
-    } else {
-      DiscardFile(*file);
+  // Cut only once every old byte is back: a file the writes could not
+  // restore stays whole as it was changed, rather than cut short.
+  if (whole && files.Truncate(file.Handle, file.SizeBefore) != FileOk) whole = false;
+  file.Kept.clear();
+  file.Size = -1;
+  if (reopen) {
+    if (files.Close(file.Handle) != FileOk) whole = false;
+    ReleaseHandle(file);
+  }
+  return whole;
+}
+
+bool WriteDifferingBytes(ByteFile& file, int64_t offset, const void* bytes, int32_t count) {
+  const auto* wanted = static_cast<const uint8_t*>(bytes);
+  std::string now(static_cast<size_t>(std::max(count, 0)), '\0');
+  int32_t held = 0;
+  SeekFile(file, offset);
+  if (count > 0) ReadBytes(file, &now[0], count, &held);
+  if (file.Failed) return false;
+  int32_t first = 0;
+  while (first < held && static_cast<uint8_t>(now[static_cast<size_t>(first)]) == wanted[first]) ++first;
+  int32_t end = count;
+  if (held == count)
+    while (end > first && static_cast<uint8_t>(now[static_cast<size_t>(end - 1)]) == wanted[end - 1]) --end;
+  if (first >= end) return true;
+  return WriteOrPutBack(file, offset + first, wanted + first, end - first);
+}
+
+namespace {
+
+// One step of a run's moves: a new file taking its name, or a name removed,
+// and the hidden name its old file is kept under meanwhile ("" for none).
+struct MoveStep {
+  std::string Name;
+  ByteFile* Made = nullptr;  // nullptr: the name is removed
+  std::string Hidden;
+  bool Done = false;         // the new file has the name, or the name is gone
+};
+
+// The steps taken so far go back, last first, and the changed files too.
+void PutEveryNameBack(std::vector<MoveStep>& steps, const FileMoves& moves) {
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    if (!step->Hidden.empty())
+      PutBackHiddenFile(step->Hidden, step->Name);
+    else if (step->Done && step->Made)
+      FileSystemInUse().Erase(step->Name);  // nothing had the name before
+  }
+  for (ByteFile* file : moves.Made) DiscardFile(*file);
+  for (ByteFile* file : moves.Changed) UndoChanges(*file);
+}
+
+// Takes one step; false (the failure recorded against `failed`) when it fails.
+bool TakeStep(MoveStep& step, bool keepOld, ByteFile& failed) {
+  if (keepOld && Failed(failed, KeepUnderHiddenName(step.Name, step.Hidden))) return false;
+  if (step.Made) {
+    if (Failed(failed, ReplaceWithFile(step.Made->Temporary, step.Name))) return false;
+    step.Made->Temporary.clear();
+  } else if (step.Hidden.empty()) {
+    const FileError error = EraseFileByName(step.Name);
+    if (error != FileNotFound && Failed(failed, error)) return false;
+  }
+  step.Done = true;
+  return true;
+}
+
+}  // namespace
+
+std::string PutInPlaceTogether(const FileMoves& moves) {
+  HoldEndingSignals();
+  std::string failedName;
+  for (ByteFile* file : moves.Changed) {
+    if (IsOpen(*file)) CloseFile(*file);
+    if (file->Failed && failedName.empty()) failedName = file->Name;
+  }
+  for (ByteFile* file : moves.Made) {
+    if (IsOpen(*file)) CloseFile(*file);
+    if (file->Failed && failedName.empty()) failedName = file->Name;
+  }
+  std::vector<MoveStep> steps;
+  for (ByteFile* file : moves.Made) steps.push_back({file->Name, file, "", false});
+  for (const std::string& name : moves.Removed) steps.push_back({name, nullptr, "", false});
+  size_t taken = 0;
+  for (; failedName.empty() && taken < steps.size(); ++taken) {
+    MoveStep& step = steps[taken];
+    ByteFile removal;  // a removal's failure is recorded against no open file
+    if (!TakeStep(step, taken + 1 < steps.size(), step.Made ? *step.Made : removal)) {
+      failedName = step.Name;
+      ++taken;
     }
   }
-  return failed;
+  steps.resize(taken);
+  if (!failedName.empty()) {
+    PutEveryNameBack(steps, moves);
+  } else {
+    for (const MoveStep& step : steps)
+      if (!step.Hidden.empty()) EraseHiddenFile(step.Hidden);
+    for (ByteFile* file : moves.Changed) file->Keeping = false;
+  }
+  ReleaseEndingSignals();
+  return failedName;
 }
 
 void DiscardFile(ByteFile& file) {

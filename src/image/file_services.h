@@ -17,6 +17,12 @@
 
 namespace cartola {
 
+// The bytes a write or cut of an existing file covered, as they were.
+struct KeptBytes {
+  int64_t Offset = 0;
+  std::string Bytes;
+};
+
 // A byte file: record size 1, every count and position in bytes.
 //
 // A new file (CreateFile) is written under a temporary name in its target's
@@ -32,6 +38,11 @@ struct ByteFile {
   FileStatus Opened;      // what the open or create found: identity, size, time
   FileAccess Access = FileAccess::ReadOnly;
   bool Failed = false;    // an operation on this file failed
+  // An existing file changed in place (KeepChanges): its size before and
+  // the old bytes of each write and cut, for UndoChanges.
+  bool Keeping = false;
+  int64_t SizeBefore = -1;
+  std::vector<KeptBytes> Kept;
 };
 
 // A text file, read or written line by line.
@@ -83,14 +94,43 @@ void TruncateFile(ByteFile& file);
 void CloseFile(ByteFile& file);
 bool IsOpen(const ByteFile& file);
 
+// From now on every write and cut of the open file first keeps the bytes it
+// covers (a write whose old bytes cannot be read fails and writes nothing).
+void KeepChanges(ByteFile& file);
+// Writes the kept bytes back, last first, and cuts the file at its old size,
+// so that it holds what it held at KeepChanges; a closed file is opened again
+// by its name for this. Records nothing; false when a step failed.
+bool UndoChanges(ByteFile& file);
+// Writes `count` bytes at `offset` as WriteOrPutBack does, but only the span
+// from the first to the last that differs from the file's bytes there (a
+// byte beyond the file's end always differs): bytes that stay the same are
+// not written. True when nothing failed.
+bool WriteDifferingBytes(ByteFile& file, int64_t offset, const void* bytes, int32_t count);
+
+// What one run does to the files it writes: new files to take their names
+// (CreateFile), names to remove, and existing files changed in place with
+// KeepChanges.
+struct FileMoves {
+  std::vector<ByteFile*> Made;
+  std::vector<std::string> Removed;  // as found on disk; one that is missing is no step
+  std::vector<ByteFile*> Changed;
+};
+
+// Puts a run's files in place all or none, the ending signals held. Every
+// file is closed first; when none has a failure on record, each new file
+// takes its name in order, then each removed name goes. Before a step
+// replaces or removes an old file, that file is kept under a hidden name
+// beside it (not before the last step: nothing can fail after it). When a
+// step fails, every name is put back as it was, the new files are discarded
+// and the changed files undone; otherwise the hidden copies are erased.
+// Returns "" when every step went through, else the name of the file whose
+// failure ended the run (recorded as well).
+std::string PutInPlaceTogether(const FileMoves& moves);
+
 // A new file, closed first when it is open, takes the name it is to replace.
 // A file with a failure on record is discarded instead, and so is one whose
 // renaming fails (the failure is recorded). Does nothing to other files.
 void PutFileInPlace(ByteFile& file);
-// New files that belong together: when none has a failure on record, each
-// takes its name, in order; otherwise (or once a rename fails) those not yet
-// in place are discarded. Returns the first file that failed, or nullptr.
-ByteFile* PutFilesInPlace(const std::vector<ByteFile*>& files);
 // Closes a new file and removes it; what it was to replace stays as it was.
 // Records nothing: it is the clean-up after a failure already known.
 void DiscardFile(ByteFile& file);

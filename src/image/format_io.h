@@ -22,6 +22,9 @@ bool ReadTitleBlockAt(ByteFile& file, int64_t offset, uint8_t block[TitleBlockSi
 void SetTitle(ImageInfo& info);
 void ClearTitle(ImageInfo& info);
 
+// A file CreateFile made, not yet in place: a header goes into it whole.
+inline bool IsNewFile(const ByteFile& file) { return !file.Temporary.empty(); }
+
 // Writes `size` bytes of TransferBuffer over the start of the open file.
 bool WriteOverFileStart(ByteFile& file, int32_t size);
 

@@ -18,9 +18,8 @@
 //
 // What the modules are for next:
 // - A header write starts from the bytes as loaded and changes only the bits
-//   of the fields the user changed: FieldPlaces says where those bits are, so
-//   the record will keep each part's loaded bytes (LoadedHeader is the iNES
-//   header's today) and WriteHeader will lay the changed places over them.
+//   of the fields the user changed: the FFE and Pasofami modules lay the
+//   record over the file's own bytes, the iNES module over its LoadedHeader.
 // - A dump of every field walks FieldPlaces and reads each from the record.
 #pragma once
 
@@ -101,8 +100,10 @@ struct ImageFormatModule {
   // and status are set already. A set's module reads its companions instead.
   // A module may yet find the file no image (FormatNone then).
   void (*Read)(ImageInfo& info, ByteFile& file, int64_t size);
-  // Writes the header the record describes through `file`, open: over the
-  // start of a composite file, or as the whole text of a new, empty file.
+  // Writes the header the record describes through `file`, open: the whole
+  // header into a new file (CreateFile); into an existing one over its start, the
+  // FFE and Pasofami modules writing only the bytes of the fields that
+  // differ from what the file holds (every other byte kept as loaded).
   // False when anything failed or the record cannot be said in the header.
   bool (*WriteHeader)(const ImageInfo& info, ByteFile& file);
   // The extension of the file WriteImageHeader makes anew beside the image

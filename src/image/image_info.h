@@ -50,6 +50,9 @@ struct ImageInfo {
   // The file the loader read (for a set, its .prm file) as it found it: the
   // editor saves only into that same file, unchanged since.
   FileStatus Loaded;
+  // A file of the image that is there but could not be opened or read (a
+  // set's companion): the loader then fails, naming it.
+  std::string Unreadable;
 };
 
 constexpr int TransferBufferSize = 16384;
@@ -65,10 +68,10 @@ constexpr const char* DefaultImageExtension = ".nes";
 
 // Fills `info` from the file named by info.FileName (`defaultExtension`
 // added when the name has none), found without regard to case; FileName then
-// holds the name as stored on disk. False when the file cannot be opened for
-// reading or its first bytes cannot be read (`openFailure`, when given, gets
-// why). A file shorter than a header, or larger than LargestImageFile, is
-// FormatNone.
+// holds the name as stored on disk. False when the file, or a file of its
+// set that is there, cannot be opened or read (FileName then names that
+// file; `openFailure`, when given, gets why). A file shorter than a header,
+// or larger than LargestImageFile, is FormatNone.
 bool LoadImageInfo(ImageInfo& info, const std::string& defaultExtension, FileError* openFailure = nullptr);
 // LoadImageInfo of the file exactly as named: no extension is added.
 bool LoadImageFile(ImageInfo& info, FileError* openFailure = nullptr);

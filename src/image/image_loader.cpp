@@ -49,6 +49,16 @@ bool LoadImageFile(ImageInfo& info, FileError* openFailure) {
     info.Format = module->Format;
     module->Read(info, file, size);
   }
+  // A read that failed, or a companion that is there but cannot be read, is
+  // no missing part: the image cannot be loaded.
+  if (file.Failed || !info.Unreadable.empty()) {
+    const int code = TakeFileError();
+    if (openFailure) *openFailure = code != 0 ? static_cast<FileError>(code) : IoError;
+    if (!info.Unreadable.empty()) info.FileName = info.Unreadable;
+    CloseFile(file);
+    TakeFileError();
+    return false;
+  }
   CloseFile(file);
   TakeFileError();
   return true;

@@ -24,14 +24,37 @@ bool IsParameterFileName(const std::string& name) {
   return extension == ".prm";
 }
 
-bool ClaimsSet(const FileStart& start) {
-  return start.Read == InesHeaderSize && IsParameterFileName(start.Name) &&
-         FileExists(CompanionName(start.Name, ".prg"));
+// A regular file has the companion's name (found without regard to case):
+// readable or not, it is part of the set.
+bool CompanionThere(const std::string& name) {
+  FileStatus status;
+  return FileSystemInUse().Stat(ResolveFileName(name), Links::Follow, status) == FileOk &&
+         status.Kind == FileKind::Regular;
 }
 
-// The size of a companion file, or -1 when it cannot be opened for reading
-// (a look at it, no open).
-int64_t CompanionSize(const std::string& name) { return ReadableFileSize(name); }
+bool ClaimsSet(const FileStart& start) {
+  return start.Read == InesHeaderSize && IsParameterFileName(start.Name) &&
+         CompanionThere(CompanionName(start.Name, ".prg"));
+}
+
+// Opens a companion that is there. When it cannot be opened, the record
+// names it as the file that could not be read (its code left pending for
+// the loader) and false comes back.
+bool OpenCompanion(ImageInfo& info, ByteFile& file, const std::string& name) {
+  OpenFile(file, name);
+  if (IsOpen(file)) return true;
+  info.Unreadable = ResolveFileName(name);
+  return false;
+}
+
+// The size of a companion file (a look at it, no open), or -1 when it is not
+// there or cannot be read; one that is there but cannot be read is named in
+// the record as the file that could not be read.
+int64_t CompanionSize(ImageInfo& info, const std::string& name) {
+  const int64_t size = ReadableFileSize(name);
+  if (size < 0 && CompanionThere(name)) info.Unreadable = ResolveFileName(name);
+  return size;
+}
 
 std::string FirstLineOf(const std::string& name) {
   std::string line = "H";
@@ -48,13 +71,17 @@ std::string FirstLineOf(const std::string& name) {
 void ReadTitleFile(ImageInfo& info, const std::string& namName, int64_t& total) {
   std::memset(info.TitleBlock, 0, TitleBlockSize);
   ByteFile file;
-  if (OpenAndTake(file, namName)) {
-    total += FileSizeOf(file);
-    int32_t moved = 0;
-    ReadBytes(file, info.TitleBlock, TitleBlockSize, &moved);
-    CloseFile(file);
-    TakeFileError();
+  if (!OpenCompanion(info, file, namName)) return;
+  total += FileSizeOf(file);
+  int32_t moved = 0;
+  ReadBytes(file, info.TitleBlock, TitleBlockSize, &moved);
+  const bool read = !file.Failed;
+  CloseFile(file);
+  if (!read) {
+    info.Unreadable = file.Name;
+    return;
   }
+  TakeFileError();
   SetTitle(info);
 }
 
@@ -77,7 +104,9 @@ void ReadSet(ImageInfo& info, ByteFile&, int64_t prmSize) {
   if (line.size() > PrmMirroringColumn && line[PrmMirroringColumn] == 'V') info.Mirroring = 1;
   if (line.size() > PrmBatteryColumn && line[PrmBatteryColumn] == 'E') info.Battery = true;
 
-  const int64_t prg = std::max<int64_t>(CompanionSize(CompanionName(info.FileName, ".prg")), 0);
+  const std::string prgName = CompanionName(info.FileName, ".prg");
+  const int64_t prg = CompanionThere(prgName) ? CompanionSize(info, prgName) : 0;
+  if (prg < 0) return;
   total += prg;
   info.PrgPages = static_cast<int32_t>(prg / PrgPageSize);
   info.Trainer = prg == static_cast<int64_t>(info.PrgPages) * PrgPageSize + TrainerSize;
@@ -85,7 +114,8 @@ void ReadSet(ImageInfo& info, ByteFile&, int64_t prmSize) {
   if (!info.Trainer) KeepSizeInsidePage(prg, PrgPageSize, info.PrgPages, info.Nes2Info.PrgRomBytes);
 
   const std::string chrName = CompanionName(info.FileName, ".chr");
-  const int64_t chr = CompanionSize(chrName);
+  const int64_t chr = CompanionSize(info, chrName);
+  if (!info.Unreadable.empty()) return;
   if (chr >= 0) {
     info.ChrPages = static_cast<int32_t>(chr / ChrPageSize);
     total += chr;
@@ -95,7 +125,7 @@ void ReadSet(ImageInfo& info, ByteFile&, int64_t prmSize) {
 
   ClearTitle(info);
   const std::string namName = CompanionName(info.FileName, ".nam");
-  if (FileExists(namName)) ReadTitleFile(info, namName, total);
+  if (CompanionThere(namName)) ReadTitleFile(info, namName, total);
   info.FileSize = ToFileSize(total);
   if (total > LargestImageFile) info.Format = FormatNone;
 }
@@ -117,12 +147,52 @@ std::string PrmText(const ImageInfo& info) {
   return PrmFirstLine(info) + "\r\n" + PrmSecondLine + "\r\n" + static_cast<char>(PrmEndByte);
 }
 
+// A .prm is rewritten only as far as this; a longer one whose first line
+// must grow is refused.
+constexpr int64_t LargestPrmRewrite = 1 << 20;
+
+// Sets the character at `column` of the first line (ending at `lineEnd`) to
+// `onChar` or `offChar`, but only when what the text says differs from `on`;
+// a line too short for the column is padded with spaces in front of its end.
+void PutPrmField(std::string& text, size_t& lineEnd, size_t column, bool on, char onChar, char offChar) {
+  const bool now = lineEnd > column && text[column] == onChar;
+  if (now == on) return;
+  if (lineEnd > column) {
+    text[column] = on ? onChar : offChar;
+    return;
+  }
+  text.insert(lineEnd, std::string(column - lineEnd, ' ') + onChar);
+  lineEnd = column + 1;
+}
+
+// The record's mirroring and battery laid over the characters of the .prm's
+// first line; every other byte (the other columns and lines, comments, the
+// end byte) stays, and only characters that change are written.
+bool LayFieldsOverPrm(const ImageInfo& info, ByteFile& file, int64_t size) {
+  std::string text(static_cast<size_t>(std::min(size, LargestPrmRewrite)), '\0');
+  int32_t read = 0;
+  SeekFile(file, 0);
+  ReadBytes(file, &text[0], static_cast<int32_t>(text.size()), &read);
+  if (file.Failed || read != static_cast<int32_t>(text.size())) return false;
+  const size_t lineEndAt = std::min(text.find_first_of("\r\n"), text.size());
+  size_t lineEnd = lineEndAt;
+  PutPrmField(text, lineEnd, PrmMirroringColumn, info.Mirroring != 0, 'V', 'H');
+  PutPrmField(text, lineEnd, PrmBatteryColumn, info.Battery, 'E', ' ');
+  if (lineEnd != lineEndAt && size > LargestPrmRewrite) return false;
+  return WriteDifferingBytes(file, 0, text.data(), static_cast<int32_t>(text.size()));
+}
+
+// A new .prm gets the whole text; an existing one only its fields.
 bool WritePrmFile(const ImageInfo& info, ByteFile& file) {
+  if (!IsNewFile(file)) {
+    const int64_t size = FileSizeOf(file);
+    return !file.Failed && LayFieldsOverPrm(info, file, size);
+  }
   const std::string text = PrmText(info);
-  const int32_t size = static_cast<int32_t>(text.size());
+  const int32_t length = static_cast<int32_t>(text.size());
   int32_t written = 0;
-  WriteBytes(file, text.data(), size, &written);
-  return written == size && !FileErrorPending();
+  WriteBytes(file, text.data(), length, &written);
+  return written == length && !FileErrorPending();
 }
 
 std::string SetFormatText(const ImageInfo&) { return "Pasofami split"; }

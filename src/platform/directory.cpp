@@ -29,6 +29,7 @@ bool FindFirstFile(DirectorySearch& search, std::string& name) {
   EndSearch(search);
   search.Next = 0;
   search.Holding = HoldDirectory("");
+  search.Unreadable = !search.Holding;
   return FindNextFile(search, name);
 }
 

@@ -22,10 +22,12 @@ struct DirectorySearch {
 
   bool Holding = false;  // the held listing is this search's
   size_t Next = 0;       // index of the held entry FindNextFile looks at first
+  bool Unreadable = false;  // the directory could not be read
 };
 
 // Reads the current directory into `search` and returns its first name in
-// `name`. False when there is none (or the directory cannot be read).
+// `name`. False when there is none, or when the directory cannot be read
+// (Unreadable then).
 bool FindFirstFile(DirectorySearch& search, std::string& name);
 // The next name of the search; false after the last, when the listing is let go.
 bool FindNextFile(DirectorySearch& search, std::string& name);

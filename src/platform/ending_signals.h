@@ -13,7 +13,7 @@ void PrepareEndingSignals();
 
 // The ending signals wait while a temporary file is made, put in place or
 // removed together with its note, so that the noted names are the ones
-// that exist.
+// that exist, and while a run puts several files in place. Holds nest.
 void HoldEndingSignals();
 void ReleaseEndingSignals();
 

@@ -200,6 +200,46 @@ FileError EraseFileByName(const std::string& name) {
   return FileOk;
 }
 
+FileError KeepUnderHiddenName(const std::string& target, std::string& hidden) {
+  hidden.clear();
+  FileSystem& files = FileSystemInUse();
+  FileStatus status;
+  FileError error = files.Stat(target, Links::DoNotFollow, status);
+  if (error == FileNotFound) return FileOk;
+  if (error != FileOk) return error;
+  // An empty file of our own reserves the name; the old file replaces it.
+  std::string reserved;
+  FileHandle handle;
+  if ((error = CreateTemporaryFile(target, reserved, handle, status)) != FileOk) return error;
+  files.Close(handle);
+  HoldEndingSignals();
+  ForgetTemporaryFile(reserved);
+  error = files.Rename(target, reserved);
+  ReleaseEndingSignals();
+  if (error != FileOk) {
+    if (files.Erase(reserved) == FileOk) NoteEntryRemoved(reserved);
+    return error;
+  }
+  NoteEntryRemoved(target);
+  hidden = reserved;
+  return FileOk;
+}
+
+FileError PutBackHiddenFile(const std::string& hidden, const std::string& target) {
+  const FileError error = FileSystemInUse().Rename(hidden, target);
+  if (error == FileOk) {
+    NoteEntryRemoved(hidden);
+    NoteEntryMade(target);
+  }
+  return error;
+}
+
+FileError EraseHiddenFile(const std::string& hidden) {
+  const FileError error = FileSystemInUse().Erase(hidden);
+  if (error == FileOk) NoteEntryRemoved(hidden);
+  return error;
+}
+
 bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {
   if (name.empty()) return false;
   FileStatus status;

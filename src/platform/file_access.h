@@ -45,6 +45,16 @@ FileError EraseTemporaryFile(const std::string& temporary);
 // Erases a regular file by name; a read-only file is refused.
 FileError EraseFileByName(const std::string& name);
 
+// The old file of a name that a run is about to replace or remove: moved to
+// a new hidden name beside it (a name made as CreateTemporaryFile makes one,
+// but not noted, so that no ending signal removes it), to be put back
+// (PutBackHiddenFile) when a later step of the run fails, and erased
+// (EraseHiddenFile) once every step went through. `hidden` is "" and nothing
+// moves when nothing has the name `target` (as found on disk).
+FileError KeepUnderHiddenName(const std::string& target, std::string& hidden);
+FileError PutBackHiddenFile(const std::string& hidden, const std::string& target);
+FileError EraseHiddenFile(const std::string& hidden);
+
 // The name as found on disk: each component that does not exist exactly is
 // looked up in its directory without regard to case (A-Z against a-z); the
 // exact name wins, else the first match in byte order. Components without a

@@ -1,5 +1,7 @@
 // Saving the edited image: the title where its layout keeps it, then the
-// header through the header writer.
+// header through the header writer, each file changed in place and only
+// where the user changed something.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/paths.h"
+#include "platform/ending_signals.h"
 #include "platform/file_access.h"
 #include "platform/file_system.h"
 #include "screen/dialogs.h"
@@ -56,27 +59,36 @@ bool LoadedShort(const ImageInfo& image) {
   return InesMissingBytes(loaded) > 0;
 }
 
+// The user changed the title (a new one typed, or the title removed, which
+// clears the block) since the file was loaded or last saved.
+bool TitleChanged(const ImageInfo& image, const ImageInfo& asSaved) {
+  return image.Title != asSaved.Title || std::memcmp(image.TitleBlock, asSaved.TitleBlock, TitleBlockSize) != 0;
+}
+
 // The title block goes where it writes over no data (InesTitlePlace); removing
 // the title cuts the file there. `HasTitle` still tells whether the file ends
-// in a title block (as loaded, or as the last save left it). An untitled image
-// keeps its length, but for the zeros a trainer switched on needs to be
-// declared whole. A file loaded short of its ROM keeps its length always, so
-// no title is added to it. A title the loader would not find again (NES 2.0
-// miscellaneous ROM, say), one for a short file, or one whose write fails,
-// is not written: false then, and nothing has changed.
-bool StoreInesTitle(const ImageInfo& image, ByteFile& file) {
-  const bool writing = !image.Title.empty();
-  const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
-  if (!writing && !image.HasTitle && !extending) return true;
-  if (LoadedShort(image)) return !writing;
+// in a title block (as loaded, or as the last save left it). A title the user
+// did not change stays where it is, unless the declared data now reaches
+// into it; an untitled image keeps its length, but for the zeros a trainer
+// switched on needs to be declared whole. A file loaded short of its ROM
+// keeps its length always, so no title is added to it. A title the loader
+// would not find again (NES 2.0 miscellaneous ROM, say), one for a short
+// file, or one whose write fails, is not written: false then.
+bool StoreInesTitle(const ImageInfo& image, ByteFile& file, bool titleChanged) {
   const int64_t size = FileSizeOf(file);
-  const int64_t place = InesTitlePlace(image, size - (image.HasTitle ? TitleBlockSize : 0));
-  if (writing && !InesSizeShowsTitle(image, place + TitleBlockSize)) return false;
+  const int64_t titleAt = size - (image.HasTitle ? TitleBlockSize : 0);
+  const int64_t place = InesTitlePlace(image, titleAt);
+  const bool writing = !image.Title.empty() && (titleChanged || place != titleAt);
+  const bool removing = image.Title.empty() && titleChanged && image.HasTitle;
+  const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
+  if (LoadedShort(image)) return !writing;
+  if (!image.Title.empty() && !InesSizeShowsTitle(image, place + TitleBlockSize)) return false;
+  if (!writing && !removing && !extending) return true;
   if (extending && place <= size) return true;
   if (writing) return WriteOrPutBack(file, place, image.TitleBlock, TitleBlockSize);
   SeekFile(file, place);
   TruncateFile(file);  // past the end this adds zeros
-  return true;
+  return !file.Failed;
 }
 
 // No image (which the editor never opens) has no title to keep apart.
@@ -85,54 +97,78 @@ TitleKeeping TitleKeepingOf(const ImageInfo& image) {
   return module ? module->Title : TitleInHeader;
 }
 
-[[noreturn]] void FailSave(const std::vector<ByteFile*>& files = {}) { DiscardAndStop(files, SaveErrorText); }
-
 // iNES and FFE: the title and the header go through one handle, on the file
-// that was loaded.
-void SaveCompositeImage(ImageInfo& image) {
+// that was loaded, changed in place; when a step fails the steps before it
+// are undone. False when the save failed or was refused.
+bool SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
   ByteFile file;
   OpenFile(file, image.FileName, FileAccess::ReadWrite);
-  if (!IsOpen(file) || !IsLoadedFile(image, file.Opened)) FailSave({&file});
-  if (TitleKeepingOf(image) == TitleBehindData && !StoreInesTitle(image, file)) FailSave({&file});
-  image.HasTitle = !image.Title.empty();
-  if (FileErrorPending() || !WriteImageHeaderInto(image, file)) FailSave({&file});
-  FileStatus saved;
-  const bool known = FileStatusOf(file, saved);
-  CloseFile(file);
-  if (!known || file.Failed) FailSave();
-  image.Loaded = saved;
+  if (!IsOpen(file) || !IsLoadedFile(image, file.Opened)) {
+    DiscardFile(file);
+    return false;
+  }
+  KeepChanges(file);
+  const bool titleChanged = TitleChanged(image, asSaved);
+  const bool hadTitle = image.HasTitle;
+  bool saved = TitleKeepingOf(image) != TitleBehindData || StoreInesTitle(image, file, titleChanged);
+  if (titleChanged) image.HasTitle = !image.Title.empty();
+  saved = saved && !FileErrorPending() && WriteImageHeaderInto(image, file);
+  FileStatus now;
+  saved = saved && FileStatusOf(file, now);
+  if (saved) CloseFile(file);
+  if (!saved || file.Failed) {
+    UndoChanges(file);
+    if (IsOpen(file)) CloseFile(file);
+    image.HasTitle = hadTitle;
+    return false;
+  }
+  image.Loaded = now;
+  return true;
 }
 
-// A set: the .nam file (made anew, or erased without a title) and the .prm
-// file, made anew, take their names only once both are written whole.
-void SavePasofamiSet(ImageInfo& image, CompanionFiles& companions) {
+// A set: the .prm file and an existing .nam are changed in place, a new .nam
+// is made whole first, and a .nam whose title the user removed goes last;
+// all of it or none (PutInPlaceTogether). The .nam is touched only when the
+// title changed. False when the save failed or was refused.
+bool SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
   ByteFile loaded;
   OpenFile(loaded, image.FileName);
   const bool same = IsOpen(loaded) && IsLoadedFile(image, loaded.Opened);
   if (IsOpen(loaded)) CloseFile(loaded);
-  if (!same || !CompanionsUnchanged(companions)) FailSave();
+  if (!same || !CompanionsUnchanged(companions)) return false;
 
   const std::string titleFile = ResolveFileName(CompanionName(image.FileName, ".nam"));
+  FileStatus namStatus;
+  const bool namThere = StatusByName(titleFile, namStatus) && namStatus.Kind == FileKind::Regular;
+  const bool titleChanged = TitleChanged(image, asSaved);
   ByteFile nam;
   ByteFile prm;
-  std::vector<ByteFile*> files;
-  if (!image.Title.empty()) {
-    CreateFile(nam, titleFile);
-    WriteBytes(nam, image.TitleBlock, TitleBlockSize);
-    files.push_back(&nam);
+  FileMoves moves;
+  if (titleChanged && !image.Title.empty()) {
+    if (namThere) {
+      OpenFile(nam, titleFile, FileAccess::ReadWrite);
+      KeepChanges(nam);
+      WriteOrPutBack(nam, 0, image.TitleBlock, TitleBlockSize);
+      moves.Changed.push_back(&nam);
+    } else {
+      CreateFile(nam, titleFile);
+      WriteBytes(nam, image.TitleBlock, TitleBlockSize);
+      moves.Made.push_back(&nam);
+    }
+  } else if (titleChanged && namThere) {
+    moves.Removed.push_back(titleFile);
   }
-  image.HasTitle = !image.Title.empty();
-  CreateFile(prm, image.FileName);
-  files.push_back(&prm);
-  if (FileErrorPending() || !WriteImageHeaderInto(image, prm)) FailSave(files);
-  if (image.Title.empty() && FileExists(titleFile)) {
-    EraseFile(titleFile);
-    if (FileErrorPending()) FailSave(files);
-  }
-  if (PutFilesInPlace(files)) FailSave();
-  // A file's status time moves when it takes its name: seen again by name.
-  if (!StatusByName(image.FileName, image.Loaded)) FailSave();
+  OpenFile(prm, image.FileName, FileAccess::ReadWrite);
+  KeepChanges(prm);
+  moves.Changed.push_back(&prm);
+  if (FileErrorPending() || !WriteImageHeaderInto(image, prm)) prm.Failed = true;
+  if (!PutInPlaceTogether(moves).empty()) return false;
+  TakeFileError();
+  if (titleChanged) image.HasTitle = !image.Title.empty();
+  // A file's status time moves when it changes: seen again by name.
+  if (!StatusByName(image.FileName, image.Loaded)) return false;
   companions = SeeCompanionFiles(image);
+  return true;
 }
 
 }  // namespace
@@ -149,11 +185,17 @@ CompanionFiles SeeCompanionFiles(const ImageInfo& image) {
   return companions;
 }
 
-void SaveEditedImage(ImageInfo& image, CompanionFiles& companions) {
-  if (TitleKeepingOf(image) == TitleInTitleFile)
-    SavePasofamiSet(image, companions);
-  else
-    SaveCompositeImage(image);
+void SaveEditedImage(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
+  // No ending signal comes between the first change of a file and the last:
+  // a save ends whole or undone.
+  HoldEndingSignals();
+  const bool saved = TitleKeepingOf(image) == TitleInTitleFile ? SavePasofamiSet(image, asSaved, companions)
+                                                               : SaveCompositeImage(image, asSaved);
+  ReleaseEndingSignals();
+  if (!saved) {
+    TakeFileError();
+    ErrorBox(SaveErrorText);
+  }
 }
 
 }  // namespace cartola

@@ -154,8 +154,10 @@ CompanionFiles SeeCompanionFiles(const ImageInfo& image);
 
 // Stores the title where the layout keeps it, then the header, but only
 // into files that are still as the editor last saw them (image.Loaded, and
-// `companions` for a set); both are brought up to date. Ends the program
-// through the error box when anything fails. Sets HasTitle.
-void SaveEditedImage(ImageInfo& image, CompanionFiles& companions);
+// `companions` for a set); both are brought up to date. `asSaved` is the
+// record as the files hold it now: only what differs from it is written
+// (the title file only when the title changed). Ends the program through the
+// error box when anything fails, every file as it was. Sets HasTitle.
+void SaveEditedImage(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions);
 
 }  // namespace cartola

@@ -49,8 +49,10 @@ void EditTitle(ImageInfo& image) {
 }
 
 void AskRemoveTitle(ImageInfo& image) {
-  if (MessageBox("Confirm", "Are you sure you wish to delete the title on this image?", ButtonsYesNo))
+  if (MessageBox("Confirm", "Are you sure you wish to delete the title on this image?", ButtonsYesNo)) {
     image.Title.clear();
+    std::memset(image.TitleBlock, 0, TitleBlockSize);  // so the save sees a change even of an empty title
+  }
 }
 
 }  // namespace cartola

@@ -62,6 +62,7 @@ struct ListRun {
   std::vector<ListedImage> Images;  // the rows, written once the widest name is known
   std::string Texts;                // their names and titles
   int32_t Count = 0;
+  std::vector<std::string> Unreadable;  // files left out because they could not be read
   int ProgressRow = 0;  // window row of "Processing file... "
   int NameColumn = 0;   // window column just after it
 };
@@ -101,6 +102,14 @@ bool IsImageDataExtension(const std::string& extension) {
   return false;
 }
 
+// A failure to load that says the file is not there (a name without an
+// extension gets ".nes", which may name nothing, or no file) rather than
+// that a file there could not be read.
+bool NamesNoFile(FileError failure) {
+  return failure == FileNotFound || failure == BadName || failure == NotADirectory || failure == IsADirectory ||
+         failure == NotARegularFile;
+}
+
 // A list is never written over image data: a name that is easily mistyped
 // for the image to list ("l game.nes"), or one that matches an image or a
 // file of a set or a header file without regard to case, is refused before
@@ -108,9 +117,12 @@ bool IsImageDataExtension(const std::string& extension) {
 void RefuseListOverImage(const ListRun& run) {
   ImageInfo info;
   info.FileName = run.ListName;
-  const bool loaded = LoadImageFile(info);
+  FileError failure = FileOk;
+  const bool loaded = LoadImageFile(info, &failure);
   TakeFileError();
   if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
+  // A file there that cannot be read may be an image: it is not written over.
+  if (!loaded && !NamesNoFile(failure)) ErrorBox("Cannot open file: " + info.FileName);
   // A name found without regard to case keeps its extension but for case.
   if (!IsImageDataExtension(PathExt(run.ListName))) return;
   const std::string stored = ResolveFileName(run.ListName);
@@ -139,12 +151,20 @@ void ShowEntryName(const ListRun& run, const std::string& entryName) {
   PaintIfDue();
 }
 
+// A file there that could not be read is left out and named at the end.
+void NoteUnreadable(ListRun& run, const std::string& name) {
+  if (std::find(run.Unreadable.begin(), run.Unreadable.end(), name) == run.Unreadable.end())
+    run.Unreadable.push_back(name);
+}
+
 void ListEntry(ListRun& run, const std::string& entryName) {
   ShowEntryName(run, entryName);
   ImageInfo info;
   info.FileName = entryName;
-  bool loaded = LoadImageInfo(info, DefaultImageExtension);
-  TakeFileError();  // whatever the loader met, the entry is simply passed over
+  FileError failure = FileOk;
+  bool loaded = LoadImageInfo(info, DefaultImageExtension, &failure);
+  TakeFileError();
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run, info.FileName);
   if (!loaded || info.Format == FormatNone) return;
   ++run.Count;
   ListedImage image;
@@ -178,6 +198,7 @@ void WriteList(ListRun& run) {
   DirectorySearch search;
   std::string entryName;
   bool found = FindFirstFile(search, entryName);
+  if (search.Unreadable) DiscardAndStop({&run.File.File}, "Cannot read directory: .");
   // Room for every entry of the directory at once: pages never written are
   // never taken, and growing a large store would copy it, holding the old
   // one beside the new for a moment.
@@ -218,7 +239,9 @@ void PutListInPlace(ListRun& run) {
   } else {
     WriteText("List complete. Added " + std::to_string(run.Count) + " images to list.");
   }
-  EndTool(12);
+  for (const std::string& name : run.Unreadable)
+    ReportNotice(StandardErrorLine("cannot read " + name + "; it is not in the list"));
+  EndTool(12, run.Unreadable.empty() ? ExitDone : ExitFailed);
 }
 
 [[noreturn]] void RunList(ListStyle style, const std::string& listName) {

@@ -1,6 +1,7 @@
 // Tool s: an iNES or FFE image is cut into a Pasofami set beside it: .prg
 // (trainer and PRG ROM), .chr (CHR ROM), .nam (title block) and the .prm
-// parameter file, written last.
+// parameter file, written last. The whole set is written: a .chr or .nam
+// the new set lacks goes, and every name changes together or none does.
 #include "image/file_services.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
@@ -30,11 +31,20 @@ SetNames NamesOfSet(const std::string& fileName) {
 // pages of an image without PRG pages are not dropped.
 bool MakesChrFile(const ImageInfo& info) { return info.PrgPages != 0 || info.ChrPages != 0; }
 
-std::vector<std::string> FilesWritten(const ImageInfo& info, const SetNames& names) {
-  std::vector<std::string> files = {names.Prg, names.Prm};
-  if (MakesChrFile(info)) files.push_back(names.Chr);
-  if (info.HasTitle) files.push_back(names.Nam);
-  return files;
+// The companions of those names the new set lacks: an old one left there
+// would become part of the new set (an old title, old CHR data).
+std::vector<std::string> FilesRemoved(const ImageInfo& info, const SetNames& names) {
+  std::vector<std::string> removed;
+  if (!MakesChrFile(info)) removed.push_back(names.Chr);
+  if (!info.HasTitle) removed.push_back(names.Nam);
+  return removed;
+}
+
+// Before anything is made: a name to remove that holds what no run may
+// remove (a directory, a read-only file) stops the run.
+void RefuseUnremovable(const std::vector<std::string>& removed) {
+  for (const std::string& name : removed)
+    if (CheckReplaceable(name) != FileOk) ErrorBox("Cannot write target file: " + name);
 }
 
 const char* const SplitWarning =
@@ -51,9 +61,11 @@ void RunSplit(const std::string& fileName) {
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
   const SetNames names = NamesOfSet(info.FileName);
+  const std::vector<std::string> removed = FilesRemoved(info, names);
+  RefuseUnremovable(removed);
   ByteFile source;
   OpenFile(source, info.FileName);
-  RefuseWritingOverSource(info.FileName, {&source}, FilesWritten(info, names));
+  RefuseWritingOverSource(info.FileName, {&source}, {names.Prg, names.Chr, names.Nam, names.Prm});
 
   const bool fromInes = info.Format == FormatInes;
   ShowWorkScreen(fromInes ? "Split iCartola to Pasofami Format" : "Split FFE Image to Pasofami Format", info,
@@ -85,7 +97,7 @@ void RunSplit(const std::string& fileName) {
   CreateFile(prm, names.Prm);
   created.push_back(&prm);
   WriteTargetHeader(info, prm, FormatPasofami);
-  PutTargetsInPlace(created);
+  PutTargetsInPlace(created, removed);
   FillProgressBar();
   WarnOfLostNes2Fields(info, "Pasofami set");
   MessageBox("Warning!", SplitWarning, ButtonOk);

@@ -6,11 +6,11 @@
 
 namespace cartola {
 
-void EndTool(int cursorRow) {
+void EndTool(int cursorRow, int exitCode) {
   ResetScreenWindow();
   SetTextAttribute(0x07);
   MoveCursor(1, cursorRow);
-  StopProgram(0);
+  StopProgram(exitCode);
 }
 
 }  // namespace cartola

@@ -79,10 +79,10 @@ void RefuseShortSource(int64_t copied, int64_t declared, const std::string& sour
   DiscardAndStop(targets, "Source file is shorter than its header: " + source);
 }
 
-void PutTargetsInPlace(const std::vector<ByteFile*>& targets) {
-  const ByteFile* failed = PutFilesInPlace(targets);
-  TakeFileError();  // the failure is told by the file; the screen goes on
-  if (failed) ErrorBox("Cannot write target file: " + failed->Name);
+void PutTargetsInPlace(const std::vector<ByteFile*>& targets, const std::vector<std::string>& removed) {
+  const std::string failed = PutInPlaceTogether({targets, removed, {}});
+  TakeFileError();  // the failure is told by the name; the screen goes on
+  if (!failed.empty()) ErrorBox("Cannot write target file: " + failed);
 }
 
 void WarnOfLostNes2Fields(const ImageInfo& info, const std::string& layout) {

@@ -59,12 +59,11 @@ void RefuseShortSource(int64_t copied, int64_t declared, const std::string& sour
 // stops with `message`.
 [[noreturn]] void DiscardAndStop(const std::vector<ByteFile*>& files, const std::string& message);
 
-// The end of a tool's work on new files. When any of them failed (a full
-// disk, say), every one is removed and the tool stops with
-// "Cannot write target file: " + the name of the first that failed.
-// Otherwise each takes its name, in order; a rename that fails is reported
-// the same way, and the files after it are removed.
-void PutTargetsInPlace(const std::vector<ByteFile*>& targets);
+// The end of a tool's work on new files: they take their names and the
+// `removed` names go, all or none (PutInPlaceTogether). When any failed (a
+// full disk, a rename refused), every name is as it was and the tool stops
+// with "Cannot write target file: " + the name of the file that failed.
+void PutTargetsInPlace(const std::vector<ByteFile*>& targets, const std::vector<std::string>& removed = {});
 
 // Before the tool ends: a warning box when the source's NES 2.0 fields have
 // no place in the new layout (`layout` names it). Piped, the end of input

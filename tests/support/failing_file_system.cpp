@@ -10,13 +10,30 @@ void FailingFileSystem::FailAfter(FileCall call, int okCalls, FileError error) {
   Faults[static_cast<size_t>(call)] = {okCalls < 0 ? -1 : okCalls, error};
 }
 
+void FailingFileSystem::FailOnce(FileCall call, int okCalls, FileError error) {
+  Faults[static_cast<size_t>(call)] = {okCalls < 0 ? -1 : okCalls, error, true};
+}
+
+void FailingFileSystem::FailRenamesOf(const std::string& name, FileError error) {
+  PinnedName = name;
+  PinnedError = error;
+}
+
+bool FailingFileSystem::Pinned(const std::string& path) const {
+  if (PinnedName.empty()) return false;
+  return path.size() >= PinnedName.size() && path.compare(NameStart(path), std::string::npos, PinnedName) == 0;
+}
+
 int FailingFileSystem::Calls(FileCall call) const { return Made[static_cast<size_t>(call)]; }
 
 FileError FailingFileSystem::Injected(FileCall call) {
   const size_t index = static_cast<size_t>(call);
   ++Made[index];
   Fault& fault = Faults[index];
-  if (fault.OkLeft == 0) return fault.Error;
+  if (fault.OkLeft == 0) {
+    if (fault.Once) fault.OkLeft = -1;
+    return fault.Error;
+  }
   if (fault.OkLeft > 0) --fault.OkLeft;
   return FileOk;
 }
@@ -83,11 +100,13 @@ FileError FailingFileSystem::CheckReadable(const std::string& path) {
 
 FileError FailingFileSystem::Erase(const std::string& path) {
   if (FileError error = Injected(FileCall::Erase)) return error;
+  if (Pinned(path)) return PinnedError;
   return Inner.Erase(path);
 }
 
 FileError FailingFileSystem::Rename(const std::string& from, const std::string& to) {
   if (FileError error = Injected(FileCall::Rename)) return error;
+  if (Pinned(from) || Pinned(to)) return PinnedError;
   return Inner.Rename(from, to);
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "platform/file_system.h"
 
@@ -30,6 +31,12 @@ class FailingFileSystem final : public FileSystem {
   // of the handle, as a system's close does). A negative count lets every
   // call through again.
   void FailAfter(FileCall call, int okCalls, FileError error = DiskFull);
+  // The same, but only the one call after `okCalls` fails; later ones go
+  // through again (a rename refused once, the next one, back, allowed).
+  void FailOnce(FileCall call, int okCalls, FileError error = DiskFull);
+  // Every rename from or to, and every erase of, a path whose last
+  // component is `name` fails (an immutable file, a bind mount); "" for none.
+  void FailRenamesOf(const std::string& name, FileError error = AccessDenied);
   // Calls of `call` made while installed, the failed ones included.
   int Calls(FileCall call) const;
 
@@ -55,7 +62,9 @@ class FailingFileSystem final : public FileSystem {
   struct Fault {
     int OkLeft = -1;  // calls still to go through; -1: no fault
     FileError Error = DiskFull;
+    bool Once = false;
   };
+  bool Pinned(const std::string& path) const;
   // Counts the call; the error it is to fail with, or FileOk to go through.
   FileError Injected(FileCall call);
 
@@ -63,6 +72,8 @@ class FailingFileSystem final : public FileSystem {
   FileSystem* Replaced;
   std::array<Fault, FileCallCount> Faults{};
   std::array<int, FileCallCount> Made{};
+  std::string PinnedName;
+  FileError PinnedError = AccessDenied;
 };
 
 }  // namespace cartola

@@ -100,6 +100,8 @@ void OnStop(int) {
   errno = savedErrno;
 }
 
+int HoldDepth = 0;  // holds of the ending signals not yet released
+
 void RemoveTemporaryFile(const char* name) { unlink(name); }
 
 void OnEndingSignal(int signalNumber) {
@@ -145,14 +147,17 @@ bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 void PrepareEndingSignals() { signal(SIGXFSZ, SIG_IGN); }
 
 // The crash signals stay deliverable: one raised while held would not wait.
+// Holds nest: the signals come again with the last release.
 void HoldEndingSignals() {
   InstallHandlers();
+  if (HoldDepth++ > 0) return;
   sigset_t set = EndingSignalSet();
   for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&set, crash);
   sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
 void ReleaseEndingSignals() {
+  if (HoldDepth == 0 || --HoldDepth > 0) return;
   const sigset_t set = EndingSignalSet();
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
