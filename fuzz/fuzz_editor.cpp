@@ -104,18 +104,24 @@ ChangedBits ChangedFieldBits(const ImageInfo& loaded, const ImageInfo& saved) {
 
 // Every byte of `before` is in `after` at its offset, its bits outside
 // `bits` unchanged; a byte whose every bit may change may also be cut off.
+// The stretches between changed bytes are compared whole (images are large).
 bool KeepsUnchangedBits(const FuzzBytes& before, const FuzzBytes& after, const std::map<int64_t, uint8_t>& bits,
                         size_t from = 0) {
-  for (size_t i = from; i < before.size(); ++i) {
-    const auto found = bits.find(static_cast<int64_t>(i));
-    const uint8_t free = found == bits.end() ? 0 : found->second;
-    if (i >= after.size()) {
-      if (free != 0xFF) return false;
-      continue;
-    }
-    if (((static_cast<uint8_t>(after[i]) ^ static_cast<uint8_t>(before[i])) & ~free) != 0) return false;
+  auto sameStretch = [&](size_t start, size_t end) {
+    return start >= end || (after.size() >= end && after.compare(start, end - start, before, start, end - start) == 0);
+  };
+  size_t next = from;
+  for (const auto& [offset, free] : bits) {
+    const size_t at = static_cast<size_t>(offset);
+    if (at < next) continue;
+    if (at >= before.size()) break;
+    if (!sameStretch(next, at)) return false;
+    if (at >= after.size() ? free != 0xFF
+                           : ((static_cast<uint8_t>(after[at]) ^ static_cast<uint8_t>(before[at])) & ~free) != 0)
+      return false;
+    next = at + 1;
   }
-  return true;
+  return sameStretch(next, before.size());
 }
 
 // A .prm keeps every character but those of the changed fields; a field past
