@@ -147,6 +147,44 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
   }
 }
 
+// A move of the item writes only the rows it changes: the screen, the marked
+// row, cursor and colour are those of the form drawn whole for the new item.
+TEST_F(Editor, MovingTheItemLeavesTheFormAsDrawnWhole) {
+  struct Drawn {
+    std::string Screen, Plain;
+    int X, Y;
+    uint8_t Attr;
+    bool operator==(const Drawn& o) const {
+      return Screen == o.Screen && Plain == o.Plain && X == o.X && Y == o.Y && Attr == o.Attr;
+    }
+  };
+  auto draw = [](const ImageInfo& image, int item, int shownItem) {
+    StartInProcess({"e", "game.nes"});
+    ShowBanner("Edit a Cartola", 21);
+    if (shownItem != 0) DrawEditForm(image, shownItem);
+    DrawEditForm(image, item, shownItem);
+    return Drawn{std::string(reinterpret_cast<const char*>(ScreenMemory()), ScreenBytes), ScreenAsPlainText(),
+                 CursorX(), CursorY(), TextAttribute()};
+  };
+  for (ImageFormat format : {FormatInes, FormatFfe, FormatPasofami}) {
+    SCOPED_TRACE(format);
+    ImageInfo image;
+    image.FileName = "game.nes";
+    image.Format = format;
+    image.PrgPages = 2;
+    image.ChrPages = 1;
+    image.Mapper = 4;
+    image.Title = "A title";
+    image.HasTitle = true;
+    for (int from = ItemTitle; from <= ItemExitWithoutSave; from = ItemBelow(from, image)) {
+      for (int to : {ItemBelow(from, image), ItemAbove(from, image)}) {
+        EXPECT_TRUE(draw(image, to, from) == draw(image, to, 0)) << "from " << from << " to " << to;
+      }
+      if (ItemBelow(from, image) == ItemTitle) break;
+    }
+  }
+}
+
 TEST_F(Editor, EndingLeavesFormMessageAndCursorBelowFrame) {
   WriteFileBytes("game.nes", MakeInes(InesFixture{}));
   Edit("game.nes", Down);  // then Esc

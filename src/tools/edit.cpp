@@ -1,5 +1,5 @@
-// Tool e: the interactive header editor. The form is drawn again before
-// every key; nothing reaches a file before the user saves.
+// Tool e: the interactive header editor. The form is drawn again after every
+// key that changed it; nothing reaches a file before the user saves.
 #include <string>
 
 #include "image/file_services.h"
@@ -66,18 +66,20 @@ void LeaveWithoutSave(const EditSession& session) {
   EndEditor(session.SavedOnce && !unsaved);
 }
 
-void HandleExtendedKey(EditSession& session, uint8_t scan) {
+// True when the key may have changed the record or the screen beyond which
+// item is chosen.
+bool HandleExtendedKey(EditSession& session, uint8_t scan) {
   ImageInfo& image = session.Image;
   int& item = session.Item;
   switch (scan) {
-    case ScanDown: item = ItemBelow(item, image); break;
-    case ScanUp: item = ItemAbove(item, image); break;
-    case ScanRight: StepItem(image, item, +1); break;
-    case ScanLeft: StepItem(image, item, -1); break;
+    case ScanDown: item = ItemBelow(item, image); return false;
+    case ScanUp: item = ItemAbove(item, image); return false;
+    case ScanRight: StepItem(image, item, +1); return true;
+    case ScanLeft: StepItem(image, item, -1); return true;
     case ScanDelete:
       if (item == ItemTitle) AskRemoveTitle(image);
-      break;
-    default: break;
+      return item == ItemTitle;
+    default: return false;
   }
 }
 
@@ -101,15 +103,23 @@ void RunEdit(const std::string& fileName) {
   session.AsSaved = session.Image;
   session.Companions = SeeCompanionFiles(session.Image);
   ShowBanner("Edit a Cartola", 21);
+  // The item the form on the screen shows chosen, its record unchanged since;
+  // 0 when the form must be drawn whole. A key passed over leaves the form as
+  // it is, and a move of the item writes only the rows it changes.
+  int shownItem = 0;
   for (;;) {
-    DrawEditForm(session.Image, session.Item);
+    if (shownItem != session.Item) DrawEditForm(session.Image, session.Item, shownItem);
+    shownItem = session.Item;
     uint8_t key = ReadKey();
-    if (key == KeyExtended)
-      HandleExtendedKey(session, ReadKey());
-    else if (key == KeyEnter || key == KeySpace)
+    if (key == KeyExtended) {
+      if (HandleExtendedKey(session, ReadKey())) shownItem = 0;
+    } else if (key == KeyEnter || key == KeySpace) {
       ChooseItem(session);
-    else if (key == KeyEsc)
+      shownItem = 0;
+    } else if (key == KeyEsc) {
       LeaveWithoutSave(session);
+      shownItem = 0;
+    }
   }
 }
 

@@ -48,10 +48,10 @@ void DrawActionRows(int item) {
 
 }  // namespace
 
-void DrawEditForm(const ImageInfo& image, int item) {
+void DrawEditForm(const ImageInfo& image, int item, int shownItem) {
   MarkCellInText(0, 0);
   MoveCursor(1, 3);
-  ShowImageInfo(image, item);
+  ShowImageInfo(image, item, shownItem);
   WriteLine();
   DrawActionRows(item);
   SetTextColor(ColourWhite);

@@ -58,8 +58,10 @@ bool EditsDiffer(const ImageInfo& now, const ImageInfo& before);
 // --- Screens (edit_form.cpp, edit_title.cpp) ---------------------------------
 
 // Draws the whole form in the banner's window: table, action rows, help row.
-// Leaves the cursor at the end of the help text, white on blue.
-void DrawEditForm(const ImageInfo& image, int item);
+// Leaves the cursor at the end of the help text, white on blue. `shownItem`
+// non-zero: the form of this same record is on the screen with that item
+// chosen, and only the table rows of the two items are written again.
+void DrawEditForm(const ImageInfo& image, int item, int shownItem = 0);
 
 // The title dialog: a non-empty line becomes the new title.
 void EditTitle(ImageInfo& image);
