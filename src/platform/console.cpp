@@ -263,6 +263,11 @@ void WriteCharacters(const std::string& text) {
   for (char ch : text) PlaceCharacter(static_cast<uint8_t>(ch));
 }
 
+void WriteRepeated(uint8_t ch, int count) {
+  if (FileErrorPending()) return;
+  for (int i = 0; i < count; ++i) WriteByte(ch);
+}
+
 void WriteLine(const std::string& text) {
   if (FileErrorPending()) return;
   WriteText(text);
