@@ -21,9 +21,10 @@ using namespace cartola;
 namespace {
 
 // The writers that still rewrite more than the changed fields: an FFE header
-// write lays the standard bytes 0 to 383 over the loaded ones, and a set's
-// save writes the whole .prm anew and a .nam whenever it saves. Once they
-// keep every loaded byte, switch these on and the check covers those bytes.
+// write lays the standard bytes 0 to 383 over the loaded ones (and zeroes
+// the rest of a file shorter than the header), and a set's save writes the
+// whole .prm anew and a .nam whenever it saves. Once they keep every loaded
+// byte, switch these on and the check covers those bytes.
 constexpr bool FfeWriteKeepsLoadedHeader = false;
 constexpr bool SetSaveKeepsLoadedFiles = false;
 
@@ -159,7 +160,9 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
     FuzzCheck(KeepsUnchangedBits(image, after, bits),
               "an edit changed iNES bits outside the changed fields");
   } else if (loaded.Format == FormatFfe) {
-    const size_t from = FfeWriteKeepsLoadedHeader ? 0 : FfeTitleOffset;
+    // Today's writer also zeroes the part of a title block that a file
+    // shorter than the header holds (no title to the loader).
+    const size_t from = FfeWriteKeepsLoadedHeader ? 0 : image.size() < FfeHeaderSize ? FfeHeaderSize : FfeTitleOffset;
     FuzzCheck(KeepsUnchangedBits(image, after, changed.Bits[PartLoaded], from),
               "an edit changed FFE bytes outside the changed fields");
   } else if (loaded.Format == FormatPasofami && SetSaveKeepsLoadedFiles) {
