@@ -1,22 +1,168 @@
 // The editor driven by an arbitrary key script over an arbitrary image: an
 // iNES or FFE file, or a Pasofami set. It must always end; without Enter or
 // Space it cannot save, so then no file may change; a file beside the image
-// never changes; and the ROM data is never touched: an iNES image keeps all
-// its data whatever its new header describes, an FFE image everything
-// behind its header, a set its .prg and .chr files; an iNES title block goes
-// behind the data, never over it. An FFE header keeps its bytes before the
-// title block, a .prm every byte but its fields' characters.
+// never changes; the ROM data is never touched (an iNES image keeps all its
+// data whatever its new header describes, an FFE image everything behind its
+// header, a set its .prg and .chr files); and in every file the edit wrote,
+// every bit outside the places of the fields that changed is as loaded.
 #include <algorithm>
+#include <map>
 
 #include "fuzz_support.h"
+#include "image/image_formats.h"
 #include "image/image_info.h"
 #include "image/ines_layout.h"
+#include "image/layouts.h"
 #include "platform/stop.h"
 #include "tools/tools.h"
 
 using namespace cartola;
 
 namespace {
+
+const ImageField AllFields[] = {
+    FieldTitle,   FieldPrgRom,  FieldChrRom,   FieldMirroring,  FieldMapper,       FieldBattery,
+    FieldTrainer, FieldFourScreen, FieldSubmapper, FieldPrgRam, FieldPrgNvram,     FieldChrRam,
+    FieldChrNvram, FieldTiming, FieldConsoleType, FieldConsoleDetail, FieldMiscRoms, FieldExpansionDevice,
+};
+
+// What the record says of a field, as text: two records differ in the field
+// exactly when these differ.
+std::string FieldValue(const ImageInfo& info, ImageField field) {
+  const Nes2Fields& n = info.Nes2Info;
+  auto number = [](int64_t a, int64_t b = 0) { return std::to_string(a) + "/" + std::to_string(b); };
+  switch (field) {
+    case FieldTitle:
+      return info.HasTitle ? std::string(reinterpret_cast<const char*>(info.TitleBlock), TitleBlockSize) : "-";
+    case FieldPrgRom: return number(info.PrgPages, n.PrgRomBytes);
+    case FieldChrRom: return number(info.ChrPages, n.ChrRomBytes);
+    case FieldMirroring: return number(info.Mirroring);
+    case FieldMapper: return number(info.Mapper);
+    case FieldBattery: return number(info.Battery);
+    case FieldTrainer: return number(info.Trainer);
+    case FieldFourScreen: return number(info.FourScreen);
+    case FieldSubmapper: return number(n.Submapper);
+    case FieldPrgRam: return number(n.PrgRamBytes);
+    case FieldPrgNvram: return number(n.PrgNvramBytes);
+    case FieldChrRam: return number(n.ChrRamBytes);
+    case FieldChrNvram: return number(n.ChrNvramBytes);
+    case FieldTiming: return number(n.Timing);
+    case FieldConsoleType: return number(n.ConsoleType);
+    case FieldConsoleDetail: return number(n.ConsoleDetail);
+    case FieldMiscRoms: return number(n.MiscRoms);
+    case FieldExpansionDevice: return number(n.ExpansionDevice);
+  }
+  return "";
+}
+
+std::vector<FieldPlace> PlacesOf(const ImageInfo& info, ImageField field) {
+  std::vector<FieldPlace> found;
+  const ImageFormatModule* module = FormatModuleOf(info.Format);
+  if (!module) return found;
+  for (const FieldPlace& place : module->FieldPlaces(info))
+    if (place.Field == field) found.push_back(place);
+  return found;
+}
+
+bool SamePlaces(const std::vector<FieldPlace>& a, const std::vector<FieldPlace>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FieldPlace& x, const FieldPlace& y) {
+    return x.Part == y.Part && x.Offset == y.Offset && x.Length == y.Length && x.Mask == y.Mask;
+  });
+}
+
+// The bits an edit may change in each part: those of the places (as loaded
+// and as saved) of every field whose value or place changed. A field that
+// moved (an iNES title block behind a new ROM end) counts as changed.
+struct ChangedBits {
+  std::map<int64_t, uint8_t> Bits[2];  // by ImagePart, then offset
+  bool TouchesPart[2] = {};
+  int64_t FirstOffset[2] = {INT64_MAX, INT64_MAX};
+};
+
+ChangedBits ChangedFieldBits(const ImageInfo& loaded, const ImageInfo& saved) {
+  ChangedBits changed;
+  for (ImageField field : AllFields) {
+    const std::vector<FieldPlace> before = PlacesOf(loaded, field), after = PlacesOf(saved, field);
+    if (FieldValue(loaded, field) == FieldValue(saved, field) && SamePlaces(before, after)) continue;
+    for (const auto* places : {&before, &after}) {
+      for (const FieldPlace& place : *places) {
+        changed.TouchesPart[place.Part] = true;
+        changed.FirstOffset[place.Part] = std::min(changed.FirstOffset[place.Part], place.Offset);
+        for (int32_t i = 0; i < place.Length; ++i) changed.Bits[place.Part][place.Offset + i] |= place.Mask;
+      }
+    }
+  }
+  return changed;
+}
+
+// Every byte of `before` is in `after` at its offset, its bits outside
+// `bits` unchanged; a byte whose every bit may change may also be cut off.
+// The stretches between changed bytes are compared whole (images are large).
+bool KeepsUnchangedBits(const FuzzBytes& before, const FuzzBytes& after, const std::map<int64_t, uint8_t>& bits,
+                        size_t from = 0) {
+  auto sameStretch = [&](size_t start, size_t end) {
+    return start >= end || (after.size() >= end && after.compare(start, end - start, before, start, end - start) == 0);
+  };
+  size_t next = from;
+  for (const auto& [offset, free] : bits) {
+    const size_t at = static_cast<size_t>(offset);
+    if (at < next) continue;
+    if (at >= before.size()) break;
+    if (!sameStretch(next, at)) return false;
+    if (at >= after.size() ? free != 0xFF
+                           : ((static_cast<uint8_t>(after[at]) ^ static_cast<uint8_t>(before[at])) & ~free) != 0)
+      return false;
+    next = at + 1;
+  }
+  return sameStretch(next, before.size());
+}
+
+// A .prm keeps every character but those of the changed fields; a field past
+// the end of a short first line may lengthen that line, and then the rest of
+// the file follows the longer line unchanged.
+bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& after, const ChangedBits& changed) {
+  if (after.size() == before.size()) return KeepsUnchangedBits(before, after, changed.Bits[PartLoaded]);
+  const size_t lineEnd = std::min(before.find_first_of("\r\n\x1a"), before.size());
+  if (after.size() < before.size() || changed.FirstOffset[PartLoaded] < static_cast<int64_t>(lineEnd) ||
+      !changed.TouchesPart[PartLoaded])
+    return false;
+  const FuzzBytes rest = before.substr(lineEnd);
+  return after.compare(0, lineEnd, before, 0, lineEnd) == 0 &&
+         after.compare(after.size() - rest.size(), rest.size(), rest) == 0;
+}
+
+void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const FuzzBytes& nam, bool namExisted,
+                        const std::string& name) {
+  const FuzzBytes after = ReadScratchFile(name);
+  if (loaded.Format == FormatNone) {
+    FuzzCheck(after == image, "the editor changed a file that is no image");
+    return;
+  }
+  ImageInfo saved;
+  saved.FileName = name;
+  if (!LoadImageFile(saved)) saved.Format = FormatNone;
+  FuzzCheck(saved.Format == loaded.Format, "an edit made the image another format");
+  const ChangedBits changed = ChangedFieldBits(loaded, saved);
+  if (loaded.Format == FormatInes) {
+    // An archaic header's bytes 7 to 15 are no fields: a header write clears them.
+    std::map<int64_t, uint8_t> bits = changed.Bits[PartLoaded];
+    if (loaded.Generation == InesArchaic && after != image) {
+      for (int64_t i = 7; i < InesHeaderSize; ++i) bits[i] = 0xFF;
+    }
+    FuzzCheck(KeepsUnchangedBits(image, after, bits),
+              "an edit changed iNES bits outside the changed fields");
+  } else if (loaded.Format == FormatFfe) {
+    FuzzCheck(KeepsUnchangedBits(image, after, changed.Bits[PartLoaded], 0),
+              "an edit changed FFE bytes outside the changed fields");
+  } else if (loaded.Format == FormatPasofami) {
+    FuzzCheck(PrmKeepsUnchangedText(image, after, changed), "an edit changed .prm characters outside the changed fields");
+    if (!changed.TouchesPart[PartTitleFile]) {
+      bool namExists = false;
+      const FuzzBytes namAfter = ReadScratchFile("game.nam", &namExists);
+      FuzzCheck(namExists == namExisted && namAfter == nam, "an edit changed the .nam but not the title");
+    }
+  }
+}
 
 // An iNES image keeps every byte of its data (all but a title block it ends
 // in), whatever the header now declares; only the title block and what lies
@@ -93,13 +239,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!LoadImageInfo(info, DefaultImageExtension)) info.Format = FormatNone;
   const FuzzBytes image = ReadScratchFile(name);
   const FuzzBytes prg = ReadScratchFile("game.prg"), chr = ReadScratchFile("game.chr");
+  bool namExisted = false;
+  const FuzzBytes nam = ReadScratchFile("game.nam", &namExisted);
   StartFuzzRun({"e", name}, keys);
   FuzzCheck(RunToStop([&] { RunEdit(name); }), "the editor did not stop");
   CheckRomData(info, image, name);
-  const FuzzBytes edited = ReadScratchFile(name);
-  if (info.Format == FormatFfe && image.size() >= 512)
-    FuzzCheck(edited.compare(0, 384, image, 0, 384) == 0, "the editor changed an FFE header byte before the title");
-  if (info.Format == FormatPasofami) CheckParameterFile(image, edited);
+  CheckUnchangedBits(info, image, nam, namExisted, name);
+  if (info.Format == FormatPasofami) CheckParameterFile(image, ReadScratchFile(name));
   FuzzCheck(ReadScratchFile("game.prg") == prg && ReadScratchFile("game.chr") == chr,
             "the editor changed a .prg or .chr file");
   FuzzCheck(ReadScratchFile("beside.nes") == before.front().second, "a file beside the image changed");

@@ -84,3 +84,10 @@ void FuzzCheck(bool condition, const char* what) {
 }
 
 }  // namespace cartola
+
+// ASan records the call stack of every allocation for its reports; the
+// editor and tools targets allocate for every key, and the default depth of
+// 30 frames was a quarter of their time. Two frames still name the caller;
+// replay a finding with ASAN_OPTIONS=malloc_context_size=30 for the full
+// stacks. The environment's ASAN_OPTIONS still override this.
+extern "C" const char* __asan_default_options() { return "malloc_context_size=2"; }

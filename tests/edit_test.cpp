@@ -157,6 +157,48 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
   }
 }
 
+// A move of the item writes only the rows it changes: the screen, the marked
+// row, cursor and colour are those of the form drawn whole for the new item.
+TEST_F(Editor, MovingTheItemLeavesTheFormAsDrawnWhole) {
+  struct Drawn {
+    std::string Screen, Plain;
+    int X, Y;
+    uint8_t Attr;
+    bool operator==(const Drawn& o) const {
+      return Screen == o.Screen && Plain == o.Plain && X == o.X && Y == o.Y && Attr == o.Attr;
+    }
+  };
+  auto draw = [](const ImageInfo& image, int item, int shownItem) {
+    StartInProcess({"e", "game.nes"});
+    ShowBanner("Edit a Cartola", EditBannerHeight(image));
+    if (shownItem != 0) DrawEditForm(image, shownItem);
+    DrawEditForm(image, item, false, shownItem);
+    return Drawn{std::string(reinterpret_cast<const char*>(ScreenMemory()), ScreenBytes), ScreenAsPlainText(),
+                 CursorX(), CursorY(), TextAttribute()};
+  };
+  const std::pair<ImageFormat, InesGeneration> kinds[] = {
+      {FormatInes, InesOne}, {FormatInes, InesNes2}, {FormatFfe, InesOne}, {FormatPasofami, InesOne}};
+  for (const auto& [format, generation] : kinds) {
+    SCOPED_TRACE(format * 10 + generation);
+    ImageInfo image;
+    image.FileName = "game.nes";
+    image.Format = format;
+    image.Generation = generation;
+    image.PrgPages = 2;
+    image.ChrPages = 1;
+    image.Mapper = 4;
+    image.Title = "A title";
+    image.HasTitle = true;
+    int from = ItemTitle;
+    do {
+      for (int to : {ItemBelow(from, image), ItemAbove(from, image)}) {
+        EXPECT_TRUE(draw(image, to, from) == draw(image, to, 0)) << "from " << from << " to " << to;
+      }
+      if (ItemBelow(from, image) == ItemTitle) break;
+    } while ((from = ItemBelow(from, image)) != ItemTitle);
+  }
+}
+
 TEST_F(Editor, EndingLeavesFormMessageAndCursorBelowFrame) {
   WriteFileBytes("game.nes", MakeInes(InesFixture{}));
   Edit("game.nes", Down);  // then Esc

@@ -50,6 +50,18 @@ uint8_t* CellAt(int column, int row) {
   return State.Screen + (row - 1) * ScreenColumns * 2 + (column - 1) * 2;
 }
 
+// The cursor's cell: the window lies on the screen and the cursor in the
+// window, so no bounds check is needed.
+uint8_t* CursorCell() { return CellAt(State.Window.Left + State.X - 1, State.Window.Top + State.Y - 1); }
+
+// `count` cells from `cell` on, blank in `attr`.
+void BlankCells(uint8_t* cell, int count, uint8_t attr) {
+  for (uint8_t* end = cell + count * 2; cell < end; cell += 2) {
+    cell[0] = Blank;
+    cell[1] = attr;
+  }
+}
+
 void ResetState(uint16_t startMode, uint8_t startAttr) {
   State = ConsoleState();
   State.StartMode = startMode;
@@ -72,9 +84,7 @@ void ScrollWindowUp() {
   for (int row = w.Top; row < w.Bottom; ++row) {
     std::memmove(CellAt(w.Left, row), CellAt(w.Left, row + 1), rowBytes);
   }
-  for (int column = w.Left; column <= w.Right; ++column) {
-    PutCell(column, w.Bottom, Blank, State.Attr);
-  }
+  BlankCells(CellAt(w.Left, w.Bottom), WindowWidth(), State.Attr);
 }
 
 void LineFeed() {
@@ -91,7 +101,9 @@ void PlaceCharacter(uint8_t ch) {
     State.X = 1;
     LineFeed();
   }
-  PutCell(CursorScreenColumn(), CursorScreenRow(), ch, State.Attr);
+  uint8_t* cell = CursorCell();
+  cell[0] = ch;
+  cell[1] = State.Attr;
   if (State.X < WindowWidth()) {
     ++State.X;
   } else {
@@ -253,6 +265,11 @@ void WriteCharacters(const std::string& text) {
   for (char ch : text) PlaceCharacter(static_cast<uint8_t>(ch));
 }
 
+void WriteRepeated(uint8_t ch, int count) {
+  if (FileErrorPending()) return;
+  for (int i = 0; i < count; ++i) WriteByte(ch);
+}
+
 void WriteLine(const std::string& text) {
   if (FileErrorPending()) return;
   WriteText(text);
@@ -262,20 +279,13 @@ void WriteLine(const std::string& text) {
 // Clearing is no text output: it goes on while a file error is pending.
 void ClearWindow() {
   const TextWindow& w = State.Window;
-  for (int row = w.Top; row <= w.Bottom; ++row) {
-    for (int column = w.Left; column <= w.Right; ++column) PutCell(column, row, Blank, State.Attr);
-  }
+  for (int row = w.Top; row <= w.Bottom; ++row) BlankCells(CellAt(w.Left, row), WindowWidth(), State.Attr);
   State.X = 1;
   State.Y = 1;
   State.WrapPending = false;
 }
 
-void ClearToEndOfRow() {
-  const int row = CursorScreenRow();
-  for (int column = CursorScreenColumn(); column <= State.Window.Right; ++column) {
-    PutCell(column, row, Blank, State.Attr);
-  }
-}
+void ClearToEndOfRow() { BlankCells(CursorCell(), WindowWidth() - State.X + 1, State.Attr); }
 
 // --- Keys, pauses, cursor shape ------------------------------------------------------
 

@@ -91,6 +91,9 @@ void WriteLine(const std::string& text = "");
 // included, is placed as its CP437 character, so no byte of it can move the
 // cursor or ring the bell.
 void WriteCharacters(const std::string& text);
+// WriteText of `count` copies of `ch` (a frame's rule, a blank run), with no
+// string made for them.
+void WriteRepeated(uint8_t ch, int count);
 
 void ClearWindow();      // blanks in the current attribute, cursor to (1, 1)
 void ClearToEndOfRow();  // from the cursor to the window's right edge

@@ -56,6 +56,14 @@ bool BoxAccepted(int x1, int y1, int x2, int y2) {
   return columnsOnScreen && rowsOnScreen && x2 - x1 >= 2 && y2 - y1 >= 2;
 }
 
+// A frame's row: `first`, `inner` copies of `middle`, then `last` (none
+// when 0), through the text output.
+void WriteFrameRow(char first, int inner, char middle, char last) {
+  WriteRepeated(static_cast<uint8_t>(first), 1);
+  WriteRepeated(static_cast<uint8_t>(middle), inner);
+  if (last != 0) WriteRepeated(static_cast<uint8_t>(last), 1);
+}
+
 // One complete, filled frame with corners (a, b) and (c, d).
 void DrawFrame(int a, int b, int c, int d, const BoxLook& look) {
   const FrameChars& f = look.Chars;
@@ -63,18 +71,18 @@ void DrawFrame(int a, int b, int c, int d, const BoxLook& look) {
   SetTextWindow(1, 1, ScreenColumns, ScreenRows);
   SetTextAttribute(look.DrawAttr);
   MoveCursor(a, b);
-  WriteText(f.TopLeft + RepeatChar(inner, f.Horizontal) + f.TopRight);
+  WriteFrameRow(f.TopLeft, inner, f.Horizontal, f.TopRight);
   for (int row = b + 1; row <= d - 1; ++row) {
     MoveCursor(a, row);
-    WriteText(f.Vertical + RepeatChar(inner, ' ') + f.Vertical);
+    WriteFrameRow(f.Vertical, inner, ' ', f.Vertical);
   }
   MoveCursor(a, d);
-  WriteText(f.BottomLeft + RepeatChar(inner, f.Horizontal));
+  WriteFrameRow(f.BottomLeft, inner, f.Horizontal, 0);
   if (c == ScreenColumns && d == ScreenRows) {
     // Written through the text output this cell would scroll the screen.
     PutCell(ScreenColumns, ScreenRows, static_cast<uint8_t>(f.BottomRight), look.DrawAttr);
   } else {
-    WriteText(std::string(1, f.BottomRight));
+    WriteRepeated(static_cast<uint8_t>(f.BottomRight), 1);
   }
 }
 

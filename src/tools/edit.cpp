@@ -1,5 +1,5 @@
-// Tool e: the interactive header editor. The form is drawn again before
-// every key; nothing reaches a file before the user saves.
+// Tool e: the interactive header editor. The form is drawn again after every
+// key that changed it; nothing reaches a file before the user saves.
 #include <string>
 
 #include "image/file_services.h"
@@ -87,18 +87,20 @@ bool HandleTyping(EditSession& session, uint8_t key) {
   return true;
 }
 
-void HandleExtendedKey(EditSession& session, uint8_t scan) {
+// True when the key may have changed the record or the screen beyond which
+// item is chosen.
+bool HandleExtendedKey(EditSession& session, uint8_t scan) {
   ImageInfo& image = session.Image;
   int& item = session.Item;
   switch (scan) {
-    case ScanDown: item = ItemBelow(item, image); break;
-    case ScanUp: item = ItemAbove(item, image); break;
-    case ScanRight: StepItem(image, item, +1); break;
-    case ScanLeft: StepItem(image, item, -1); break;
+    case ScanDown: item = ItemBelow(item, image); return false;
+    case ScanUp: item = ItemAbove(item, image); return false;
+    case ScanRight: StepItem(image, item, +1); return true;
+    case ScanLeft: StepItem(image, item, -1); return true;
     case ScanDelete:
       if (item == ItemTitle) AskRemoveTitle(image);
-      break;
-    default: break;
+      return item == ItemTitle;
+    default: return false;
   }
 }
 
@@ -121,6 +123,10 @@ void RunEdit(const std::string& fileName) {
   session.Image = LoadForEditing(fileName);
   session.AsSaved = session.Image;
   session.Companions = SeeCompanionFiles(session.Image);
+  // The item the form on the screen shows chosen, its record unchanged since;
+  // 0 when the form must be drawn whole. A key passed over leaves the form as
+  // it is, and a move of the item writes only the table rows it changes.
+  int shownItem = 0;
   for (;;) {
     // The rows below the table come and go with the header's form: the
     // header format row gives way to the first NES 2.0 row.
@@ -128,21 +134,29 @@ void RunEdit(const std::string& fileName) {
     if (EditBannerHeight(session.Image) != session.BannerHeight) {
       session.BannerHeight = EditBannerHeight(session.Image);
       ShowBanner("Edit a Cartola", session.BannerHeight);
+      shownItem = 0;
     }
     const bool typing = !session.Typed.Digits.empty();
-    DrawEditForm(typing ? WithMapperEntry(session.Image, session.Typed) : session.Image, session.Item, typing);
+    if (typing || shownItem != session.Item)
+      DrawEditForm(typing ? WithMapperEntry(session.Image, session.Typed) : session.Image, session.Item, typing,
+                   typing ? 0 : shownItem);
+    shownItem = typing ? 0 : session.Item;
     const uint8_t key = ReadKey();
     if (HandleTyping(session, key)) continue;
     if (typing) {
       EndTyping(session, key);
+      shownItem = 0;
       if (key == KeyEsc || key == KeyEnter) continue;
     }
-    if (key == KeyExtended)
-      HandleExtendedKey(session, ReadKey());
-    else if (key == KeyEnter || key == KeySpace)
+    if (key == KeyExtended) {
+      if (HandleExtendedKey(session, ReadKey())) shownItem = 0;
+    } else if (key == KeyEnter || key == KeySpace) {
       ChooseItem(session);
-    else if (key == KeyEsc)
+      shownItem = 0;
+    } else if (key == KeyEsc) {
       LeaveWithoutSave(session);
+      shownItem = 0;
+    }
   }
 }
 

@@ -133,10 +133,10 @@ int EditBannerHeight(const ImageInfo& image) {
   return std::max(LeastBannerHeight, rows);
 }
 
-void DrawEditForm(const ImageInfo& image, int item, bool typing) {
+void DrawEditForm(const ImageInfo& image, int item, bool typing, int shownItem) {
   MarkCellInText(0, 0);
   MoveCursor(1, 3);
-  ShowImageInfo(image, item);
+  ShowImageInfo(image, item, shownItem);
   DrawFieldRows(image, item);
   if (RoomForGap(image)) {
     ClearToEndOfRow();  // a row of fields may have stood here (a console type without its detail row)

@@ -130,7 +130,10 @@ int EditBannerHeight(const ImageInfo& image);
 // Draws the whole form in the banner's window: table, the rows below it,
 // action rows, help row. Leaves the cursor at the end of the help text,
 // white on blue. `typing` tells that a mapper number is being typed.
-void DrawEditForm(const ImageInfo& image, int item, bool typing = false);
+// `shownItem` non-zero: the form of this same record is on the screen with
+// that item chosen, and only the table rows of the two items are written
+// again.
+void DrawEditForm(const ImageInfo& image, int item, bool typing = false, int shownItem = 0);
 
 // The title dialog: a non-empty line becomes the new title.
 void EditTitle(ImageInfo& image);

@@ -9,6 +9,7 @@
 #include "image/mappers.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/pending_error.h"
 
 namespace cartola {
 
@@ -72,16 +73,21 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
   return rows;
 }
 
-void WriteRows(const std::vector<InfoRow>& rows, int highlight) {
+// With `previous` non-zero the rows are on the screen already, that one
+// highlighted: only it and the `highlight` row are written again, the cursor
+// and colours pass over the others as a full write leaves them.
+void WriteRows(const std::vector<InfoRow>& rows, int highlight, int previous = 0) {
   for (const InfoRow& row : rows) {
     bool red = row.Highlight != 0 && row.Highlight == highlight;
+    const bool write =
+        previous == 0 || (row.Highlight != 0 && (row.Highlight == highlight || row.Highlight == previous));
     if (red) MarkChosenRow();
     SetTextBackground(red ? 4 : 1);
-    ClearToEndOfRow();
+    if (write) ClearToEndOfRow();
     SetTextColor(11);
-    WriteText(row.Label);
+    if (write) WriteText(row.Label);
     SetTextColor(7);
-    WriteCharacters(row.Value);  // titles and names are data
+    if (write) WriteCharacters(row.Value);  // titles and names are data
     WriteLine();
   }
   SetTextBackground(1);
@@ -172,13 +178,14 @@ std::string BankModeText(uint16_t mapper) {
 
 void MarkChosenRow() { MarkCellInText(CurrentTextWindow().Left - 1, CursorScreenRow()); }
 
-void ShowImageInfo(ImageInfo info, int highlight) {
+void ShowImageInfo(const ImageInfo& info, int highlight, int previous) {
   if (!FormatModuleOf(info.Format)) return;
-  WriteRows(TableRows(info), highlight);
+  // While a file error is pending only the clearing writes: the full form.
+  WriteRows(TableRows(info), highlight, FileErrorPending() ? 0 : previous);
 }
 
 int HeaderDetailRowCount(const ImageInfo& info) { return static_cast<int>(HeaderDetailRows(info).size()); }
 
-void ShowHeaderDetails(ImageInfo info) { WriteRows(HeaderDetailRows(info), 0); }
+void ShowHeaderDetails(const ImageInfo& info) { WriteRows(HeaderDetailRows(info), 0); }
 
 }  // namespace cartola

@@ -14,7 +14,10 @@ std::string BankModeText(uint16_t mapper);
 
 // `highlight` 1..8 paints that field's row red: 1 title, 2 program size,
 // 3 character size, 4 mirroring, 5 bank mode, 6 battery, 7 trainer, 8 four-screen.
-void ShowImageInfo(ImageInfo info, int highlight);
+// `previous` non-zero: the table of this same record is on the screen with
+// that row highlighted; only the rows whose highlight changes are written
+// again, leaving the same screen as a full write.
+void ShowImageInfo(const ImageInfo& info, int highlight, int previous = 0);
 
 // Marks the row at the cursor as the chosen one for the plain text of the
 // screen: ">" just left of the text window (inside the frame).
@@ -26,6 +29,6 @@ void MarkChosenRow();
 // that is set; for every generation the bytes a file shorter than its header
 // declares lacks. None for other images.
 int HeaderDetailRowCount(const ImageInfo& info);
-void ShowHeaderDetails(ImageInfo info);
+void ShowHeaderDetails(const ImageInfo& info);
 
 }  // namespace cartola
