@@ -55,7 +55,7 @@ TEST_F(WineConsole, TheEditorIsPaintedAndTakesKeys) {
   ASSERT_TRUE(session.WaitForText("Press `Enter' or the `Space Bar' to toggle."));
   session.SendKey("Enter");
   ASSERT_TRUE(session.WaitForText("Mirroring           Vertical"));
-  for (int i = 0; i < 6; ++i) session.SendKey("Down");
+  for (int i = 0; i < 7; ++i) session.SendKey("Down");  // past the header format row
   ASSERT_TRUE(session.WaitForText("Press `Enter' to save the current image and exit the editor."));
   session.SendKey("Enter");
   EXPECT_EQ(session.WaitForExit(), 0);
