@@ -273,7 +273,7 @@ TEST(DrawBox, AnimationOfANarrowBoxStaysInsideTheBox) {
   }
 }
 
-TEST(Windows, ClosingRestoresEveryCellTheWindowTheCursorAndTheAttribute) {
+TEST(WindowStack, ClosingRestoresEveryCellTheWindowTheCursorAndTheAttribute) {
   StartInProcess({});
   FillScreen('M', 0x2E);
   SetTextWindow(5, 4, 60, 22);
@@ -308,7 +308,7 @@ TEST(Windows, ClosingRestoresEveryCellTheWindowTheCursorAndTheAttribute) {
   ExpectSameState(outer);
 }
 
-TEST(Windows, TwentyNestedWindowsOpenAndTheTwentyFirstStopsTheProgramAsFailed) {
+TEST(WindowStack, TwentyNestedWindowsOpenAndTheTwentyFirstStopsTheProgramAsFailed) {
   StartInProcess({});
   for (int i = 1; i <= 20; ++i) OpenWindow({10, 5, 70, 20, 15, 1, 1, 0, false});
   EXPECT_EQ(WindowStack.Count, 20);
@@ -405,7 +405,7 @@ TEST(CenterLine, CentresShorterTextsAndLeavesTheCursorForWiderOnes) {
   }
 }
 
-TEST(Windows, ResetScreenWindowAndInitRecordTheStartState) {
+TEST(WindowStack, ResetScreenWindowAndInitRecordTheStartState) {
   StartInProcess({}, "", 7, 0x1E);
   EXPECT_EQ(WindowStack.StartMode, 7);
   EXPECT_EQ(WindowStack.BaseAttr, 0x1E);
