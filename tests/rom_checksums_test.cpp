@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include "image/crc32.h"
 #include "image/rom_checksums.h"
 #include "image/sha1.h"
 #include "support/test_files.h"
@@ -53,6 +56,21 @@ TEST(Sha1, HardwareAndPortableBlocksAgree) {
 TEST(RomChecksums, Crc32OfTheCheckString) {
   const std::string check = "123456789";
   EXPECT_EQ(CrcHex(SumsOf(reinterpret_cast<const uint8_t*>(check.data()), check.size()).Crc), "CBF43926");
+}
+
+// The carry-less multiply and zlib give the same CRC32 at every length
+// around the 16- and 64-byte steps of the folding, from any start and offset.
+TEST(RomChecksums, Crc32HardwareAgreesWithZlib) {
+  if (!Crc32HasHardware()) GTEST_SKIP() << "no carry-less multiply on this processor";
+  const Bytes bytes = PatternBytes(70000, 7);
+  for (size_t count : {size_t{0}, size_t{15}, size_t{63}, size_t{64}, size_t{65}, size_t{79}, size_t{80},
+                       size_t{127}, size_t{128}, size_t{129}, size_t{1000}, size_t{65536}, size_t{69990}})
+    for (size_t offset : {size_t{0}, size_t{1}, size_t{9}})
+      for (uint32_t start : {0u, 0xCBF43926u}) {
+        const uint32_t zlib = static_cast<uint32_t>(crc32(start, bytes.data() + offset, static_cast<uInt>(count)));
+        EXPECT_EQ(Crc32With(start, bytes.data() + offset, count, true), zlib) << count << " at " << offset;
+        EXPECT_EQ(Crc32With(start, bytes.data() + offset, count, false), zlib) << count << " at " << offset;
+      }
 }
 
 // The ROM of an iNES file is found by its size alone, whatever its header says.

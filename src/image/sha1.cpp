@@ -1,6 +1,7 @@
 #include "image/sha1.h"
 
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -57,12 +58,28 @@ void CompressBlocks(uint32_t state[5], const uint8_t* blocks, size_t count) {
 #ifdef CARTOLA_SHA1_HARDWARE
 
 // The x86 SHA extensions: four rounds an instruction. The message schedule
-// comes four words at a time, W[i] from W[i-4] to W[i-1]; the fifth word of
-// the state rides in the top lane of the E vector.
+// comes four words at a time, W[i] from W[i-4] to W[i-1], made as the rounds
+// go in a ring of four; the fifth word of the state rides in the top lane of
+// the E vector.
 template <int Function>
 __attribute__((target("sha,sse4.1"))) inline void FourRounds(__m128i& abcd, __m128i& previous, __m128i e) {
   previous = abcd;
   abcd = _mm_sha1rnds4_epu32(abcd, e, Function);
+}
+
+// Rounds 4i to 4i+3: W[i] made in the ring, where W[i-4] was.
+template <int I>
+__attribute__((target("sha,sse4.1"))) inline void Step(__m128i (&w)[4], __m128i& abcd, __m128i& previous) {
+  if (I >= 4)
+    w[I & 3] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[I & 3], w[(I + 1) & 3]), w[(I + 2) & 3]),
+                                  w[(I + 3) & 3]);
+  FourRounds<I / 5>(abcd, previous, _mm_sha1nexte_epu32(previous, w[I & 3]));
+}
+
+template <int... I>
+__attribute__((target("sha,sse4.1"))) inline void Steps(__m128i (&w)[4], __m128i& abcd, __m128i& previous,
+                                                        std::integer_sequence<int, I...>) {
+  (Step<I + 1>(w, abcd, previous), ...);
 }
 
 __attribute__((target("sha,sse4.1"))) void CompressBlocksHardware(uint32_t state[5], const uint8_t* blocks,
@@ -71,19 +88,14 @@ __attribute__((target("sha,sse4.1"))) void CompressBlocksHardware(uint32_t state
   __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
   __m128i e = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
   for (size_t block = 0; block < count; ++block, blocks += 64) {
-    __m128i w[20];
+    __m128i w[4];
     for (int i = 0; i < 4; ++i)
       w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), byteOrder);
-    for (int i = 4; i < 20; ++i)
-      w[i] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[i - 4], w[i - 3]), w[i - 2]), w[i - 1]);
     const __m128i savedAbcd = abcd;
     const __m128i savedE = e;
     __m128i previous = abcd;
     FourRounds<0>(abcd, previous, _mm_add_epi32(e, w[0]));
-    for (int i = 1; i < 5; ++i) FourRounds<0>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
-    for (int i = 5; i < 10; ++i) FourRounds<1>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
-    for (int i = 10; i < 15; ++i) FourRounds<2>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
-    for (int i = 15; i < 20; ++i) FourRounds<3>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
+    Steps(w, abcd, previous, std::make_integer_sequence<int, 19>{});
     e = _mm_sha1nexte_epu32(previous, savedE);
     abcd = _mm_add_epi32(abcd, savedAbcd);
   }

@@ -41,6 +41,7 @@ struct ReportRun {
   int ProgressRow = 0;
   int NameColumn = 0;
   TextWindow Window;  // the banner's, which the repair's panel replaces for a while
+  std::vector<uint8_t> Room;  // each image's ROM in turn
 };
 
 void WriteSetting(const std::string& label, const std::string& value) {
@@ -98,7 +99,7 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   if (!loaded || info.Format == FormatNone) return;
   CheckedImage image;
   image.Name = entryName;
-  if (!CheckAgainstDatabase(info, database, image.Check)) return;  // unreadable: passed over, as the lists do
+  if (!CheckCrcFirst(info, database, image.Check, run.Room)) return;  // unreadable: passed over, as the lists do
   image.Repairable = CanRepair(info, image.Check);
   if (image.Repairable) {
     std::copy(info.LoadedHeader, info.LoadedHeader + 16, image.OldHeader);

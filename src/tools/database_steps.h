@@ -32,6 +32,14 @@ void LoadDatabaseOrStop(Database& database);
 bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
                           std::vector<uint8_t>* kept = nullptr);
 
+// The same for a walk over many images: the ROM read whole into `room`
+// (kept from image to image) and its CRC32 looked up first; its SHA-1 is
+// computed only where an entry of that CRC32 and size has one, so
+// `check.Whole.Sha` is zero where no entry needed it. A ROM larger than
+// WholeReadLimit is read in parts as by CheckAgainstDatabase.
+constexpr int64_t WholeReadLimit = 1 << 20;
+bool CheckCrcFirst(const ImageInfo& info, const Database& database, ImageCheck& check, std::vector<uint8_t>& room);
+
 // A repair is offered for iNES images only.
 bool CanRepair(const ImageInfo& info, const ImageCheck& check);
 
