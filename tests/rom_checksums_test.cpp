@@ -2,7 +2,9 @@
 // the check string; where the ROM data of each layout lies.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -50,6 +52,27 @@ TEST(Sha1, HardwareAndPortableBlocksAgree) {
     Sha1Blocks(hardware, blocks.data(), count, true);
     Sha1Blocks(portable, blocks.data(), count, false);
     EXPECT_EQ(std::vector<uint32_t>(hardware, hardware + 5), std::vector<uint32_t>(portable, portable + 5)) << count;
+  }
+}
+
+// Messages hashed side by side, added while others are under way, give
+// each its own digest, whatever their lengths.
+TEST(Sha1, LanesGiveEachMessageItsDigest) {
+  const Bytes bytes = PatternBytes(200000, 3);
+  const size_t counts[] = {0, 1, 63, 64, 65, 1000, 150000, 70000, 5, 128, 4096, 100, 64 * 1000 + 7};
+  Sha1Lanes lanes;
+  std::vector<std::pair<size_t, Sha1Digest>> done;
+  for (size_t i = 0; i < std::size(counts); ++i) {
+    Sha1LanesAdd(lanes, bytes.data() + i, counts[i], i);
+    Sha1LanesRun(lanes, false, done);
+    EXPECT_LT(lanes.Messages.size(), Sha1LaneCount);
+  }
+  Sha1LanesRun(lanes, true, done);
+  ASSERT_EQ(done.size(), std::size(counts));
+  for (const auto& [tag, digest] : done) {
+    Sha1 sha;
+    Sha1Update(sha, bytes.data() + tag, counts[tag]);
+    EXPECT_EQ(Sha1Hex(digest), Sha1Hex(Sha1Finish(sha))) << counts[tag] << " bytes";
   }
 }
 

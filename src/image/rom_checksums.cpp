@@ -82,9 +82,12 @@ std::vector<RomPiece> RomPiecesOf(const ImageInfo& info) {
   return pieces;
 }
 
-bool ReadRomSums(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>* kept) {
-  RomHasher hasher;
-  if (kept) kept->clear();
+namespace {
+
+// Reads each piece once in parts of at most `partLimit` bytes, each into
+// where `place(count)` says, then hands it to `take(bytes, count)`.
+template <typename Place, typename Take>
+bool ReadPieces(const std::vector<RomPiece>& pieces, int64_t partLimit, Place place, Take take) {
   for (const RomPiece& piece : pieces) {
     if (piece.Length <= 0) continue;
     ByteFile file;
@@ -92,20 +95,34 @@ bool ReadRomSums(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector
     if (!IsOpen(file)) return false;
     SeekFile(file, piece.Offset);
     for (int64_t left = piece.Length; left > 0;) {
-      const int32_t part = static_cast<int32_t>(std::min<int64_t>(left, ReadPart));
-      ReadBytes(file, ReadBuffer, part);
+      const int32_t part = static_cast<int32_t>(std::min<int64_t>(left, partLimit));
+      uint8_t* bytes = place(part);
+      ReadBytes(file, bytes, part);
       if (file.Failed) {
         CloseFile(file);
         return false;
       }
-      HashRom(hasher, ReadBuffer, static_cast<size_t>(part));
-      if (kept) kept->insert(kept->end(), ReadBuffer, ReadBuffer + part);
+      take(bytes, static_cast<size_t>(part));
       left -= part;
     }
     CloseFile(file);
   }
-  sums = FinishRom(hasher);
   return true;
+}
+
+}  // namespace
+
+bool ReadRomSums(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>* kept) {
+  RomHasher hasher;
+  if (kept) kept->clear();
+  const bool read = ReadPieces(
+      pieces, ReadPart, [](int32_t) { return ReadBuffer; },
+      [&](const uint8_t* bytes, size_t count) {
+        HashRom(hasher, bytes, count);
+        if (kept) kept->insert(kept->end(), bytes, bytes + count);
+      });
+  if (read) sums = FinishRom(hasher);
+  return read;
 }
 
 bool ReadRomCrc(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>& bytes) {
@@ -113,24 +130,10 @@ bool ReadRomCrc(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<
   for (const RomPiece& piece : pieces) total += static_cast<size_t>(std::max<int64_t>(piece.Length, 0));
   bytes.resize(total);
   size_t filled = 0;
-  for (const RomPiece& piece : pieces) {
-    if (piece.Length <= 0) continue;
-    ByteFile file;
-    OpenFile(file, piece.FileName);
-    if (!IsOpen(file)) return false;
-    SeekFile(file, piece.Offset);
-    for (int64_t left = piece.Length; left > 0;) {
-      const int32_t part = static_cast<int32_t>(std::min<int64_t>(left, 1 << 30));
-      ReadBytes(file, bytes.data() + filled, part);
-      if (file.Failed) {
-        CloseFile(file);
-        return false;
-      }
-      filled += static_cast<size_t>(part);
-      left -= part;
-    }
-    CloseFile(file);
-  }
+  const bool read = ReadPieces(
+      pieces, 1 << 30, [&](int32_t) { return bytes.data() + filled; },
+      [&](const uint8_t*, size_t count) { filled += count; });
+  if (!read) return false;
   sums = RomSums{};
   sums.Crc = Crc32(0, bytes.data(), total);
   sums.Bytes = static_cast<int64_t>(total);

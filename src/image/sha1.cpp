@@ -1,5 +1,7 @@
 #include "image/sha1.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -103,6 +105,58 @@ __attribute__((target("sha,sse4.1"))) void CompressBlocksHardware(uint32_t state
   state[4] = static_cast<uint32_t>(_mm_extract_epi32(e, 3));
 }
 
+// Up to four messages side by side, the same number of blocks from each:
+// one message's rounds wait on each other, several fill the waits.
+template <int I, int L>
+__attribute__((target("sha,sse4.1"))) inline void StepLanes(__m128i (&w)[L][4], __m128i (&abcd)[L],
+                                                            __m128i (&previous)[L]) {
+#pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) Step<I>(w[l], abcd[l], previous[l]);
+}
+
+template <int L, int... I>
+__attribute__((target("sha,sse4.1"))) inline void StepsLanes(__m128i (&w)[L][4], __m128i (&abcd)[L],
+                                                             __m128i (&previous)[L], std::integer_sequence<int, I...>) {
+  (StepLanes<I + 1, L>(w, abcd, previous), ...);
+}
+
+template <int L>
+__attribute__((target("sha,sse4.1"))) void CompressLanesHardware(uint32_t* const* states,
+                                                                 const uint8_t* const* blocks, size_t count) {
+  const __m128i byteOrder = _mm_set_epi64x(0x0001020304050607LL, 0x08090A0B0C0D0E0FLL);
+  __m128i abcd[L], e[L];
+#pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) {
+    abcd[l] = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(states[l])), 0x1B);
+    e[l] = _mm_set_epi32(static_cast<int>(states[l][4]), 0, 0, 0);
+  }
+  for (size_t block = 0; block < count; ++block) {
+    __m128i w[L][4], savedAbcd[L], savedE[L], previous[L];
+  #pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) {
+#pragma GCC unroll 4
+      for (int i = 0; i < 4; ++i)
+        w[l][i] = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[l] + 64 * block + 16 * i)), byteOrder);
+      savedAbcd[l] = abcd[l];
+      savedE[l] = e[l];
+      previous[l] = abcd[l];
+      FourRounds<0>(abcd[l], previous[l], _mm_add_epi32(e[l], w[l][0]));
+    }
+    StepsLanes<L>(w, abcd, previous, std::make_integer_sequence<int, 19>{});
+  #pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) {
+      e[l] = _mm_sha1nexte_epu32(previous[l], savedE[l]);
+      abcd[l] = _mm_add_epi32(abcd[l], savedAbcd[l]);
+    }
+  }
+#pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(states[l]), _mm_shuffle_epi32(abcd[l], 0x1B));
+    states[l][4] = static_cast<uint32_t>(_mm_extract_epi32(e[l], 3));
+  }
+}
+
 bool HasShaInstructions() {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
   if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
@@ -124,6 +178,21 @@ BlockFunction ChosenBlocks() {
 }
 
 const BlockFunction Blocks = ChosenBlocks();
+
+// `lanes` messages, `count` blocks of each.
+void CompressLanes(uint32_t* const* states, const uint8_t* const* blocks, size_t lanes, size_t count) {
+#ifdef CARTOLA_SHA1_HARDWARE
+  if (Blocks == CompressBlocksHardware) {
+    switch (lanes) {
+      case 4: return CompressLanesHardware<4>(states, blocks, count);
+      case 3: return CompressLanesHardware<3>(states, blocks, count);
+      case 2: return CompressLanesHardware<2>(states, blocks, count);
+      default: break;
+    }
+  }
+#endif
+  for (size_t l = 0; l < lanes; ++l) Blocks(states[l], blocks[l], count);
+}
 
 }  // namespace
 
@@ -162,6 +231,38 @@ Sha1Digest Sha1Finish(Sha1 sha) {
   Sha1Digest digest;
   for (int i = 0; i < 20; ++i) digest[i] = static_cast<uint8_t>(sha.State[i / 4] >> (24 - 8 * (i % 4)));
   return digest;
+}
+
+void Sha1LanesAdd(Sha1Lanes& lanes, const uint8_t* bytes, size_t count, size_t tag) {
+  lanes.Messages.push_back({bytes, count, tag, 0, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}});
+}
+
+void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done) {
+  std::vector<Sha1Message>& messages = lanes.Messages;
+  while (!messages.empty() && (all || messages.size() >= Sha1LaneCount)) {
+    const size_t under = std::min(messages.size(), Sha1LaneCount);
+    uint32_t* states[Sha1LaneCount];
+    const uint8_t* blocks[Sha1LaneCount];
+    size_t step = SIZE_MAX;
+    for (size_t l = 0; l < under; ++l) {
+      Sha1Message& message = messages[l];
+      states[l] = message.State;
+      blocks[l] = message.Bytes + 64 * message.Blocks;
+      step = std::min(step, message.Count / 64 - message.Blocks);
+    }
+    CompressLanes(states, blocks, under, step);
+    for (size_t l = under; l-- > 0;) {
+      Sha1Message& message = messages[l];
+      message.Blocks += step;
+      if (message.Blocks < message.Count / 64) continue;
+      Sha1 sha;
+      std::memcpy(sha.State, message.State, sizeof sha.State);
+      sha.Length = 64 * message.Blocks;
+      Sha1Update(sha, message.Bytes + 64 * message.Blocks, message.Count % 64);
+      done.emplace_back(message.Tag, Sha1Finish(sha));
+      messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(l));
+    }
+  }
 }
 
 std::string Sha1Hex(const Sha1Digest& digest) {

@@ -36,8 +36,15 @@ void LoadDatabaseOrStop(Database& database) {
 
 namespace {
 
-// The status and differences once the whole ROM's sums are known.
-void Classify(const ImageInfo& info, const Database& database, ImageCheck& check) {
+int64_t RomLength(const std::vector<RomPiece>& pieces) {
+  int64_t length = 0;
+  for (const RomPiece& piece : pieces) length += std::max<int64_t>(piece.Length, 0);
+  return length;
+}
+
+}  // namespace
+
+void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& check) {
   if (check.Whole.Bytes == 0) {
     check.Status = StatusNoData;
     return;
@@ -51,14 +58,6 @@ void Classify(const ImageInfo& info, const Database& database, ImageCheck& check
   check.Status = check.Differences.empty() ? StatusMatch : StatusDiffers;
 }
 
-int64_t RomLength(const std::vector<RomPiece>& pieces) {
-  int64_t length = 0;
-  for (const RomPiece& piece : pieces) length += std::max<int64_t>(piece.Length, 0);
-  return length;
-}
-
-}  // namespace
-
 bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
                           std::vector<uint8_t>* kept) {
   check = ImageCheck{};
@@ -66,25 +65,22 @@ bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, Image
     TakeFileError();
     return false;
   }
-  Classify(info, database, check);
+  ClassifyCheck(info, database, check);
   return true;
 }
 
-bool CheckCrcFirst(const ImageInfo& info, const Database& database, ImageCheck& check, std::vector<uint8_t>& room) {
+CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageCheck& check, std::vector<uint8_t>& room) {
   const std::vector<RomPiece> pieces = RomPiecesOf(info);
-  if (RomLength(pieces) > WholeReadLimit) return CheckAgainstDatabase(info, database, check);
+  if (RomLength(pieces) > WholeReadLimit)
+    return CheckAgainstDatabase(info, database, check) ? CrcFirst::Checked : CrcFirst::Unreadable;
   check = ImageCheck{};
   if (!ReadRomCrc(pieces, check.Whole, room)) {
     TakeFileError();
-    return false;
+    return CrcFirst::Unreadable;
   }
-  if (ShaDecides(database, check.Whole.Crc, check.Whole.Bytes)) {
-    Sha1 sha;
-    Sha1Update(sha, room.data(), room.size());
-    check.Whole.Sha = Sha1Finish(sha);
-  }
-  Classify(info, database, check);
-  return true;
+  if (ShaDecides(database, check.Whole.Crc, check.Whole.Bytes)) return CrcFirst::NeedsSha1;
+  ClassifyCheck(info, database, check);
+  return CrcFirst::Checked;
 }
 
 bool CanRepair(const ImageInfo& info, const ImageCheck& check) {
