@@ -432,12 +432,20 @@ startup_calls() {  # startup_calls PROGRAM ARGS...: all calls of one run (strace
 view_calls=$(startup_calls "$CARTOLA" w small.nes)
 readlinks=$(awk '$NF == "readlink" { print $4 + 0 }' "$DATA/startup-strace.txt")
 true_calls=$(startup_calls /bin/true)
+# Where the calls come from: those before the program's own first call (the
+# dynamic loader, the C library's start and the first malloc of static
+# initialisers), and the shared libraries the binary loads.
+(cd "$DATA/view" && strace -f -o "$DATA/startup-trace.txt" "$CARTOLA" w small.nes </dev/null >/dev/null 2>&1 || true)
+before_main=$(awk '/rt_sigaction\(SIGXFSZ/ { print NR - 1; exit }' "$DATA/startup-trace.txt")
+needed=$(readelf -d "$CARTOLA" | awk '/NEEDED/ { gsub(/[][]/, "", $NF); printf "%s%s", sep, $NF; sep = ", " }')
 note "### 8. Start-up: system calls of \`cartola w small.nes\` (1 KB image, piped)"
 note ""
 row "Figure | Calls | Target | Verdict"
 row "--- | --- | --- | ---"
 row "cartola w small.nes, all calls (strace -f -c) | $view_calls | <= 40 | $([ "$view_calls" -le 40 ] && echo met || echo MISSED)"
 row "of these, readlink (the program's own file) | ${readlinks:-0} | | "
+row "of these, before the program's own first call (loader, C library, first malloc) | ${before_main:-n/a} | | "
+row "shared libraries loaded (readelf NEEDED) | $needed | | "
 row "(reference: /bin/true, the dynamic loader and C library's start alone) | $true_calls | (reference) | "
 note ""
 

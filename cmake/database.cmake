@@ -3,7 +3,7 @@
 # CARTOLA_DATABASE_LIBRARIES; without the libraries (a Windows build only)
 # the tools' sources are left out and a stand-in says the build has none.
 set(CARTOLA_DATABASE_SOURCES image/nes_database.cpp image/database_places.cpp image/database_header.cpp
-  image/rom_checksums.cpp tools/database_check.cpp tools/database_lists.cpp tools/database_repair.cpp)
+  image/rom_checksums.cpp image/crc32.cpp tools/database_check.cpp tools/database_lists.cpp tools/database_repair.cpp)
 set(CARTOLA_DATABASE_STAND_IN tools/database_absent.cpp)
 list(TRANSFORM CARTOLA_DATABASE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/)
 list(TRANSFORM CARTOLA_DATABASE_STAND_IN PREPEND ${CMAKE_SOURCE_DIR}/src/)
@@ -37,6 +37,19 @@ if(TARGET pugixml::pugixml AND TARGET ZLIB::ZLIB)
   # runtime, which a shared pugixml would bring in a second time.
   if(TARGET pugixml::static)
     set(CARTOLA_DATABASE_LIBRARIES pugixml::static ZLIB::ZLIB)
+    # Where the static zlib and math library (pugixml's fmod) are there, they
+    # are linked in: each shared library costs a run's start 9 system calls.
+    if(NOT WIN32 AND NOT CARTOLA_SANITIZE)
+      find_library(CARTOLA_STATIC_ZLIB NAMES libz.a)
+      find_library(CARTOLA_STATIC_LIBM NAMES libm.a)
+      if(CARTOLA_STATIC_ZLIB)
+        list(REMOVE_ITEM CARTOLA_DATABASE_LIBRARIES ZLIB::ZLIB)
+        list(APPEND CARTOLA_DATABASE_LIBRARIES ${CARTOLA_STATIC_ZLIB})
+      endif()
+      if(CARTOLA_STATIC_LIBM)
+        list(APPEND CARTOLA_DATABASE_LIBRARIES ${CARTOLA_STATIC_LIBM})
+      endif()
+    endif()
   else()
     set(CARTOLA_DATABASE_LIBRARIES pugixml::pugixml ZLIB::ZLIB)
   endif()

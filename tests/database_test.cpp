@@ -500,6 +500,26 @@ TEST(CheckDirectory, ReportLinesAndNothingWritten) {
   EXPECT_TRUE(ScreenHas("Report complete. 4 images: 1 match, 1 differ, 1 unknown."));
 }
 
+// The walk looks the CRC32 up first and the SHA-1 decides where an entry has
+// one: a CRC32 and size that match an entry of another SHA-1 are unknown,
+// and of two entries with one CRC32 the SHA-1 picks the right one.
+TEST(CheckDirectory, CrcMatchWithoutItsSha1IsNoMatch) {
+  GameFixture game;
+  GameFixture otherSha = game;
+  otherSha.Name = "Other SHA-1";
+  otherSha.Sha = std::string(40, 'A');
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both ? "both entries" : "only the other SHA-1");
+    DatabaseDir dir(both ? std::vector<GameFixture>{otherSha, game} : std::vector<GameFixture>{otherSha});
+    const Bytes image = ImageOf(game, MatchingHeader());
+    WriteFileBytes("a.nes", image);
+    EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+    EXPECT_EQ(CrLfLines("report.txt"),
+              (std::vector<std::string>{"a.nes\t" + CrcOf(image) +
+                                        (both ? "\tmatch\t" + game.Name : std::string("\tunknown\t"))}));
+  }
+}
+
 TEST(RepairDirectory, EndOfInputWritesNothingButTheReport) {
   Collection c;
   EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}), 0);

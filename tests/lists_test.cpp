@@ -294,7 +294,7 @@ TEST_F(ListsTest, EveryKindOfEntryInOneDirectory) {
 
 // The walk reads the directory once and finds every name in that listing:
 // each file it looks at is opened once under its stored name (the list file
-// too; a set's .prm once more as text, its .prg for the size), a name the
+// too; a set's .prm once, its first line read through the same open file), a name the
 // listing lacks not at all, and the directory is not read again although it
 // has just changed. (The list file's own name is looked up before the walk,
 // and again where the finished list takes it.)
@@ -312,7 +312,7 @@ TEST_F(ListsTest, TheWalkListsTheDirectoryOnceAndOpensOnlyWhatExists) {
 
   // The list file's own name is looked up in the listing that is then held.
   EXPECT_EQ(files.Calls(FileCall::ListDirectory), 1);
-  EXPECT_EQ(files.Calls(FileCall::Open), 8);
+  EXPECT_EQ(files.Calls(FileCall::Open), 7);
   EXPECT_EQ(ListLines("list.txt").size(), 3u + 3u + 4u);
 }
 

@@ -2,9 +2,12 @@
 // the check string; where the ROM data of each layout lies.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "image/crc32.h"
 #include "image/rom_checksums.h"
 #include "image/sha1.h"
 #include "support/test_files.h"
@@ -50,9 +53,45 @@ TEST(Sha1, HardwareAndPortableBlocksAgree) {
   }
 }
 
+// Messages hashed side by side, added while others are under way, give
+// each its own digest, whatever their lengths.
+TEST(Sha1, LanesGiveEachMessageItsDigest) {
+  const Bytes bytes = PatternBytes(200000, 3);
+  const size_t counts[] = {0, 1, 63, 64, 65, 1000, 150000, 70000, 5, 128, 4096, 100, 64 * 1000 + 7};
+  Sha1Lanes lanes;
+  std::vector<std::pair<size_t, Sha1Digest>> done;
+  for (size_t i = 0; i < std::size(counts); ++i) {
+    Sha1LanesAdd(lanes, bytes.data() + i, counts[i], i);
+    Sha1LanesRun(lanes, false, done);
+    EXPECT_LT(lanes.Messages.size(), Sha1LaneCount);
+  }
+  Sha1LanesRun(lanes, true, done);
+  ASSERT_EQ(done.size(), std::size(counts));
+  for (const auto& [tag, digest] : done) {
+    Sha1 sha;
+    Sha1Update(sha, bytes.data() + tag, counts[tag]);
+    EXPECT_EQ(Sha1Hex(digest), Sha1Hex(Sha1Finish(sha))) << counts[tag] << " bytes";
+  }
+}
+
 TEST(RomChecksums, Crc32OfTheCheckString) {
   const std::string check = "123456789";
   EXPECT_EQ(CrcHex(SumsOf(reinterpret_cast<const uint8_t*>(check.data()), check.size()).Crc), "CBF43926");
+}
+
+// The carry-less multiply and zlib give the same CRC32 at every length
+// around the 16- and 64-byte steps of the folding, from any start and offset.
+TEST(RomChecksums, Crc32HardwareAgreesWithZlib) {
+  if (!Crc32HasHardware()) GTEST_SKIP() << "no carry-less multiply on this processor";
+  const Bytes bytes = PatternBytes(70000, 7);
+  for (size_t count : {size_t{0}, size_t{15}, size_t{63}, size_t{64}, size_t{65}, size_t{79}, size_t{80},
+                       size_t{127}, size_t{128}, size_t{129}, size_t{1000}, size_t{65536}, size_t{69990}})
+    for (size_t offset : {size_t{0}, size_t{1}, size_t{9}})
+      for (uint32_t start : {0u, 0xCBF43926u}) {
+        EXPECT_EQ(Crc32With(start, bytes.data() + offset, count, true),
+                  Crc32With(start, bytes.data() + offset, count, false))
+            << count << " at " << offset;
+      }
 }
 
 // The ROM of an iNES file is found by its size alone, whatever its header says.

@@ -502,4 +502,14 @@ const DatabaseEntry* FindEntry(const Database& database, uint32_t crc, int64_t b
   return nullptr;
 }
 
+bool ShaDecides(const Database& database, uint32_t crc, int64_t bytes) {
+  auto at = database.Index.find(KeyOf(crc, bytes));
+  if (at == database.Index.end()) return false;
+  for (uint32_t i = at->second; i != NoEntry; i = database.Next[i]) {
+    const DatabaseEntry& entry = database.Entries[i];
+    if (entry.RomCrc == crc && entry.RomBytes == bytes && entry.HasSha) return true;
+  }
+  return false;
+}
+
 }  // namespace cartola

@@ -63,6 +63,10 @@ std::string LoadDatabase(const std::string& path, Database& database);
 // entry has one. nullptr when none.
 const DatabaseEntry* FindEntry(const Database& database, uint32_t crc, int64_t bytes, const Sha1Digest& sha);
 
+// True when an entry of that whole-ROM CRC32 and size has a SHA-1, so that
+// FindEntry's answer depends on the ROM's SHA-1.
+bool ShaDecides(const Database& database, uint32_t crc, int64_t bytes);
+
 // Where the database is looked for, in order: $CARTOLA_DATABASE alone when
 // set; else $XDG_DATA_HOME/cartola/nes20db.xml (default ~/.local/share/...)
 // and ../share/cartola/nes20db.xml from the program (Windows: in cartola

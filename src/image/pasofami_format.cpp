@@ -56,14 +56,13 @@ int64_t CompanionSize(ImageInfo& info, const std::string& name) {
   return size;
 }
 
-std::string FirstLineOf(const std::string& name) {
-  std::string line = "H";
+// The first line of the parameter file, read through the loader's own open
+// file (from its start), so that the file is not opened a second time.
+std::string FirstLineOf(const ByteFile& prm) {
   TextFile text;
-  OpenTextFile(text, name);
-  if (TakeFileError() == 0 && IsOpen(text)) {
-    line = ReadTextLine(text);
-    CloseTextFile(text);
-  }
+  text.File = prm;
+  text.File.Position = 0;
+  const std::string line = ReadTextLine(text);
   TakeFileError();
   return line;
 }
@@ -97,16 +96,17 @@ void KeepSizeInsidePage(int64_t bytes, int32_t pageSize, int32_t& pages, int64_t
   pages = PagesOfRom(bytes, pageSize);
 }
 
-void ReadSet(ImageInfo& info, ByteFile&, int64_t prmSize) {
+void ReadSet(ImageInfo& info, ByteFile& prm, int64_t prmSize) {
   int64_t total = prmSize;
 
-  const std::string line = FirstLineOf(info.FileName);
+  const std::string line = FirstLineOf(prm);
   if (line.size() > PrmMirroringColumn && line[PrmMirroringColumn] == 'V') info.Mirroring = 1;
   if (line.size() > PrmBatteryColumn && line[PrmBatteryColumn] == 'E') info.Battery = true;
 
   const std::string prgName = CompanionName(info.FileName, ".prg");
-  const int64_t prg = CompanionThere(prgName) ? CompanionSize(info, prgName) : 0;
-  if (prg < 0) return;
+  int64_t prg = CompanionSize(info, prgName);
+  if (!info.Unreadable.empty()) return;
+  if (prg < 0) prg = 0;  // not there
   total += prg;
   info.PrgPages = static_cast<int32_t>(prg / PrgPageSize);
   info.Trainer = prg == static_cast<int64_t>(info.PrgPages) * PrgPageSize + TrainerSize;

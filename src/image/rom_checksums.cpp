@@ -1,9 +1,8 @@
 #include "image/rom_checksums.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
+#include "image/crc32.h"
 #include "image/file_services.h"
 #include "image/layouts.h"
 #include "image/paths.h"
@@ -40,12 +39,7 @@ int64_t FileSizeNamed(const std::string& name) {
 }  // namespace
 
 void HashRom(RomHasher& hasher, const uint8_t* bytes, size_t count) {
-  // zlib's crc32 takes an unsigned int count: large pieces go in parts.
-  for (size_t done = 0; done < count;) {
-    const uInt part = static_cast<uInt>(std::min<size_t>(count - done, 1u << 30));
-    hasher.Crc = static_cast<uint32_t>(crc32(hasher.Crc, bytes + done, part));
-    done += part;
-  }
+  hasher.Crc = Crc32(hasher.Crc, bytes, count);
   Sha1Update(hasher.Sha, bytes, count);
   hasher.Bytes += static_cast<int64_t>(count);
 }
@@ -88,9 +82,12 @@ std::vector<RomPiece> RomPiecesOf(const ImageInfo& info) {
   return pieces;
 }
 
-bool ReadRomSums(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>* kept) {
-  RomHasher hasher;
-  if (kept) kept->clear();
+namespace {
+
+// Reads each piece once in parts of at most `partLimit` bytes, each into
+// where `place(count)` says, then hands it to `take(bytes, count)`.
+template <typename Place, typename Take>
+bool ReadPieces(const std::vector<RomPiece>& pieces, int64_t partLimit, Place place, Take take) {
   for (const RomPiece& piece : pieces) {
     if (piece.Length <= 0) continue;
     ByteFile file;
@@ -98,19 +95,48 @@ bool ReadRomSums(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector
     if (!IsOpen(file)) return false;
     SeekFile(file, piece.Offset);
     for (int64_t left = piece.Length; left > 0;) {
-      const int32_t part = static_cast<int32_t>(std::min<int64_t>(left, ReadPart));
-      ReadBytes(file, ReadBuffer, part);
+      const int32_t part = static_cast<int32_t>(std::min<int64_t>(left, partLimit));
+      uint8_t* bytes = place(part);
+      ReadBytes(file, bytes, part);
       if (file.Failed) {
         CloseFile(file);
         return false;
       }
-      HashRom(hasher, ReadBuffer, static_cast<size_t>(part));
-      if (kept) kept->insert(kept->end(), ReadBuffer, ReadBuffer + part);
+      take(bytes, static_cast<size_t>(part));
       left -= part;
     }
     CloseFile(file);
   }
-  sums = FinishRom(hasher);
+  return true;
+}
+
+}  // namespace
+
+bool ReadRomSums(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>* kept) {
+  RomHasher hasher;
+  if (kept) kept->clear();
+  const bool read = ReadPieces(
+      pieces, ReadPart, [](int32_t) { return ReadBuffer; },
+      [&](const uint8_t* bytes, size_t count) {
+        HashRom(hasher, bytes, count);
+        if (kept) kept->insert(kept->end(), bytes, bytes + count);
+      });
+  if (read) sums = FinishRom(hasher);
+  return read;
+}
+
+bool ReadRomCrc(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>& bytes) {
+  size_t total = 0;
+  for (const RomPiece& piece : pieces) total += static_cast<size_t>(std::max<int64_t>(piece.Length, 0));
+  bytes.resize(total);
+  size_t filled = 0;
+  const bool read = ReadPieces(
+      pieces, 1 << 30, [&](int32_t) { return bytes.data() + filled; },
+      [&](const uint8_t*, size_t count) { filled += count; });
+  if (!read) return false;
+  sums = RomSums{};
+  sums.Crc = Crc32(0, bytes.data(), total);
+  sums.Bytes = static_cast<int64_t>(total);
   return true;
 }
 

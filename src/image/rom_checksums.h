@@ -13,7 +13,7 @@
 
 namespace cartola {
 
-// CRC32 (zlib's) and SHA-1 of some bytes, fed in pieces.
+// CRC32 (as zlib's) and SHA-1 of some bytes, fed in pieces.
 struct RomHasher {
   uint32_t Crc = 0;
   Sha1 Sha;
@@ -51,5 +51,11 @@ std::vector<RomPiece> RomPiecesOf(const ImageInfo& info);
 // Reads the pieces once: the whole ROM's sums, and with `kept` its bytes
 // too. False when a file cannot be read (the pending error then says why).
 bool ReadRomSums(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>* kept = nullptr);
+
+// Reads the pieces once, each in one read, into `bytes` (whose room a caller
+// keeps from image to image) and sums their CRC32 and size alone: `sums.Sha`
+// stays zero, for the caller to compute from `bytes` where it needs it.
+// False when a file cannot be read (the pending error then says why).
+bool ReadRomCrc(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>& bytes);
 
 }  // namespace cartola

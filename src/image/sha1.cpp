@@ -1,6 +1,9 @@
 #include "image/sha1.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -57,12 +60,28 @@ void CompressBlocks(uint32_t state[5], const uint8_t* blocks, size_t count) {
 #ifdef CARTOLA_SHA1_HARDWARE
 
 // The x86 SHA extensions: four rounds an instruction. The message schedule
-// comes four words at a time, W[i] from W[i-4] to W[i-1]; the fifth word of
-// the state rides in the top lane of the E vector.
+// comes four words at a time, W[i] from W[i-4] to W[i-1], made as the rounds
+// go in a ring of four; the fifth word of the state rides in the top lane of
+// the E vector.
 template <int Function>
 __attribute__((target("sha,sse4.1"))) inline void FourRounds(__m128i& abcd, __m128i& previous, __m128i e) {
   previous = abcd;
   abcd = _mm_sha1rnds4_epu32(abcd, e, Function);
+}
+
+// Rounds 4i to 4i+3: W[i] made in the ring, where W[i-4] was.
+template <int I>
+__attribute__((target("sha,sse4.1"))) inline void Step(__m128i (&w)[4], __m128i& abcd, __m128i& previous) {
+  if (I >= 4)
+    w[I & 3] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[I & 3], w[(I + 1) & 3]), w[(I + 2) & 3]),
+                                  w[(I + 3) & 3]);
+  FourRounds<I / 5>(abcd, previous, _mm_sha1nexte_epu32(previous, w[I & 3]));
+}
+
+template <int... I>
+__attribute__((target("sha,sse4.1"))) inline void Steps(__m128i (&w)[4], __m128i& abcd, __m128i& previous,
+                                                        std::integer_sequence<int, I...>) {
+  (Step<I + 1>(w, abcd, previous), ...);
 }
 
 __attribute__((target("sha,sse4.1"))) void CompressBlocksHardware(uint32_t state[5], const uint8_t* blocks,
@@ -71,24 +90,71 @@ __attribute__((target("sha,sse4.1"))) void CompressBlocksHardware(uint32_t state
   __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);
   __m128i e = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
   for (size_t block = 0; block < count; ++block, blocks += 64) {
-    __m128i w[20];
+    __m128i w[4];
     for (int i = 0; i < 4; ++i)
       w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), byteOrder);
-    for (int i = 4; i < 20; ++i)
-      w[i] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[i - 4], w[i - 3]), w[i - 2]), w[i - 1]);
     const __m128i savedAbcd = abcd;
     const __m128i savedE = e;
     __m128i previous = abcd;
     FourRounds<0>(abcd, previous, _mm_add_epi32(e, w[0]));
-    for (int i = 1; i < 5; ++i) FourRounds<0>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
-    for (int i = 5; i < 10; ++i) FourRounds<1>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
-    for (int i = 10; i < 15; ++i) FourRounds<2>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
-    for (int i = 15; i < 20; ++i) FourRounds<3>(abcd, previous, _mm_sha1nexte_epu32(previous, w[i]));
+    Steps(w, abcd, previous, std::make_integer_sequence<int, 19>{});
     e = _mm_sha1nexte_epu32(previous, savedE);
     abcd = _mm_add_epi32(abcd, savedAbcd);
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(state), _mm_shuffle_epi32(abcd, 0x1B));
   state[4] = static_cast<uint32_t>(_mm_extract_epi32(e, 3));
+}
+
+// Up to four messages side by side, the same number of blocks from each:
+// one message's rounds wait on each other, several fill the waits.
+template <int I, int L>
+__attribute__((target("sha,sse4.1"))) inline void StepLanes(__m128i (&w)[L][4], __m128i (&abcd)[L],
+                                                            __m128i (&previous)[L]) {
+#pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) Step<I>(w[l], abcd[l], previous[l]);
+}
+
+template <int L, int... I>
+__attribute__((target("sha,sse4.1"))) inline void StepsLanes(__m128i (&w)[L][4], __m128i (&abcd)[L],
+                                                             __m128i (&previous)[L], std::integer_sequence<int, I...>) {
+  (StepLanes<I + 1, L>(w, abcd, previous), ...);
+}
+
+template <int L>
+__attribute__((target("sha,sse4.1"))) void CompressLanesHardware(uint32_t* const* states,
+                                                                 const uint8_t* const* blocks, size_t count) {
+  const __m128i byteOrder = _mm_set_epi64x(0x0001020304050607LL, 0x08090A0B0C0D0E0FLL);
+  __m128i abcd[L], e[L];
+#pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) {
+    abcd[l] = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(states[l])), 0x1B);
+    e[l] = _mm_set_epi32(static_cast<int>(states[l][4]), 0, 0, 0);
+  }
+  for (size_t block = 0; block < count; ++block) {
+    __m128i w[L][4], savedAbcd[L], savedE[L], previous[L];
+  #pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) {
+#pragma GCC unroll 4
+      for (int i = 0; i < 4; ++i)
+        w[l][i] = _mm_shuffle_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[l] + 64 * block + 16 * i)), byteOrder);
+      savedAbcd[l] = abcd[l];
+      savedE[l] = e[l];
+      previous[l] = abcd[l];
+      FourRounds<0>(abcd[l], previous[l], _mm_add_epi32(e[l], w[l][0]));
+    }
+    StepsLanes<L>(w, abcd, previous, std::make_integer_sequence<int, 19>{});
+  #pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) {
+      e[l] = _mm_sha1nexte_epu32(previous[l], savedE[l]);
+      abcd[l] = _mm_add_epi32(abcd[l], savedAbcd[l]);
+    }
+  }
+#pragma GCC unroll 4
+  for (int l = 0; l < L; ++l) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(states[l]), _mm_shuffle_epi32(abcd[l], 0x1B));
+    states[l][4] = static_cast<uint32_t>(_mm_extract_epi32(e[l], 3));
+  }
 }
 
 bool HasShaInstructions() {
@@ -112,6 +178,21 @@ BlockFunction ChosenBlocks() {
 }
 
 const BlockFunction Blocks = ChosenBlocks();
+
+// `lanes` messages, `count` blocks of each.
+void CompressLanes(uint32_t* const* states, const uint8_t* const* blocks, size_t lanes, size_t count) {
+#ifdef CARTOLA_SHA1_HARDWARE
+  if (Blocks == CompressBlocksHardware) {
+    switch (lanes) {
+      case 4: return CompressLanesHardware<4>(states, blocks, count);
+      case 3: return CompressLanesHardware<3>(states, blocks, count);
+      case 2: return CompressLanesHardware<2>(states, blocks, count);
+      default: break;
+    }
+  }
+#endif
+  for (size_t l = 0; l < lanes; ++l) Blocks(states[l], blocks[l], count);
+}
 
 }  // namespace
 
@@ -150,6 +231,38 @@ Sha1Digest Sha1Finish(Sha1 sha) {
   Sha1Digest digest;
   for (int i = 0; i < 20; ++i) digest[i] = static_cast<uint8_t>(sha.State[i / 4] >> (24 - 8 * (i % 4)));
   return digest;
+}
+
+void Sha1LanesAdd(Sha1Lanes& lanes, const uint8_t* bytes, size_t count, size_t tag) {
+  lanes.Messages.push_back({bytes, count, tag, 0, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}});
+}
+
+void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done) {
+  std::vector<Sha1Message>& messages = lanes.Messages;
+  while (!messages.empty() && (all || messages.size() >= Sha1LaneCount)) {
+    const size_t under = std::min(messages.size(), Sha1LaneCount);
+    uint32_t* states[Sha1LaneCount];
+    const uint8_t* blocks[Sha1LaneCount];
+    size_t step = SIZE_MAX;
+    for (size_t l = 0; l < under; ++l) {
+      Sha1Message& message = messages[l];
+      states[l] = message.State;
+      blocks[l] = message.Bytes + 64 * message.Blocks;
+      step = std::min(step, message.Count / 64 - message.Blocks);
+    }
+    CompressLanes(states, blocks, under, step);
+    for (size_t l = under; l-- > 0;) {
+      Sha1Message& message = messages[l];
+      message.Blocks += step;
+      if (message.Blocks < message.Count / 64) continue;
+      Sha1 sha;
+      std::memcpy(sha.State, message.State, sizeof sha.State);
+      sha.Length = 64 * message.Blocks;
+      Sha1Update(sha, message.Bytes + 64 * message.Blocks, message.Count % 64);
+      done.emplace_back(message.Tag, Sha1Finish(sha));
+      messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(l));
+    }
+  }
 }
 
 std::string Sha1Hex(const Sha1Digest& digest) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cartola {
 
@@ -26,6 +28,27 @@ Sha1Digest Sha1Finish(Sha1 sha);  // the digest of what was fed; `sha` is a copy
 // test runs both.
 bool Sha1HasHardware();
 void Sha1Blocks(uint32_t state[5], const uint8_t* blocks, size_t count, bool hardware);
+
+// SHA-1 of several whole messages held in memory at once: with the SHA
+// instructions up to Sha1LaneCount of them go through the rounds side by
+// side (one alone waits on each round's result), else one after another.
+// A message is added with a tag of the caller's and its bytes stay in place
+// until it is handed out done.
+constexpr size_t Sha1LaneCount = 4;
+struct Sha1Message {
+  const uint8_t* Bytes = nullptr;
+  size_t Count = 0;
+  size_t Tag = 0;
+  size_t Blocks = 0;  // whole blocks hashed so far
+  uint32_t State[5] = {};
+};
+struct Sha1Lanes {
+  std::vector<Sha1Message> Messages;  // under way, in the order added
+};
+void Sha1LanesAdd(Sha1Lanes& lanes, const uint8_t* bytes, size_t count, size_t tag);
+// Hashes while Sha1LaneCount messages are under way (with `all`, until none
+// is) and appends each message done to `done`: its tag and digest.
+void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done);
 
 // 40 upper-case hex digits.
 std::string Sha1Hex(const Sha1Digest& digest);

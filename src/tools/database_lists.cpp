@@ -2,6 +2,8 @@
 // 2.0 database, in a report; d:f then writes the database's header into each
 // image that differs, once asked.
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "image/file_services.h"
@@ -41,6 +43,15 @@ struct ReportRun {
   int ProgressRow = 0;
   int NameColumn = 0;
   TextWindow Window;  // the banner's, which the repair's panel replaces for a while
+  // Images whose SHA-1 is under way, four hashed side by side: by their
+  // place in Images, with their ROM read whole; rooms come back for reuse.
+  struct Waiting {
+    ImageInfo Info;
+    std::vector<uint8_t> Rom;
+  };
+  std::unordered_map<size_t, Waiting> Waits;
+  Sha1Lanes Lanes;
+  std::vector<std::vector<uint8_t>> Rooms;
 };
 
 void WriteSetting(const std::string& label, const std::string& value) {
@@ -89,6 +100,31 @@ void RefuseReportOverImage(const ReportRun& run) {
   if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
 }
 
+// What the report and the repair take from a checked image.
+void CompleteImage(CheckedImage& image, const ImageInfo& info) {
+  image.Repairable = CanRepair(info, image.Check);
+  if (image.Repairable) {
+    std::copy(info.LoadedHeader, info.LoadedHeader + 16, image.OldHeader);
+    image.NewHeader = Nes2HeaderOf(*image.Check.Entry);
+    image.Seen = info.Loaded;
+  }
+}
+
+// Completes the images whose SHA-1 is done (with `all`, every one waiting).
+void TakeDigests(ReportRun& run, const Database& database, bool all) {
+  std::vector<std::pair<size_t, Sha1Digest>> done;
+  Sha1LanesRun(run.Lanes, all, done);
+  for (const auto& [index, digest] : done) {
+    auto waiting = run.Waits.find(index);
+    CheckedImage& image = run.Images[index];
+    image.Check.Whole.Sha = digest;
+    ClassifyCheck(waiting->second.Info, database, image.Check);
+    CompleteImage(image, waiting->second.Info);
+    run.Rooms.push_back(std::move(waiting->second.Rom));
+    run.Waits.erase(waiting);
+  }
+}
+
 void CheckEntry(ReportRun& run, const Database& database, const std::string& entryName) {
   ShowEntryName(run, entryName);
   ImageInfo info;
@@ -98,14 +134,29 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   if (!loaded || info.Format == FormatNone) return;
   CheckedImage image;
   image.Name = entryName;
-  if (!CheckAgainstDatabase(info, database, image.Check)) return;  // unreadable: passed over, as the lists do
-  image.Repairable = CanRepair(info, image.Check);
-  if (image.Repairable) {
-    std::copy(info.LoadedHeader, info.LoadedHeader + 16, image.OldHeader);
-    image.NewHeader = Nes2HeaderOf(*image.Check.Entry);
-    image.Seen = info.Loaded;
+  std::vector<uint8_t> room;
+  if (!run.Rooms.empty()) {
+    room = std::move(run.Rooms.back());
+    run.Rooms.pop_back();
+  }
+  const CrcFirst step = CheckCrcFirst(info, database, image.Check, room);
+  if (step == CrcFirst::Unreadable) {  // passed over, as the lists do
+    run.Rooms.push_back(std::move(room));
+    return;
+  }
+  const size_t index = run.Images.size();
+  if (step == CrcFirst::Checked) {
+    CompleteImage(image, info);
+    run.Images.push_back(image);
+    run.Rooms.push_back(std::move(room));
+    return;
   }
   run.Images.push_back(image);
+  ReportRun::Waiting& waiting = run.Waits[index];
+  waiting.Info = info;
+  waiting.Rom = std::move(room);
+  Sha1LanesAdd(run.Lanes, waiting.Rom.data(), waiting.Rom.size(), index);
+  TakeDigests(run, database, false);
 }
 
 // name, CRC32, status, entry name, differences; with the repair's undo bytes.
@@ -220,6 +271,7 @@ int RepairImages(ReportRun& run) {
   std::string entryName;
   for (bool found = FindFirstFile(search, entryName); found; found = FindNextFile(search, entryName))
     CheckEntry(run, database, entryName);
+  TakeDigests(run, database, true);
   WriteReport(run);
   ShowResult(run, Summary(run));
   if (!repair) EndReport(ExitDone);
