@@ -208,7 +208,7 @@ note ""
 echo "== 3. terminal painting" >&2
 cp "$DATA/images/small.nes" "$DATA/edit/paint.nes"
 (cd "$DATA/edit" && "$TOOLS/pty_keys" -t "$DATA/paint-trace.bin" \
-  -k "down*11,down*4,right*10,x,esc" -- "$CARTOLA" e paint.nes) >"$DATA/paint.txt"
+  -k "down*12,down*4,right*10,left*10,x,esc" -- "$CARTOLA" e paint.nes) >"$DATA/paint.txt"
 note "### 3. Terminal painting in the editor (bytes written per key)"
 note ""
 awk '
@@ -220,7 +220,7 @@ awk '
     avg = n ? diff / n : 0; avgfull = n ? full / n : 0; ratio = avgfull ? avg / avgfull : 1
     print "| Figure | Value | Target | Verdict |"
     print "| --- | --- | --- | --- |"
-    printf "| keys measured (Down x15, Right x10 on the bank mode) | %d | | |\n", n
+    printf "| keys measured (Down x16, Right x10 and Left x10 on the bank mode, back to the mapper as loaded so that Esc leaves at once) | %d | | |\n", n
     printf "| first paint of the editor | %d bytes | | |\n", start
     printf "| average bytes per key | %.0f | | |\n", avg
     printf "| average full repaint of the same screen | %.0f | | |\n", avgfull
