@@ -11,6 +11,7 @@
 #include "platform/ending_signals.h"
 #include "platform/memory_backend.h"
 #include "platform/pending_error.h"
+#include "platform/screenless_backend.h"
 #include "platform/standard_streams.h"
 
 namespace cartola {
@@ -168,6 +169,12 @@ void StartConsole() {
   PrepareEndingSignals();
   ResetState(3, 0x07);
   State.Backend = ChooseConsoleBackend();
+}
+
+void StartScreenlessConsole() {
+  PrepareEndingSignals();
+  ResetState(3, 0x07);
+  State.Backend = OpenScreenlessBackend();
 }
 
 void StartMemoryConsole(const std::string& keys, uint16_t startMode, uint8_t startAttr) {
