@@ -11,7 +11,6 @@
 #include "platform/ending_signals.h"
 #include "platform/memory_backend.h"
 #include "platform/pending_error.h"
-#include "platform/screenless_backend.h"
 #include "platform/standard_streams.h"
 
 namespace cartola {

@@ -6,9 +6,9 @@
 #include "image/database_header.h"
 #include "image/file_services.h"
 #include "image/ines_layout.h"
+#include "image/paths.h"
 #include "image/rom_checksums.h"
 #include "platform/file_access.h"
-#include "image/paths.h"
 
 namespace cartola {
 
@@ -25,51 +25,17 @@ struct PartSums {
   RomSums Prg, Chr, Whole;
 };
 
-constexpr int32_t ReadPart = 65536;
-
-// Feeds the bytes at ROM offset `at` to the parts they belong to.
-void HashParts(RomHasher hashers[3], int64_t prgEnd, int64_t chrEnd, int64_t at, const uint8_t* bytes,
-               size_t count) {
-  const int64_t end = at + static_cast<int64_t>(count);
-  const auto feed = [&](RomHasher& hasher, int64_t from, int64_t to) {
-    const int64_t first = std::max(at, from), last = std::min(end, to);
-    if (first < last) HashRom(hasher, bytes + (first - at), static_cast<size_t>(last - first));
-  };
-  feed(hashers[0], 0, prgEnd);
-  feed(hashers[1], prgEnd, chrEnd);
-  HashRom(hashers[2], bytes, count);
-}
-
-bool ReadPartSums(const ImageInfo& info, PartSums& sums) {
-  const std::vector<RomPiece> pieces = RomPiecesOf(info);
-  int64_t total = 0;
-  for (const RomPiece& piece : pieces) total += std::max<int64_t>(piece.Length, 0);
+// The whole ROM read once; the PRG and CHR parts as the header declares
+// them, within the data there is. `rom` keeps the bytes (its room is used
+// again for the next image, so memory does not grow with their number).
+bool ReadPartSums(const ImageInfo& info, std::vector<uint8_t>& rom, PartSums& sums) {
+  if (!ReadRomSums(RomPiecesOf(info), sums.Whole, &rom)) return false;
   const RomSizes declared = RomSizesOf(info);
-  const int64_t prgEnd = std::min(std::max<int64_t>(declared.Prg, 0), total);
-  const int64_t chrEnd = prgEnd + std::min(std::max<int64_t>(declared.Chr, 0), total - prgEnd);
-  static uint8_t buffer[ReadPart];
-  RomHasher hashers[3];
-  int64_t at = 0;
-  for (const RomPiece& piece : pieces) {
-    if (piece.Length <= 0) continue;
-    ByteFile file;
-    OpenFile(file, piece.FileName);
-    if (!IsOpen(file)) return false;
-    SeekFile(file, piece.Offset);
-    for (int64_t left = piece.Length; left > 0;) {
-      const int32_t part = static_cast<int32_t>(std::min<int64_t>(left, ReadPart));
-      ReadBytes(file, buffer, part);
-      if (file.Failed) {
-        CloseFile(file);
-        return false;
-      }
-      HashParts(hashers, prgEnd, chrEnd, at, buffer, static_cast<size_t>(part));
-      at += part;
-      left -= part;
-    }
-    CloseFile(file);
-  }
-  sums = {FinishRom(hashers[0]), FinishRom(hashers[1]), FinishRom(hashers[2])};
+  const int64_t size = static_cast<int64_t>(rom.size());
+  const int64_t prg = std::min(std::max<int64_t>(declared.Prg, 0), size);
+  const int64_t chr = std::min(std::max<int64_t>(declared.Chr, 0), size - prg);
+  sums.Prg = SumsOf(rom.data(), static_cast<size_t>(prg));
+  sums.Chr = SumsOf(rom.data() + prg, static_cast<size_t>(chr));
   return true;
 }
 
@@ -122,8 +88,9 @@ std::string LoadFactsDatabase(FactsDatabase& database) {
 }
 
 bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
+  static std::vector<uint8_t> rom;
   PartSums sums;
-  if (!ReadPartSums(info, sums)) {
+  if (!ReadPartSums(info, rom, sums)) {
     TakeFileError();
     return false;
   }

@@ -24,8 +24,8 @@ std::string LoadFactsDatabase(FactsDatabase& database);
 // Puts the CRC32 and SHA-1 of the PRG ROM, the CHR ROM (as the header
 // declares them, within the data there is) and the whole ROM into `object`
 // (null for a part with no bytes), then the database's status, entry name
-// and differing fields. The ROM data is read once, piece by piece. False
-// when it cannot be read.
+// and differing fields. The ROM data is read once. False when it cannot be
+// read.
 bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object);
 
 }  // namespace cartola
