@@ -142,8 +142,8 @@ bool ImageLine(const ImageInfo& info, const FactsDatabase& database, std::string
   return true;
 }
 
-// The line of a file that is no image or cannot be read; its error also
-// goes to standard error.
+// The line of a file that is no image or cannot be read, its error said on
+// standard error too.
 std::string FailureLine(const std::string& name, const std::string& size, const std::string& message) {
   WriteStandardErrorLine(StandardErrorLine(message));
   JsonObject object;
@@ -154,26 +154,23 @@ std::string FailureLine(const std::string& name, const std::string& size, const 
   return Line(object);
 }
 
-// The facts of one file as named; false when it is no image or cannot be read.
-bool WriteFacts(const std::string& fileName, const FactsDatabase& database) {
+// The line of the file as named; false when it is no image or cannot be read.
+bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::string& line) {
   ImageInfo info;
   info.FileName = fileName;
   FileError openFailure = FileOk;
-  const bool loaded = LoadImageFile(info, &openFailure);
-  std::string line;
-  if (!loaded) {
+  if (!LoadImageFile(info, &openFailure)) {
     // As the view says it: a file that is there but cannot be read is not "not found".
     const bool missing = openFailure == FileNotFound || openFailure == BadName || openFailure == NotADirectory;
     line = FailureLine(fileName, JsonNull, (missing ? "File not found: " : "Cannot open file: ") + info.FileName);
-  } else if (info.Format == FormatNone) {
-    line = FailureLine(info.FileName, JsonNumber(info.Loaded.Size), "Not a Nintendo image file: " + info.FileName);
-  } else if (!ImageLine(info, database, line)) {
-    line = FailureLine(info.FileName, JsonNumber(info.FileSize), "Cannot read file: " + info.FileName);
-  } else {
-    WriteStandardOutput(line);
-    return true;
+    return false;
   }
-  WriteStandardOutput(line);
+  if (info.Format == FormatNone) {
+    line = FailureLine(info.FileName, JsonNumber(info.Loaded.Size), "Not a Nintendo image file: " + info.FileName);
+    return false;
+  }
+  if (ImageLine(info, database, line)) return true;
+  line = FailureLine(info.FileName, JsonNumber(info.FileSize), "Cannot read file: " + info.FileName);
   return false;
 }
 
@@ -184,7 +181,11 @@ void RunImageFacts(const std::vector<std::string>& fileNames) {
   const std::string problem = LoadFactsDatabase(database);
   if (!problem.empty()) ErrorBox(problem);
   bool allImages = true;
-  for (const std::string& name : fileNames) allImages = WriteFacts(name, database) && allImages;
+  for (const std::string& name : fileNames) {
+    std::string line;
+    allImages = FactsLine(name, database, line) && allImages;
+    WriteStandardOutput(line);  // each line as it is made: nothing is kept
+  }
   StopProgram(allImages ? ExitDone : ExitFailed);
 }
 
