@@ -1,5 +1,5 @@
 # bash completion for cartola: the tool letter first, then the image files
-# the tool works on (.hdr files for the header file of `o`).
+# the tool works on (.hdr files for the header file of `o`; any number for `i`).
 # The tool words and the arguments completed for each are the program's tool
 # table's (tests/tool_table_test.cpp holds them against it).
 # Needs nothing beyond bash itself.
@@ -67,7 +67,7 @@ _cartola() {
       _cartola_offer "$cur" --help -h --version
       return
     fi
-    _cartola_offer "$cur" w c s j e o v l L l:s L:S d d:l d:f
+    _cartola_offer "$cur" w c s j e o v l L l:s L:S d d:l d:f i
     # A file name alone views that file.
     [[ -n $cur ]] && _cartola_offer_files "$cur" "${images[@]}"
     return
@@ -81,6 +81,8 @@ _cartola() {
     v:2 | o:2) _cartola_offer_files "$cur" nes ;;
     o:3) _cartola_offer_files "$cur" hdr ;;
     l:2 | l:s:2 | d:l:2 | d:f:2) _cartola_offer_files "$cur" ;;
+    # Any number of images, each completed alike.
+    i:*) _cartola_offer_files "$cur" "${images[@]}" ;;
     ?:*) ;;
     # The first argument was a file name: the second one is viewed instead.
     *:2) _cartola_offer_files "$cur" "${images[@]}" ;;

@@ -15,7 +15,11 @@ int main(int argc, char** argv) {
     std::printf("cartola %s\n", ProgramVersion);
     return 0;
   }
-  StartConsole();
+  if (DrawsNoScreen(ProgramArguments())) {
+    StartScreenlessConsole();
+  } else {
+    StartConsole();
+  }
   try {
     RunCartola();
     StopProgram(0);

@@ -45,6 +45,8 @@ const ChoiceCase ChoiceCases[] = {
     {{"d:l"}, "w", "d:l", false},  // alone, still the short form
     {{"d:x", "a.nes"}, "w", "a.nes", false},
     {{"d:lx", "report.txt"}, "w", "report.txt", false},
+    {{"i", "a.nes"}, "i", "a.nes", false},
+    {{"i", "a.nes", "b", "c.txt", "d.prm"}, "i", "a.nes", false},
     // The usage screen.
     {{}, "", "", false},
     {{"x"}, "", "", false},
@@ -55,6 +57,7 @@ const ChoiceCase ChoiceCases[] = {
     {{"q", "file"}, "", "", false},
     {{"l:s"}, "", "", false},
     {{"d"}, "", "", false},
+    {{"i"}, "", "", false},
     {{"", "a.nes"}, "", "", false},
     {{"1", "a.nes"}, "", "", false},
 };
@@ -70,6 +73,24 @@ TEST(ParseCommandLine, FollowsTheToolTable) {
     EXPECT_EQ(line.FileName, c.FileName);
     EXPECT_EQ(line.UpperCase, c.UpperCase);
   }
+}
+
+TEST(ParseCommandLine, HandsTheFactsToolEveryName) {
+  const std::vector<std::string> names = {"a.nes", "b", "c.txt"};
+  std::vector<std::string> arguments = {"i"};
+  arguments.insert(arguments.end(), names.begin(), names.end());
+  EXPECT_EQ(ParseCommandLine(arguments, ToolTable()).FileNames, names);
+}
+
+// Only a command line that runs the facts tool starts without a screen.
+TEST(DrawsNoScreen, OnlyTheFactsTool) {
+  EXPECT_TRUE(DrawsNoScreen({"i", "a.nes"}));
+  EXPECT_TRUE(DrawsNoScreen({"I", "a.nes", "b.nes"}));
+  EXPECT_FALSE(DrawsNoScreen({"i"}));  // the usage screen
+  EXPECT_FALSE(DrawsNoScreen({"w", "a.nes"}));
+  EXPECT_FALSE(DrawsNoScreen({"i.nes"}));
+  EXPECT_FALSE(DrawsNoScreen({"--help"}));
+  EXPECT_FALSE(DrawsNoScreen({}));
 }
 
 TEST(ParseCommandLine, HandsLoadHeaderBothNames) {

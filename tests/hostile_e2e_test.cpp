@@ -15,6 +15,7 @@
 
 #include "support/file_snapshot.h"
 #include "support/piped_run.h"
+#include "support/posix/run_as_nobody.h"
 #include "support/terminal_session.h"
 #include "support/test_files.h"
 
@@ -361,7 +362,7 @@ struct RunResult {
 RunResult RunTool(const std::string& dir, const std::vector<std::string>& arguments,
                   const std::string& binary, bool asNobody, const std::string& outputFile) {
   std::string command = "cd " + ShellQuote(dir) + " && ";
-  if (asNobody) command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  if (asNobody) command += AsNobody;
   command += "timeout -k 2 10 " + ShellQuote(binary);
   for (const std::string& argument : arguments) command += " " + ShellQuote(argument);
   command += " </dev/null >" + ShellQuote(outputFile) + " 2>&1";
@@ -378,20 +379,6 @@ bool HasControlBytes(const std::string& output) {
     const auto byte = static_cast<unsigned char>(ch);
     return (byte < 0x20 && byte != '\n') || byte == 0x7f;
   });
-}
-
-bool CanRunAsNobody() { return std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null") == 0; }
-
-// The program opens its documentation for reading and writing, so a user
-// other than root runs a copy whose documentation that user owns.
-std::string ProgramCopyForNobody(const std::string& root) {
-  const std::string dir = root + "/program";
-  fs::create_directory(dir);
-  fs::copy_file(Binary, dir + "/cartola");
-  fs::copy_file(fs::path(Binary).parent_path() / "cartola.txt", dir + "/cartola.txt");
-  EXPECT_EQ(0, chown((dir + "/cartola.txt").c_str(), 65534, 65534));
-  chmod(dir.c_str(), 0755);
-  return dir + "/cartola";
 }
 
 TEST(HostileInput, EveryToolOnEveryCase) {

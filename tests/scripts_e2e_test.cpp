@@ -105,8 +105,6 @@ TEST_F(Scripts, AMissingOrCorruptManualFails) {
   const std::string program = Dir.Path + "/alone/" + fs::path(Binary).filename().string();
   fs::create_directories(Dir.Path + "/alone");
   fs::copy_file(Binary, program);
-  Outcome outcome = RunProgram(Work, {"game.nes"}, program);
-  EXPECT_EQ(outcome.ExitCode, 1);
   // The box's line, then every place looked in, from the program's real
   // directory (the same in all three).
   const std::regex places(
@@ -114,12 +112,20 @@ TEST_F(Scripts, AMissingOrCorruptManualFails) {
       "CARTOLA\\.EXE at all times\\.\n"
       "cartola: looked for the manual at (.*alone[/\\\\])cartola\\.txt, \\1\\.\\./share/cartola/cartola\\.txt "
       "and \\1\\.\\./share/doc/cartola/cartola\\.txt\n");
-  EXPECT_TRUE(std::regex_match(outcome.Errors, places)) << outcome.Errors;
+  // The facts tool, which draws no screen, says the same and writes no line.
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"game.nes"}, {"i", "game.nes"}}) {
+    const Outcome refused = RunProgram(Work, arguments, program);
+    EXPECT_EQ(refused.ExitCode, 1) << arguments[0];
+    EXPECT_TRUE(std::regex_match(refused.Errors, places)) << refused.Errors;
+    if (arguments[0] == "i") {
+      EXPECT_EQ(refused.Output, "");
+    }
+  }
 
   Bytes manual = ReadFileBytes((fs::path(Binary).parent_path() / "cartola.txt").string());
   manual.push_back('x');
   WriteFileBytes(Dir.Path + "/alone/cartola.txt", manual);
-  outcome = RunProgram(Work, {"game.nes"}, program);
+  const Outcome outcome = RunProgram(Work, {"game.nes"}, program);
   EXPECT_EQ(outcome.ExitCode, 1);
   EXPECT_EQ(outcome.Errors.find("cartola: The Cartola documentation is corrupt."), 0u) << outcome.Errors;
 }

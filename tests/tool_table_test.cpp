@@ -52,6 +52,12 @@ TEST(ToolTable, TheCompletionOffersEveryToolAndCompletesEachOfItsArguments) {
   at += offer.size();
   EXPECT_EQ(Words(script.substr(at, script.find('\n', at) - at)), AllToolWords());
   for (const ToolEntry& tool : ToolTable()) {
+    if (tool.MaxArguments == AnyNumberOfArguments) {
+      // Every argument alike: one arm for every position.
+      EXPECT_NE(script.find(std::string(" ") + tool.Letters + ":*)"), std::string::npos)
+          << "no completion for every argument of " << tool.Letters;
+      continue;
+    }
     for (int position = 2; position <= tool.MaxArguments; ++position) {
       const std::string arm = std::string(tool.Letters) + ":" + std::to_string(position);
       EXPECT_TRUE(script.find(" " + arm + ")") != std::string::npos ||

@@ -47,9 +47,9 @@ TEST_F(UsageScreen, RowsFourToTwentyOne) {
       "l:s     Make a simple list of all images in current directory",
       "        [Note: lower case `l' for 8bit ASCII; upper case for 7bit ASCII]",
       "d       Check image by NES 2.0 database (d:l list, d:f fix whole directory)",
+      "i       Information on many images, one JSON line each (for scripts)",
       "A defualt extention of .NES is assumed if not specified. See the",
       "documentation `Cartola.txt' for more information. *Please* READ it!!",
-      "",
       UsageAddressLine(),
   };
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -84,7 +84,10 @@ TEST_F(UsageScreen, Colours) {
       {78, 12, 0x17}, // the row's last column
       {3, 15, 0x1E},  // l of l:s
       {11, 16, 0x17}, // the note, without a code of its own
-      {3, 18, 0x1B},  // the remarks: light cyan
+      {3, 18, 0x1E},  // i, the last tool's letter
+      {11, 18, 0x1E}, // its I
+      {12, 18, 0x17}, // the rest of its row
+      {3, 19, 0x1B},  // the remarks: light cyan
       {3, 21, 0x1B},  // the address line
   };
   for (const Cell& cell : cells) {

@@ -48,6 +48,13 @@ std::vector<std::string> DatabasePlaces(const std::string& programDir) {
 #endif
 }
 
+bool DatabaseToLoad(const std::string& programDir) {
+  if (!Environment("CARTOLA_DATABASE").empty()) return true;
+  for (const std::string& place : DatabasePlaces(programDir))
+    if (FileExists(place)) return true;
+  return false;
+}
+
 std::string FindAndLoadDatabase(const std::string& programDir, Database& database) {
   const std::vector<std::string> places = DatabasePlaces(programDir);
   if (!Environment("CARTOLA_DATABASE").empty()) {

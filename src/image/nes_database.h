@@ -73,6 +73,10 @@ bool ShaDecides(const Database& database, uint32_t crc, int64_t bytes);
 // under %APPDATA%, and beside the program).
 std::vector<std::string> DatabasePlaces(const std::string& programDir);
 
+// Whether there is a database to load: one named by CARTOLA_DATABASE (there
+// or not), or a file at one of the places.
+bool DatabaseToLoad(const std::string& programDir);
+
 // Finds and loads the database. "" on success, else the error box's message,
 // which names every place looked at.
 std::string FindAndLoadDatabase(const std::string& programDir, Database& database);

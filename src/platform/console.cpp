@@ -182,6 +182,12 @@ void StartConsole() {
   State.Backend = ChooseConsoleBackend();
 }
 
+void StartScreenlessConsole() {
+  PrepareEndingSignals();
+  ResetState(3, 0x07);
+  State.Backend = OpenScreenlessBackend();
+}
+
 void StartMemoryConsole(const std::string& keys, uint16_t startMode, uint8_t startAttr) {
   ResetState(startMode, startAttr);
   State.Keys = keys;

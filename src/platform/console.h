@@ -31,6 +31,11 @@ struct TextWindow {
 // attribute 07h.
 void StartConsole();
 
+// Starts the console for a tool that draws nothing (its output is its own,
+// for a script): the screen is never shown, not even on a terminal, no key
+// is read, and error lines always go to standard error.
+void StartScreenlessConsole();
+
 // Starts the in-memory backend for tests: blank screen in `startAttr`, the
 // given video mode (3 colour, 7 monochrome), keys taken from `keys` in order.
 // Once the script is used up every key read answers Esc (1Bh).

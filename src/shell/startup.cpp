@@ -56,6 +56,9 @@ const std::vector<ToolEntry>& ToolTable() {
        [](const CommandLine& line) { RunCheckImage(line.FileName); }},
       {"d:l", 2, 2, false, {}, [](const CommandLine& line) { RunCheckDirectory(line.FileName); }, true},
       {"d:f", 2, 2, false, {}, [](const CommandLine& line) { RunRepairDirectory(line.FileName); }, true},
+      {"i", 2, AnyNumberOfArguments, false,
+       {"|Br|i       |Br|I|wh|nformation on many images, one JSON line each (for scripts)"},
+       [](const CommandLine& line) { RunImageFacts(line.FileNames); }, false, true},
   };
   return tools;
 }
@@ -66,6 +69,12 @@ bool AsksForHelp(const std::vector<std::string>& arguments) {
 
 bool AsksForVersion(const std::vector<std::string>& arguments) {
   return IsOnlyArgument(arguments, "--version");
+}
+
+bool DrawsNoScreen(const std::vector<std::string>& arguments) {
+  if (AsksForHelp(arguments) || IsUnknownOption(arguments)) return false;
+  const CommandLine line = ParseCommandLine(arguments, ToolTable());
+  return line.Tool && line.Tool->DrawsNoScreen;
 }
 
 bool IsUnknownOption(const std::vector<std::string>& arguments) {

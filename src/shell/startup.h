@@ -28,5 +28,8 @@ bool AsksForVersion(const std::vector<std::string>& arguments);
 // Argument 1 begins with "-" and is none of the words above: the usage
 // screen for a wrong command line (a file name of that form is written ./-x).
 bool IsUnknownOption(const std::vector<std::string>& arguments);
+// The command line names a tool that draws no screen (i): the console then
+// starts without one.
+bool DrawsNoScreen(const std::vector<std::string>& arguments);
 
 }  // namespace cartola

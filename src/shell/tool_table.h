@@ -3,12 +3,16 @@
 // tools' entries; the rest of the shell is handed it.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace cartola {
 
 struct ToolEntry;
+
+// MaxArguments of a tool that takes any number of files.
+constexpr int AnyNumberOfArguments = std::numeric_limits<int>::max();
 
 // The command line, parsed once at start-up.
 struct CommandLine {
@@ -31,6 +35,8 @@ struct ToolEntry {
   // A variant named only by exactly its letters ("d:l", not "d:lx"); with the
   // wrong number of arguments the word is a file name for the short form.
   bool WholeWord = false;
+  // The tool writes its own output and draws no screen (StartScreenlessConsole).
+  bool DrawsNoScreen = false;
 };
 
 // The words a user may type for the tool: its letters, and in upper case

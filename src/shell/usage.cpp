@@ -22,9 +22,10 @@ constexpr const char* UsageErrorLine = "cartola: usage: cartola [tool] [filename
 // header's) leaves no empty row after it: the console wraps lazily.
 constexpr const char* ToolHeading = "|Wh|[tool]  [description]";
 
-// Rows 6 to 17 hold the heading and the tools' rows; what they leave stays
-// empty above the notes.
-constexpr int ToolRows = 12;
+// Rows 6 to 18 hold the heading and the tools' rows; what they leave stays
+// empty above the notes, which stand on rows 19 and 20, right above the
+// address.
+constexpr int ToolRows = 13;
 
 void WriteToolLines(const std::vector<ToolEntry>& tools) {
   WriteMarkupLn(ToolHeading);
@@ -55,7 +56,6 @@ void ShowUsage(const std::vector<ToolEntry>& tools, int exitCode) {
   SetTextColor(11);
   WriteLine("A defualt extention of .NES is assumed if not specified. See the");
   WriteLine("documentation `Cartola.txt' for more information. *Please* READ it!!");
-  WriteLine();
   // The window's last row: no line break, so the window does not scroll.
   WriteText(UsageAddressLine());
   ResetScreenWindow();

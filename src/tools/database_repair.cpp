@@ -106,16 +106,6 @@ std::string DifferencesText(const std::vector<FieldDifference>& differences) {
   return text;
 }
 
-std::string HexBytes(const uint8_t* bytes, size_t count) {
-  static const char Digits[] = "0123456789ABCDEF";
-  std::string text;
-  for (size_t i = 0; i < count; ++i) {
-    text += Digits[bytes[i] >> 4];
-    text += Digits[bytes[i] & 0x0F];
-  }
-  return text;
-}
-
 std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const std::array<uint8_t, 16>& header) {
   ByteFile file;
   OpenFile(file, name, FileAccess::ReadWrite);

@@ -11,6 +11,7 @@
 #include "image/image_info.h"
 #include "image/nes_database.h"
 #include "image/rom_checksums.h"
+#include "tools/hex_text.h"
 
 namespace cartola {
 
@@ -51,7 +52,6 @@ bool CanRepair(const ImageInfo& info, const ImageCheck& check);
 const char* StatusWord(CheckStatus status);
 // "Mapper 2->4" pairs, separated by ", ".
 std::string DifferencesText(const std::vector<FieldDifference>& differences);
-std::string HexBytes(const uint8_t* bytes, size_t count);
 
 // Writes `header` over bytes 0-15 of `name`, which must still be the file
 // `seen` describes (device, inode, size, time of change). "" when written,

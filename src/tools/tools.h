@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace cartola {
 
@@ -20,5 +21,7 @@ namespace cartola {
 [[noreturn]] void RunCheckImage(const std::string& fileName);
 [[noreturn]] void RunCheckDirectory(const std::string& reportName);
 [[noreturn]] void RunRepairDirectory(const std::string& reportName);
+// The facts of every named file, one JSON line each on standard output.
+[[noreturn]] void RunImageFacts(const std::vector<std::string>& fileNames);
 
 }  // namespace cartola

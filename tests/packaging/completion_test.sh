@@ -35,7 +35,7 @@ check() {
     failures=$((failures + 1))
   fi
 }
-check "tool letters"                "L L:S c d d:f d:l e j l l:s o s v w " cartola ""
+check "tool letters"                "L L:S c d d:f d:l e i j l l:s o s v w " cartola ""
 check "letters and files beginning l" "l l:s " cartola l
 check "the simple list after l:"    "s " cartola l :
 check "short form: images by name"  "a.nes " cartola a
@@ -50,6 +50,8 @@ check "save header: iNES"           "a.nes rom " cartola v ""
 check "load header: iNES image"     "a.nes rom " cartola o ""
 check "load header: header file"    "c.hdr rom " cartola o a.nes ""
 check "list: any file name"         "B.FFE a.nes c.hdr d.prm notes.txt rom " cartola l : s ""
+check "facts: images, the first"     "B.FFE a.nes d.prm rom " cartola i ""
+check "facts: images, any further"  "B.FFE a.nes d.prm rom " cartola i a.nes d.prm ""
 check "nothing past the last argument" "" cartola w a.nes ""
 check "hidden names when asked for"  ". .. .hidden.nes " cartola w .
 ((failures == 0)) || fail "$failures completion cases"

@@ -1,0 +1,31 @@
+// JSON text for the facts tool: values, and one object built member by
+// member into a single line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cartola {
+
+// A JSON string of the UTF-8 `text`: quote, backslash and every control
+// character (below 20h, and 7Fh) escaped, so the line stays one line. A
+// byte that is not UTF-8 (a file name may hold one) is U+FFFD.
+std::string JsonString(const std::string& text);
+bool IsUtf8(const std::string& text);
+// Title bytes as the characters the screen shows them as: 20h-7Eh
+// themselves, 80h-FFh their code page 437 characters, the control bytes the
+// characters of their own value (\u0000 ...), so no byte is lost.
+std::string JsonTitle(const std::string& bytes);
+
+std::string JsonNumber(int64_t value);
+std::string JsonBool(bool value);
+constexpr const char* JsonNull = "null";
+
+// An object's members so far; Line closes it into one line of JSON Lines.
+struct JsonObject {
+  std::string Members;
+};
+void Put(JsonObject& object, const char* key, const std::string& value);
+std::string Line(const JsonObject& object);
+
+}  // namespace cartola
