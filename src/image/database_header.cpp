@@ -7,18 +7,18 @@ namespace cartola {
 
 namespace {
 
-constexpr const char* FieldNames[FieldCount] = {
+constexpr const char* FieldNames[CheckedCount] = {
     "Mapper",  "Submapper", "PRG size",  "CHR size",  "Mirroring",    "Battery",     "Trainer",
     "PRG RAM", "PRG NVRAM", "CHR RAM",   "CHR NVRAM", "Timing",       "Console type", "VS hardware",
     "VS PPU",  "Misc ROMs", "Expansion",
 };
 
 // The fields each layout has, beside iNES, which has them all.
-bool FormatHasField(ImageFormat format, HeaderField field) {
+bool FormatHasField(ImageFormat format, CheckedField field) {
   if (format == FormatInes) return true;
-  if (format == FormatFfe) return field == FieldTrainer;
-  return field == FieldPrgSize || field == FieldChrSize || field == FieldMirroring || field == FieldBattery ||
-         field == FieldTrainer;
+  if (format == FormatFfe) return field == CheckedTrainer;
+  return field == CheckedPrgSize || field == CheckedChrSize || field == CheckedMirroring || field == CheckedBattery ||
+         field == CheckedTrainer;
 }
 
 // The smallest shift s with 64 << s at least `bytes`; 0 for none.
@@ -33,14 +33,14 @@ void PutRomSize(int64_t bytes, int32_t pageSize, uint8_t& sizeByte, uint8_t& nib
   if (!EncodeNes2RomBytes(bytes, pageSize, sizeByte, nibble)) sizeByte = nibble = 0;
 }
 
-const char* NameOfValue(HeaderField field, int64_t value) {
+const char* NameOfValue(CheckedField field, int64_t value) {
   switch (field) {
-    case FieldMirroring:
+    case CheckedMirroring:
       return value == 0 ? "horizontal" : value == 1 ? "vertical" : value == 8 ? "four-screen" : "mapper's own";
-    case FieldBattery:
-    case FieldTrainer: return value ? "yes" : "no";
-    case FieldTiming: return value == 0 ? "NTSC" : value == 1 ? "PAL" : value == 2 ? "multiple" : "Dendy";
-    case FieldConsoleType:
+    case CheckedBattery:
+    case CheckedTrainer: return value ? "yes" : "no";
+    case CheckedTiming: return value == 0 ? "NTSC" : value == 1 ? "PAL" : value == 2 ? "multiple" : "Dendy";
+    case CheckedConsoleType:
       return value == 0 ? "NES" : value == 1 ? "Vs. System" : value == 2 ? "PlayChoice-10" : "extended";
     default: return "";
   }
@@ -48,9 +48,9 @@ const char* NameOfValue(HeaderField field, int64_t value) {
 
 }  // namespace
 
-const char* FieldName(HeaderField field) { return FieldNames[field]; }
+const char* FieldName(CheckedField field) { return FieldNames[field]; }
 
-std::string FieldValueText(HeaderField field, int64_t value) {
+std::string FieldValueText(CheckedField field, int64_t value) {
   const std::string name = NameOfValue(field, value);
   return std::to_string(value) + (name.empty() ? "" : " " + name);
 }
@@ -58,51 +58,51 @@ std::string FieldValueText(HeaderField field, int64_t value) {
 FieldValues HeaderValues(const ImageInfo& info) {
   FieldValues values{};
   const RomSizes rom = RomSizesOf(info);
-  values[FieldMapper] = info.Mapper;
-  values[FieldPrgSize] = rom.Prg;
-  values[FieldChrSize] = rom.Chr;
-  values[FieldMirroring] = (info.FourScreen ? 0x08 : 0) | (info.Mirroring & 0x01);
-  values[FieldBattery] = info.Battery;
-  values[FieldTrainer] = info.Trainer;
+  values[CheckedMapper] = info.Mapper;
+  values[CheckedPrgSize] = rom.Prg;
+  values[CheckedChrSize] = rom.Chr;
+  values[CheckedMirroring] = (info.FourScreen ? 0x08 : 0) | (info.Mirroring & 0x01);
+  values[CheckedBattery] = info.Battery;
+  values[CheckedTrainer] = info.Trainer;
   if (info.Format != FormatInes || info.Generation != InesNes2) return values;
   const Nes2Fields& nes2 = info.Nes2Info;
-  values[FieldSubmapper] = nes2.Submapper;
-  values[FieldPrgRam] = nes2.PrgRamBytes;
-  values[FieldPrgNvram] = nes2.PrgNvramBytes;
-  values[FieldChrRam] = nes2.ChrRamBytes;
-  values[FieldChrNvram] = nes2.ChrNvramBytes;
-  values[FieldTiming] = nes2.Timing;
-  values[FieldConsoleType] = nes2.ConsoleType == ConsoleExtended ? (nes2.ConsoleDetail & 0x0F) : nes2.ConsoleType;
+  values[CheckedSubmapper] = nes2.Submapper;
+  values[CheckedPrgRam] = nes2.PrgRamBytes;
+  values[CheckedPrgNvram] = nes2.PrgNvramBytes;
+  values[CheckedChrRam] = nes2.ChrRamBytes;
+  values[CheckedChrNvram] = nes2.ChrNvramBytes;
+  values[CheckedTiming] = nes2.Timing;
+  values[CheckedConsoleType] = nes2.ConsoleType == ConsoleExtended ? (nes2.ConsoleDetail & 0x0F) : nes2.ConsoleType;
   if (nes2.ConsoleType == ConsoleVsSystem) {
-    values[FieldVsHardware] = nes2.ConsoleDetail >> 4;
-    values[FieldVsPpu] = nes2.ConsoleDetail & 0x0F;
+    values[CheckedVsHardware] = nes2.ConsoleDetail >> 4;
+    values[CheckedVsPpu] = nes2.ConsoleDetail & 0x0F;
   }
-  values[FieldMiscRoms] = nes2.MiscRoms;
-  values[FieldExpansion] = nes2.ExpansionDevice;
+  values[CheckedMiscRoms] = nes2.MiscRoms;
+  values[CheckedExpansion] = nes2.ExpansionDevice;
   return values;
 }
 
 FieldValues EntryValues(const DatabaseEntry& entry) {
   FieldValues values{};
-  values[FieldMapper] = entry.Mapper;
-  values[FieldSubmapper] = entry.Submapper;
-  values[FieldPrgSize] = entry.PrgRomBytes;
-  values[FieldChrSize] = entry.ChrRomBytes;
-  values[FieldMirroring] = entry.MirroringBits;
-  values[FieldBattery] = entry.Battery;
-  values[FieldTrainer] = entry.Trainer;
-  values[FieldPrgRam] = entry.PrgRamBytes;
-  values[FieldPrgNvram] = entry.PrgNvramBytes;
-  values[FieldChrRam] = entry.ChrRamBytes;
-  values[FieldChrNvram] = entry.ChrNvramBytes;
-  values[FieldTiming] = entry.Timing;
-  values[FieldConsoleType] = entry.ConsoleType;
+  values[CheckedMapper] = entry.Mapper;
+  values[CheckedSubmapper] = entry.Submapper;
+  values[CheckedPrgSize] = entry.PrgRomBytes;
+  values[CheckedChrSize] = entry.ChrRomBytes;
+  values[CheckedMirroring] = entry.MirroringBits;
+  values[CheckedBattery] = entry.Battery;
+  values[CheckedTrainer] = entry.Trainer;
+  values[CheckedPrgRam] = entry.PrgRamBytes;
+  values[CheckedPrgNvram] = entry.PrgNvramBytes;
+  values[CheckedChrRam] = entry.ChrRamBytes;
+  values[CheckedChrNvram] = entry.ChrNvramBytes;
+  values[CheckedTiming] = entry.Timing;
+  values[CheckedConsoleType] = entry.ConsoleType;
   if (entry.ConsoleType == ConsoleVsSystem) {
-    values[FieldVsHardware] = entry.VsHardware;
-    values[FieldVsPpu] = entry.VsPpu;
+    values[CheckedVsHardware] = entry.VsHardware;
+    values[CheckedVsPpu] = entry.VsPpu;
   }
-  values[FieldMiscRoms] = entry.MiscRoms;
-  values[FieldExpansion] = entry.ExpansionDevice;
+  values[CheckedMiscRoms] = entry.MiscRoms;
+  values[CheckedExpansion] = entry.ExpansionDevice;
   return values;
 }
 
@@ -110,8 +110,8 @@ std::vector<FieldDifference> CompareWithEntry(const ImageInfo& info, const Datab
   const FieldValues header = HeaderValues(info);
   const FieldValues database = EntryValues(entry);
   std::vector<FieldDifference> differences;
-  for (int i = 0; i < FieldCount; ++i) {
-    const HeaderField field = static_cast<HeaderField>(i);
+  for (int i = 0; i < CheckedCount; ++i) {
+    const CheckedField field = static_cast<CheckedField>(i);
     if (FormatHasField(info.Format, field) && header[i] != database[i])
       differences.push_back({field, header[i], database[i]});
   }

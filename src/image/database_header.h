@@ -12,40 +12,42 @@
 
 namespace cartola {
 
-enum HeaderField : uint8_t {
-  FieldMapper,
-  FieldSubmapper,
-  FieldPrgSize,
-  FieldChrSize,
-  FieldMirroring,
-  FieldBattery,
-  FieldTrainer,
-  FieldPrgRam,
-  FieldPrgNvram,
-  FieldChrRam,
-  FieldChrNvram,
-  FieldTiming,
-  FieldConsoleType,
-  FieldVsHardware,
-  FieldVsPpu,
-  FieldMiscRoms,
-  FieldExpansion,
-  FieldCount,
+// The fields a database entry is compared in (the VS PPU and hardware apart,
+// as the entry holds them; ImageField is what a header holds, by format).
+enum CheckedField : uint8_t {
+  CheckedMapper,
+  CheckedSubmapper,
+  CheckedPrgSize,
+  CheckedChrSize,
+  CheckedMirroring,
+  CheckedBattery,
+  CheckedTrainer,
+  CheckedPrgRam,
+  CheckedPrgNvram,
+  CheckedChrRam,
+  CheckedChrNvram,
+  CheckedTiming,
+  CheckedConsoleType,
+  CheckedVsHardware,
+  CheckedVsPpu,
+  CheckedMiscRoms,
+  CheckedExpansion,
+  CheckedCount,
 };
 
-using FieldValues = std::array<int64_t, FieldCount>;
+using FieldValues = std::array<int64_t, CheckedCount>;
 
 struct FieldDifference {
-  HeaderField Field;
+  CheckedField Field;
   int64_t Header = 0;
   int64_t Database = 0;
 };
 
 // "PRG size", "VS PPU", ... as the screens and reports name them.
-const char* FieldName(HeaderField field);
+const char* FieldName(CheckedField field);
 // The value as a number (sizes in bytes), a name after it where one helps:
 // "1 vertical".
-std::string FieldValueText(HeaderField field, int64_t value);
+std::string FieldValueText(CheckedField field, int64_t value);
 
 // What the image's header says: an iNES header all its fields (those an
 // iNES 1.0 header cannot say are 0); a Pasofami set and an FFE image only

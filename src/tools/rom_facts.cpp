@@ -15,7 +15,7 @@ namespace cartola {
 namespace {
 
 // The JSON key of each compared field, as the facts' own members name them.
-constexpr const char* FieldKeys[FieldCount] = {
+constexpr const char* FieldKeys[CheckedCount] = {
     "mapper",        "submapper",       "prg_rom_bytes", "chr_rom_bytes", "mirroring",    "battery",
     "trainer",       "prg_ram_bytes",   "prg_nvram_bytes", "chr_ram_bytes", "chr_nvram_bytes", "timing",
     "console_type",  "vs_hardware",     "vs_ppu",        "misc_roms",     "expansion_device",
