@@ -14,6 +14,7 @@
 #include "platform/stop.h"
 #include "shell/startup.h"
 #include "support/database_fixture.h"
+#include "support/file_snapshot.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "tools/database_steps.h"
@@ -498,6 +499,21 @@ TEST(CheckDirectory, ReportLinesAndNothingWritten) {
                                       "c.nes\t" + CrcOf(c.Unknown) + "\tunknown\t", "d.nes\t00000000\tno data\t"}));
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
   EXPECT_TRUE(ScreenHas("Report complete. 4 images: 1 match, 1 differ, 1 unknown."));
+}
+
+// A report name that names image data is refused as the lists refuse it,
+// before anything is made: a set's files and header files among them.
+TEST(CheckDirectory, ARefusedReportNameLeavesEveryFileAsItWas) {
+  Collection c;
+  WriteFileBytes("set.prg", PatternBytes(16384, 3));
+  WriteFileBytes("old.hdr", MatchingHeader());
+  for (const char* name : {"a.nes", "SET.PRG", "old.hdr"}) {
+    SCOPED_TRACE(name);
+    const auto before = SnapshotTree(".");
+    EXPECT_EQ(RunCartolaWith({"d:l", name}), 1);
+    EXPECT_TRUE(ScreenHas("Cannot write over the source file:"));
+    EXPECT_EQ(SnapshotTree("."), before);
+  }
 }
 
 // The walk looks the CRC32 up first and the SHA-1 decides where an entry has

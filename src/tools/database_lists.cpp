@@ -20,6 +20,7 @@
 #include "tools/progress_panel.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"
+#include "tools/walk_screen.h"
 
 namespace cartola {
 
@@ -54,14 +55,6 @@ struct ReportRun {
   std::vector<std::vector<uint8_t>> Rooms;
 };
 
-void WriteSetting(const std::string& label, const std::string& value) {
-  SetTextColor(ColourLightCyan);
-  WriteText(label);
-  SetTextColor(ColourLightGrey);
-  WriteCharacters(Utf8ToCp437(value));
-  WriteLine();
-}
-
 void ShowReportScreen(ReportRun& run) {
   ShowBanner(run.Repair ? "Repair Images from the NES 2.0 Database" : "Check Images against the NES 2.0 Database",
              11);
@@ -75,29 +68,6 @@ void ShowReportScreen(ReportRun& run) {
   run.ProgressRow = CursorY();
   run.NameColumn = CursorX();
   run.Window = CurrentTextWindow();
-}
-
-// The name on the progress row, cut to the room the row has left, each
-// character in a cell of its own.
-void ShowEntryName(const ReportRun& run, const std::string& entryName) {
-  const std::string name = Utf8ToCp437(entryName);
-  MoveCursor(run.NameColumn, run.ProgressRow);
-  ClearToEndOfRow();
-  TextWindow window = CurrentTextWindow();
-  int column = window.Left + run.NameColumn - 1;
-  const int row = window.Top + run.ProgressRow - 1;
-  for (size_t i = 0; i < name.size() && column <= window.Right; ++i, ++column)
-    PutCell(column, row, static_cast<uint8_t>(name[i]), TextAttribute());
-  PaintIfDue();
-}
-
-// As the lists: a report is never written over an image.
-void RefuseReportOverImage(const ReportRun& run) {
-  ImageInfo info;
-  info.FileName = run.ReportName;
-  const bool loaded = LoadImageFile(info);
-  TakeFileError();
-  if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
 }
 
 // What the report and the repair take from a checked image.
@@ -126,7 +96,7 @@ void TakeDigests(ReportRun& run, const Database& database, bool all) {
 }
 
 void CheckEntry(ReportRun& run, const Database& database, const std::string& entryName) {
-  ShowEntryName(run, entryName);
+  ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
   ImageInfo info;
   info.FileName = entryName;
   const bool loaded = LoadImageInfo(info, DefaultImageExtension);
@@ -264,13 +234,14 @@ int RepairImages(ReportRun& run) {
   run.Repair = repair;
   run.ReportName = reportName;
   ShowReportScreen(run);
-  RefuseReportOverImage(run);
+  RefuseWritingOverImageData(run.ReportName);
   Database database;
   LoadDatabaseOrStop(database);
   DirectorySearch search;
   std::string entryName;
-  for (bool found = FindFirstFile(search, entryName); found; found = FindNextFile(search, entryName))
-    CheckEntry(run, database, entryName);
+  bool found = FindFirstFile(search, entryName);
+  if (search.Unreadable) ErrorBox("Cannot read directory: .");
+  for (; found; found = FindNextFile(search, entryName)) CheckEntry(run, database, entryName);
   TakeDigests(run, database, true);
   WriteReport(run);
   ShowResult(run, Summary(run));

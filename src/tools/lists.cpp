@@ -20,6 +20,7 @@
 #include "tools/tool_ending.h"
 #include "tools/transform_steps.h"
 #include "tools/tools.h"
+#include "tools/walk_screen.h"
 
 namespace cartola {
 
@@ -67,14 +68,6 @@ struct ListRun {
   int NameColumn = 0;   // window column just after it
 };
 
-void WriteSetting(const std::string& label, const std::string& value) {
-  SetTextColor(ColourLightCyan);
-  WriteText(label);
-  SetTextColor(ColourLightGrey);
-  WriteCharacters(Utf8ToCp437(value));  // the list file's name as typed
-  WriteLine();
-}
-
 void ShowListScreen(ListRun& run) {
   ShowBanner("Make a Cartola List", 11);
   WriteLine();
@@ -92,63 +85,10 @@ void ShowListScreen(ListRun& run) {
   DiscardAndStop({&run.File.File}, "Cannot write list file: " + run.ListName);
 }
 
-// The extensions of the files the tools read as image data beside the images
-// themselves: a set's files and header files, whatever they hold.
-bool IsImageDataExtension(const std::string& extension) {
-  std::string lower = extension;
-  for (char& ch : lower) ch = LowerAscii(ch);
-  for (const char* kind : {".prm", ".prg", ".chr", ".nam", ".hdr"})
-    if (lower == kind) return true;
-  return false;
-}
-
-// A failure to load that says the file is not there (a name without an
-// extension gets ".nes", which may name nothing, or no file) rather than
-// that a file there could not be read.
-bool NamesNoFile(FileError failure) {
-  return failure == FileNotFound || failure == BadName || failure == NotADirectory || failure == IsADirectory ||
-         failure == NotARegularFile;
-}
-
-// A list is never written over image data: a name that is easily mistyped
-// for the image to list ("l game.nes"), or one that matches an image or a
-// file of a set or a header file without regard to case, is refused before
-// anything is made.
-void RefuseListOverImage(const ListRun& run) {
-  ImageInfo info;
-  info.FileName = run.ListName;
-  FileError failure = FileOk;
-  const bool loaded = LoadImageFile(info, &failure);
-  TakeFileError();
-  if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
-  // A file there that cannot be read may be an image: it is not written over.
-  if (!loaded && !NamesNoFile(failure)) ErrorBox("Cannot open file: " + info.FileName);
-  // A name found without regard to case keeps its extension but for case.
-  if (!IsImageDataExtension(PathExt(run.ListName))) return;
-  const std::string stored = ResolveFileName(run.ListName);
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  if (FileIdentity(stored, device, inode)) ErrorBox("Cannot write over the source file: " + stored);
-}
-
 // One line of the list file; a failed write ends the run with an error box.
 void WriteListLine(ListRun& run, const std::string& line) {
   WriteTextLine(run.File, line);
   if (FileErrorPending()) FailListFile(run);
-}
-
-// The name on the progress row, cut to the room the row has left, each
-// character in a cell of its own (a name's control bytes never move the cursor).
-void ShowEntryName(const ListRun& run, const std::string& entryName) {
-  const std::string name = Utf8ToCp437(entryName);
-  MoveCursor(run.NameColumn, run.ProgressRow);
-  ClearToEndOfRow();
-  TextWindow window = CurrentTextWindow();
-  int column = window.Left + run.NameColumn - 1;
-  int row = window.Top + run.ProgressRow - 1;
-  for (size_t i = 0; i < name.size() && column <= window.Right; ++i, ++column)
-    PutCell(column, row, static_cast<uint8_t>(name[i]), TextAttribute());
-  PaintIfDue();
 }
 
 // A file there that could not be read is left out and named at the end.
@@ -158,7 +98,7 @@ void NoteUnreadable(ListRun& run, const std::string& name) {
 }
 
 void ListEntry(ListRun& run, const std::string& entryName) {
-  ShowEntryName(run, entryName);
+  ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
   ImageInfo info;
   info.FileName = entryName;
   FileError failure = FileOk;
@@ -192,7 +132,7 @@ ImageInfo RowInfo(const ListRun& run, const ListedImage& image) {
 }
 
 void WriteList(ListRun& run) {
-  RefuseListOverImage(run);
+  RefuseWritingOverImageData(run.ListName);
   CreateTextFile(run.File, run.ListName);
   if (FileErrorPending()) FailListFile(run);
   DirectorySearch search;

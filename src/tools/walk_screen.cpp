@@ -1,0 +1,72 @@
+// The settings rows, the progress row's name and the output-name refusal of
+// the directory walks.
+#include "tools/walk_screen.h"
+
+#include "image/file_services.h"
+#include "image/image_info.h"
+#include "image/paths.h"
+#include "platform/ascii.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/file_access.h"
+#include "screen/colours.h"
+#include "screen/dialogs.h"
+
+namespace cartola {
+
+namespace {
+
+// The extensions of the files the tools read as image data beside the images
+// themselves: a set's files and header files, whatever they hold.
+bool IsImageDataExtension(const std::string& extension) {
+  std::string lower = extension;
+  for (char& ch : lower) ch = LowerAscii(ch);
+  for (const char* kind : {".prm", ".prg", ".chr", ".nam", ".hdr"})
+    if (lower == kind) return true;
+  return false;
+}
+
+}  // namespace
+
+bool NamesNoFile(FileError failure) {
+  return failure == FileNotFound || failure == BadName || failure == NotADirectory || failure == IsADirectory ||
+         failure == NotARegularFile;
+}
+
+void WriteSetting(const std::string& label, const std::string& value) {
+  SetTextColor(ColourLightCyan);
+  WriteText(label);
+  SetTextColor(ColourLightGrey);
+  WriteCharacters(Utf8ToCp437(value));
+  WriteLine();
+}
+
+void ShowEntryName(int progressRow, int nameColumn, const std::string& entryName) {
+  const std::string name = Utf8ToCp437(entryName);
+  MoveCursor(nameColumn, progressRow);
+  ClearToEndOfRow();
+  const TextWindow window = CurrentTextWindow();
+  int column = window.Left + nameColumn - 1;
+  const int row = window.Top + progressRow - 1;
+  for (size_t i = 0; i < name.size() && column <= window.Right; ++i, ++column)
+    PutCell(column, row, static_cast<uint8_t>(name[i]), TextAttribute());
+  PaintIfDue();
+}
+
+void RefuseWritingOverImageData(const std::string& outputName) {
+  ImageInfo info;
+  info.FileName = outputName;
+  FileError failure = FileOk;
+  const bool loaded = LoadImageFile(info, &failure);
+  TakeFileError();
+  if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
+  if (!loaded && !NamesNoFile(failure)) ErrorBox("Cannot open file: " + info.FileName);
+  // A name found without regard to case keeps its extension but for case.
+  if (!IsImageDataExtension(PathExt(outputName))) return;
+  const std::string stored = ResolveFileName(outputName);
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  if (FileIdentity(stored, device, inode)) ErrorBox("Cannot write over the source file: " + stored);
+}
+
+}  // namespace cartola

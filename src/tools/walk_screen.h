@@ -1,0 +1,32 @@
+// What the tools that walk the current directory (the lists, the database
+// report) share: their settings rows, the name on the progress row, and the
+// refusal of an output name that names image data.
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace cartola {
+
+// One settings row of the walk's screen: the label in light cyan, the value
+// (a file name as typed, UTF-8) in light grey.
+void WriteSetting(const std::string& label, const std::string& value);
+
+// The name on the progress row (window row and column), cut to the room the
+// row has left, each character in a cell of its own (a name's control bytes
+// never move the cursor).
+void ShowEntryName(int progressRow, int nameColumn, const std::string& entryName);
+
+// An output file never replaces image data: a name that loads as an image
+// ("l game.nes"), one that is there but cannot be read (it may be one), or
+// one that names an existing set file or header file (.prm, .prg, .chr,
+// .nam, .hdr, without regard to case) is refused with an error box before
+// anything is made.
+void RefuseWritingOverImageData(const std::string& outputName);
+
+// A failure to load that says the file is not there (no file, or no regular
+// file) rather than that a file there could not be read.
+bool NamesNoFile(FileError failure);
+
+}  // namespace cartola
