@@ -38,17 +38,14 @@ if(TARGET pugixml::pugixml AND TARGET ZLIB::ZLIB)
   # runtime, which a shared pugixml would bring in a second time.
   if(TARGET pugixml::static)
     set(CARTOLA_DATABASE_LIBRARIES pugixml::static ZLIB::ZLIB)
-    # Where the static zlib and math library (pugixml's fmod) are there, they
-    # are linked in: each shared library costs a run's start 9 system calls.
+    # Where the static zlib is there, it is linked in: each shared library
+    # costs a run's start 9 system calls. (The C library's own static math
+    # library is not: it is made for a static C library only.)
     if(NOT WIN32 AND NOT CARTOLA_SANITIZE)
       find_library(CARTOLA_STATIC_ZLIB NAMES libz.a)
-      find_library(CARTOLA_STATIC_LIBM NAMES libm.a)
       if(CARTOLA_STATIC_ZLIB)
         list(REMOVE_ITEM CARTOLA_DATABASE_LIBRARIES ZLIB::ZLIB)
         list(APPEND CARTOLA_DATABASE_LIBRARIES ${CARTOLA_STATIC_ZLIB})
-      endif()
-      if(CARTOLA_STATIC_LIBM)
-        list(APPEND CARTOLA_DATABASE_LIBRARIES ${CARTOLA_STATIC_LIBM})
       endif()
     endif()
   else()
