@@ -13,6 +13,7 @@
 #include "shell/banner.h"
 #include "tools/database_steps.h"
 #include "tools/info_table.h"
+#include "tools/load_failure.h"
 #include "tools/tools.h"
 
 namespace cartola {
@@ -98,8 +99,7 @@ void RunCheckImage(const std::string& fileName) {
   const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
   const int bannerHeight = CheckBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("Check Image against the NES 2.0 Database", bannerHeight);
-  const bool missing = openFailure == FileNotFound || openFailure == BadName || openFailure == NotADirectory;
-  if (!loaded) ErrorBox((missing ? "File not found: " : "Cannot open file: ") + info.FileName);
+  if (!loaded) ErrorBox(LoadFailureText(openFailure, info.FileName));
   if (info.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + info.FileName);
   Database database;
   LoadDatabaseOrStop(database);

@@ -18,6 +18,8 @@
 #include "tools/rom_facts.h"
 #include "tools/tools.h"
 
+#include "tools/load_failure.h"
+
 namespace cartola {
 
 namespace {
@@ -160,9 +162,7 @@ bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::
   info.FileName = fileName;
   FileError openFailure = FileOk;
   if (!LoadImageFile(info, &openFailure)) {
-    // As the view says it: a file that is there but cannot be read is not "not found".
-    const bool missing = openFailure == FileNotFound || openFailure == BadName || openFailure == NotADirectory;
-    line = FailureLine(fileName, JsonNull, (missing ? "File not found: " : "Cannot open file: ") + info.FileName);
+    line = FailureLine(fileName, JsonNull, LoadFailureText(openFailure, info.FileName));
     return false;
   }
   if (info.Format == FormatNone) {

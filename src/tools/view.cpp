@@ -3,6 +3,7 @@
 #include "screen/dialogs.h"
 #include "shell/banner.h"
 #include "tools/info_table.h"
+#include "tools/load_failure.h"
 #include "tools/tool_ending.h"
 #include "tools/tools.h"
 
@@ -22,10 +23,7 @@ void RunView(const std::string& fileName) {
   const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
   const int bannerHeight = ViewBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("View Cartola Information", bannerHeight);
-  // A file that is there but cannot be read is not "not found".
-  // A name the system cannot hold names no file either.
-  const bool missing = openFailure == FileNotFound || openFailure == BadName || openFailure == NotADirectory;
-  if (!loaded) ErrorBox((missing ? "File not found: " : "Cannot open file: ") + info.FileName);
+  if (!loaded) ErrorBox(LoadFailureText(openFailure, info.FileName));
   if (info.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + info.FileName);
   ShowImageInfo(info, 0);
   ShowHeaderDetails(info);
