@@ -120,7 +120,21 @@ bool KeepsUnchangedBits(const FuzzBytes& before, const FuzzBytes& after, const s
 // A .prm keeps every character but those of the changed fields; a field past
 // the end of a short first line may lengthen that line, and then the rest of
 // the file follows the longer line unchanged.
-bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& after, const ChangedBits& changed) {
+// A field switched and switched back between two saves is written back in
+// its own form ("H" for horizontal, a space for no battery): that character
+// stands for the value the loader read, so it counts as unchanged.
+FuzzBytes WithFieldsAsLoaded(const FuzzBytes& before, FuzzBytes after) {
+  const size_t lineEnd = std::min(before.find_first_of("\r\n"), before.size());
+  const std::pair<size_t, std::pair<char, char>> fields[] = {{0, {'V', 'H'}}, {14, {'E', ' '}}};
+  for (const auto& [column, chars] : fields) {
+    if (column >= lineEnd || column >= after.size()) continue;
+    if (before[column] != chars.first && after[column] == chars.second) after[column] = before[column];
+  }
+  return after;
+}
+
+bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& edited, const ChangedBits& changed) {
+  const FuzzBytes after = WithFieldsAsLoaded(before, edited);
   if (after.size() == before.size()) return KeepsUnchangedBits(before, after, changed.Bits[PartLoaded]);
   const size_t lineEnd = std::min(before.find_first_of("\r\n\x1a"), before.size());
   if (after.size() < before.size() || changed.FirstOffset[PartLoaded] < static_cast<int64_t>(lineEnd) ||
