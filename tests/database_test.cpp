@@ -397,6 +397,19 @@ TEST(CheckImage, NoEscAndEndOfInputNeverWrite) {
   }
 }
 
+TEST(CheckImage, AReadOnlyImageIsNotOffered) {
+  DatabaseDir dir;
+  Bytes wrong = MatchingHeader();
+  wrong[6] = 0x00;
+  const Bytes before = ImageOf(GameFixture{}, wrong);
+  WriteFileBytes("game.nes", before);
+  MakeReadOnly("game.nes");
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}, "\t\r"), 3);
+  EXPECT_FALSE(ScreenHas("Write the database's header"));
+  EXPECT_TRUE(ScreenHas("The image is read-only: NOT changed."));
+  EXPECT_EQ(ReadFileBytes("game.nes"), before);
+}
+
 // An FFE image is looked up and compared in what its layout has; never repaired.
 TEST(CheckImage, FfeImageFoundButNotRepaired) {
   GameFixture game;

@@ -78,6 +78,11 @@ void WriteDifferences(const ImageCheck& check) {
 
 [[noreturn]] void OfferRepair(const ImageInfo& info, const ImageCheck& check) {
   if (!CanRepair(info, check)) EndCheck(ExitDiffers);
+  // No question that only a refusal could follow.
+  if (!info.Loaded.Writable) {
+    WriteRow("The image is read-only: NOT changed.", ColourLightGrey, ColourBlack);
+    EndCheck(ExitDiffers);
+  }
   const bool yes = MessageBox("NES 2.0 Database", "Write the database's header into the image?",
                               ButtonsYesNo | EscChoosesSecond);
   if (!yes) {
