@@ -31,15 +31,19 @@ void SetEnvironment(const char* name, const std::string& value) {
 #endif
 }
 
-// Runs the program in-process; its exit code.
-int RunCartolaWith(const std::vector<std::string>& arguments, const std::string& keys = "") {
-  StartInProcess(arguments, keys);
+int ExitCodeOf(void (*routine)()) {
   try {
-    RunCartola();
+    routine();
   } catch (const ProgramStop& stop) {
     return stop.ExitCode;
   }
   return -1;
+}
+
+// Runs the program in-process; its exit code.
+int RunCartolaWith(const std::vector<std::string>& arguments, const std::string& keys = "") {
+  StartInProcess(arguments, keys);
+  return ExitCodeOf(RunCartola);
 }
 
 bool ScreenHas(const std::string& text) { return ScreenAsPlainText().find(text) != std::string::npos; }
@@ -512,6 +516,24 @@ TEST(CheckDirectory, ReportLinesAndNothingWritten) {
                                       "c.nes\t" + CrcOf(c.Unknown) + "\tunknown\t", "d.nes\t00000000\tno data\t"}));
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
   EXPECT_TRUE(ScreenHas("Report complete. 4 images: 1 match, 1 differ, 1 unknown."));
+}
+
+// A file there that cannot be read is left out of the report and fails the
+// run, whichever step of the check it fails at.
+TEST(CheckDirectory, AFileThatCannotBeReadIsLeftOutAndFailsTheRun) {
+  MemoryDir memory;
+  WriteFileText("db.xml", DatabaseXml({GameFixture{}}));
+  SetEnvironment("CARTOLA_DATABASE", "db.xml");
+  const Bytes match = ImageOf(GameFixture{}, MatchingHeader());
+  for (const char* name : {"a.nes", "b.nes"}) WriteFileBytes(name, match);
+  ASSERT_TRUE(memory.Files.SetReadable("b.nes", false));
+  for (const char* tool : {"d:l", "d:f"}) {
+    SCOPED_TRACE(tool);
+    StartInProcess({tool, "report.txt"});
+    EXPECT_EQ(ExitCodeOf(RunNamedTool), 1);
+    EXPECT_EQ(CrLfLines("report.txt"), (std::vector<std::string>{"a.nes\t" + CrcOf(match) +
+                                                                  "\tmatch\tTest\\Game (World).nes"}));
+  }
 }
 
 // A report name that names image data is refused as the lists refuse it,

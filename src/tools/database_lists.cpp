@@ -41,6 +41,7 @@ struct ReportRun {
   bool Repair = false;
   std::string ReportName;  // as typed
   std::vector<CheckedImage> Images;
+  std::vector<std::string> Unreadable;  // files left out because they could not be read
   int ProgressRow = 0;
   int NameColumn = 0;
   TextWindow Window;  // the banner's, which the repair's panel replaces for a while
@@ -99,8 +100,10 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
   ImageInfo info;
   info.FileName = entryName;
-  const bool loaded = LoadImageInfo(info, DefaultImageExtension);
+  FileError failure = FileOk;
+  const bool loaded = LoadImageInfo(info, DefaultImageExtension, &failure);
   TakeFileError();
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, info.FileName);
   if (!loaded || info.Format == FormatNone) return;
   CheckedImage image;
   image.Name = entryName;
@@ -110,7 +113,8 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
     run.Rooms.pop_back();
   }
   const CrcFirst step = CheckCrcFirst(info, database, image.Check, room);
-  if (step == CrcFirst::Unreadable) {  // passed over, as the lists do
+  if (step == CrcFirst::Unreadable) {
+    NoteUnreadable(run.Unreadable, info.FileName);
     run.Rooms.push_back(std::move(room));
     return;
   }
@@ -176,8 +180,11 @@ void ShowResult(const ReportRun& run, const std::string& text) {
   WriteText(text);
 }
 
-// Below the banner, or below the repair's panel once it has been shown.
-[[noreturn]] void EndReport(int exitCode, int cursorRow = 12) {
+// Below the banner, or below the repair's panel once it has been shown. The
+// files the walk could not read are named, and fail the run.
+[[noreturn]] void EndReport(const ReportRun& run, int exitCode, int cursorRow = 12) {
+  NameUnreadable(run.Unreadable, "report");
+  if (!run.Unreadable.empty()) exitCode = ExitFailed;
   ResetScreenWindow();
   SetTextAttribute(0x07);
   MoveCursor(1, cursorRow);
@@ -211,13 +218,13 @@ int RepairImages(ReportRun& run) {
 
 [[noreturn]] void RunRepair(ReportRun& run) {
   const int repairable = RepairableCount(run);
-  if (repairable == 0) EndReport(ExitDone);
+  if (repairable == 0) EndReport(run, ExitDone);
   const bool yes = MessageBox("NES 2.0 Database",
                               "Write the database's header into " + Plural(repairable, "image?", "images?"),
                               ButtonsYesNo | EscChoosesSecond);
   if (!yes) {
     ShowResult(run, "Images NOT changed.");
-    EndReport(ExitDone);
+    EndReport(run, ExitDone);
   }
   const int failed = RepairImages(run);
   WriteReport(run);
@@ -226,7 +233,7 @@ int RepairImages(ReportRun& run) {
                  "\rUnknown: " + std::to_string(CountOf(run, StatusUnknown)),
              ButtonOk);
   ShowResult(run, failed == 0 ? "Repair complete." : "Repair complete, with failures.");
-  EndReport(failed == 0 ? ExitDone : ExitFailed, RowBelowProgressPanel);
+  EndReport(run, failed == 0 ? ExitDone : ExitFailed, RowBelowProgressPanel);
 }
 
 [[noreturn]] void RunReport(bool repair, const std::string& reportName) {
@@ -245,7 +252,7 @@ int RepairImages(ReportRun& run) {
   TakeDigests(run, database, true);
   WriteReport(run);
   ShowResult(run, Summary(run));
-  if (!repair) EndReport(ExitDone);
+  if (!repair) EndReport(run, ExitDone);
   RunRepair(run);
 }
 

@@ -91,12 +91,6 @@ void WriteListLine(ListRun& run, const std::string& line) {
   if (FileErrorPending()) FailListFile(run);
 }
 
-// A file there that could not be read is left out and named at the end.
-void NoteUnreadable(ListRun& run, const std::string& name) {
-  if (std::find(run.Unreadable.begin(), run.Unreadable.end(), name) == run.Unreadable.end())
-    run.Unreadable.push_back(name);
-}
-
 void ListEntry(ListRun& run, const std::string& entryName) {
   ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
   ImageInfo info;
@@ -104,7 +98,7 @@ void ListEntry(ListRun& run, const std::string& entryName) {
   FileError failure = FileOk;
   bool loaded = LoadImageInfo(info, DefaultImageExtension, &failure);
   TakeFileError();
-  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run, info.FileName);
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, info.FileName);
   if (!loaded || info.Format == FormatNone) return;
   ++run.Count;
   ListedImage image;
@@ -179,8 +173,7 @@ void PutListInPlace(ListRun& run) {
   } else {
     WriteText("List complete. Added " + std::to_string(run.Count) + " images to list.");
   }
-  for (const std::string& name : run.Unreadable)
-    ReportNotice(StandardErrorLine("cannot read " + name + "; it is not in the list"));
+  NameUnreadable(run.Unreadable, "list");
   EndTool(12, run.Unreadable.empty() ? ExitDone : ExitFailed);
 }
 

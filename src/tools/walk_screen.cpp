@@ -2,6 +2,8 @@
 // the directory walks.
 #include "tools/walk_screen.h"
 
+#include <algorithm>
+
 #include "image/file_services.h"
 #include "image/image_info.h"
 #include "image/paths.h"
@@ -27,6 +29,15 @@ bool IsImageDataExtension(const std::string& extension) {
 }
 
 }  // namespace
+
+void NoteUnreadable(std::vector<std::string>& unreadable, const std::string& name) {
+  if (std::find(unreadable.begin(), unreadable.end(), name) == unreadable.end()) unreadable.push_back(name);
+}
+
+void NameUnreadable(const std::vector<std::string>& unreadable, const std::string& output) {
+  for (const std::string& name : unreadable)
+    ReportNotice(StandardErrorLine("cannot read " + name + "; it is not in the " + output));
+}
 
 bool NamesNoFile(FileError failure) {
   return failure == FileNotFound || failure == BadName || failure == NotADirectory || failure == IsADirectory ||

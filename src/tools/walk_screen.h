@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -28,5 +29,11 @@ void RefuseWritingOverImageData(const std::string& outputName);
 // A failure to load that says the file is not there (no file, or no regular
 // file) rather than that a file there could not be read.
 bool NamesNoFile(FileError failure);
+
+// A file of the walked directory that could not be read is left out, noted
+// once, and named on standard error at the end ("cannot read NAME; it is not
+// in the " + `output`), which fails the run.
+void NoteUnreadable(std::vector<std::string>& unreadable, const std::string& name);
+void NameUnreadable(const std::vector<std::string>& unreadable, const std::string& output);
 
 }  // namespace cartola
