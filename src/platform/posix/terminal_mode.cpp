@@ -26,6 +26,10 @@ volatile sig_atomic_t EmergencyLength = 0;
 bool HandlersInstalled = false;
 
 const int EndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t EndingSignalCount = sizeof EndingSignals / sizeof EndingSignals[0];
+// What each ending signal did before the handlers came: a handler of the
+// host's (a test framework's crash report) gets the signal after ours.
+struct sigaction ActionsBefore[EndingSignalCount];
 
 // The raw form of `settings`: no echo, no line editing, no translation, and
 // of the signal keys only the suspend key (Ctrl-Z), so that the terminal
@@ -107,7 +111,16 @@ void RemoveTemporaryFile(const char* name) { unlink(name); }
 void OnEndingSignal(int signalNumber) {
   RestoreForEmergency();
   ForEachTemporaryFile(RemoveTemporaryFile);
-  signal(signalNumber, SIG_DFL);
+  struct sigaction next;
+  std::memset(&next, 0, sizeof next);
+  sigemptyset(&next.sa_mask);
+  next.sa_handler = SIG_DFL;
+  for (size_t i = 0; i < EndingSignalCount; ++i) {
+    const bool handled = (ActionsBefore[i].sa_flags & SA_SIGINFO) != 0 ||
+                         (ActionsBefore[i].sa_handler != SIG_DFL && ActionsBefore[i].sa_handler != SIG_IGN);
+    if (EndingSignals[i] == signalNumber && handled) next = ActionsBefore[i];
+  }
+  sigaction(signalNumber, &next, nullptr);
   raise(signalNumber);
 }
 
@@ -129,7 +142,7 @@ void InstallHandlers() {
   std::memset(&action, 0, sizeof action);
   sigemptyset(&action.sa_mask);
   action.sa_handler = OnEndingSignal;
-  for (int signalNumber : EndingSignals) sigaction(signalNumber, &action, nullptr);
+  for (size_t i = 0; i < EndingSignalCount; ++i) sigaction(EndingSignals[i], &action, &ActionsBefore[i]);
   action.sa_handler = OnResize;  // no SA_RESTART: a key wait wakes up to repaint
   sigaction(SIGWINCH, &action, nullptr);
   action.sa_handler = OnStop;
