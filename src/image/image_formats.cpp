@@ -29,11 +29,14 @@ const ImageFormatModule* ModuleClaiming(const FileStart& start) {
   return nullptr;
 }
 
-bool HoldsField(const ImageInfo& info, ImageField field) {
+bool HoldsField(const ImageInfo& info, ImageField field) { return (FieldsHeld(info) >> field) & 1; }
+
+uint32_t FieldsHeld(const ImageInfo& info) {
   const ImageFormatModule* module = FormatModuleOf(info.Format);
-  if (!module) return false;
-  const std::vector<FieldPlace> places = module->FieldPlaces(info);
-  return std::any_of(places.begin(), places.end(), [field](const FieldPlace& place) { return place.Field == field; });
+  if (!module) return 0;
+  uint32_t held = 0;
+  for (const FieldPlace& place : module->FieldPlaces(info)) held |= 1u << place.Field;
+  return held;
 }
 
 }  // namespace cartola

@@ -125,4 +125,8 @@ const ImageFormatModule* ModuleClaiming(const FileStart& start);
 // Whether the record's header holds `field` (it has a place).
 bool HoldsField(const ImageInfo& info, ImageField field);
 
+// Every field the record's header holds, one bit (1 << field) each: for the
+// callers that ask about many fields at once.
+uint32_t FieldsHeld(const ImageInfo& info);
+
 }  // namespace cartola

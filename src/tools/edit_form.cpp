@@ -38,9 +38,10 @@ constexpr int RightColumn = HalfWidth + 1;
 constexpr int RightLabelWidth = 16;
 
 std::vector<FieldRow> RowsShown(const ImageInfo& image) {
+  const std::vector<int> order = ItemOrder(image);
   std::vector<FieldRow> rows;
   for (const FieldRow& row : FieldRows)
-    if (OffersItem(image, row.Left)) rows.push_back(row);
+    if (std::find(order.begin(), order.end(), row.Left) != order.end()) rows.push_back(row);
   return rows;
 }
 

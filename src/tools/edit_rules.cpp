@@ -32,10 +32,10 @@ constexpr FieldItem FieldItems[] = {
 // The rows that only some images of a layout have: the header format row
 // while the header is not in NES 2.0 form, the console's detail for the
 // console types that have one.
-bool RowApplies(const ImageInfo& image, int item) {
+bool RowApplies(const ImageInfo& image, uint32_t held, int item) {
   const uint8_t console = image.Nes2Info.ConsoleType;
   switch (item) {
-    case ItemHeaderFormat: return !HoldsField(image, FieldSubmapper);
+    case ItemHeaderFormat: return ((held >> FieldSubmapper) & 1) == 0;
     case ItemVsPpu:
     case ItemVsHardware: return console == ConsoleVsSystem;
     case ItemExtendedConsole: return console == ConsoleExtended;
@@ -43,13 +43,18 @@ bool RowApplies(const ImageInfo& image, int item) {
   }
 }
 
+}  // namespace
+
 std::vector<int> ItemOrder(const ImageInfo& image) {
+  const uint32_t held = FieldsHeld(image);
   std::vector<int> order;
   for (const FieldItem& row : FieldItems)
-    if (HoldsField(image, row.Field) && RowApplies(image, row.Item)) order.push_back(row.Item);
+    if (((held >> row.Field) & 1) && RowApplies(image, held, row.Item)) order.push_back(row.Item);
   order.insert(order.end(), {ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave});
   return order;
 }
+
+namespace {
 
 // The item `step` places after `item` in its layout's order, wrapping round
 // at either end; an item the layout does not offer stays where it is.
