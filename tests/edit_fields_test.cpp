@@ -201,6 +201,13 @@ TEST_F(EditFields, AfterTheSwitchTheNes2RowsAreThereAndTheCursorOnTheFirst) {
   EXPECT_TRUE(ScreenShows("Submapper           1"));
   EXPECT_TRUE(ScreenShows("Timing          PAL"));
   EXPECT_FALSE(ScreenShows("Header format"));
+  // A file shorter than its ROM stays iNES 1.0: NES 2.0 would not read back.
+  Bytes cut = ImageOf(header);
+  cut.pop_back();
+  WriteFileBytes("game.nes", cut);
+  Edit("game.nes", Repeat(Down, 8) + Enter + Repeat(Up, 10) + Enter);
+  EXPECT_EQ(ReadFileBytes("game.nes"), cut);
+  EXPECT_TRUE(ScreenShows("Header format       iNES 1.0"));
   // Switched and left without a save: the change is asked about.
   WriteFileBytes("game.nes", ImageOf(header));
   Edit("game.nes", Repeat(Down, 8) + Enter + Esc + Enter);

@@ -552,6 +552,7 @@ TEST(EditRules, UnsavedChangesAreTheFieldsTheEditorChanges) {
   ImageInfo loaded;
   loaded.Format = FormatInes;
   loaded.PrgPages = 1;
+  loaded.FileSize = 16 + 16384;  // room for the ROM its header declares
   loaded.Title = "Same";
   std::memcpy(loaded.TitleBlock, "Same", 4);
   struct Case {

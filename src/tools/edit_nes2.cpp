@@ -81,9 +81,11 @@ void RestateSizesAndMapper(uint8_t* header, const ImageInfo& image) {
 }  // namespace
 
 // The record then reads as if loaded with the restated header, which the
-// writer starts from; only the fields' own bits differ from the file's.
+// writer starts from; only the fields' own bits differ from the file's. A
+// file that does not hold the ROM its header declares stays as it is: an
+// NES 2.0 header there would be read as iNES 1.0 again.
 void SwitchToNes2(ImageInfo& image) {
-  if (!OffersItem(image, ItemHeaderFormat)) return;
+  if (!OffersItem(image, ItemHeaderFormat) || !FileHasRoom(image)) return;
   uint8_t header[InesHeaderSize];
   std::memcpy(header, image.LoadedHeader, InesHeaderSize);
   if (image.Generation == InesArchaic) std::fill(header + 7, header + InesHeaderSize, 0);
