@@ -76,7 +76,6 @@ bool SamePlaces(const std::vector<FieldPlace>& a, const std::vector<FieldPlace>&
 struct ChangedBits {
   std::map<int64_t, uint8_t> Bits[2];  // by ImagePart, then offset
   bool TouchesPart[2] = {};
-  int64_t FirstOffset[2] = {INT64_MAX, INT64_MAX};
 };
 
 ChangedBits ChangedFieldBits(const ImageInfo& loaded, const ImageInfo& saved) {
@@ -87,7 +86,6 @@ ChangedBits ChangedFieldBits(const ImageInfo& loaded, const ImageInfo& saved) {
     for (const auto* places : {&before, &after}) {
       for (const FieldPlace& place : *places) {
         changed.TouchesPart[place.Part] = true;
-        changed.FirstOffset[place.Part] = std::min(changed.FirstOffset[place.Part], place.Offset);
         for (int32_t i = 0; i < place.Length; ++i) changed.Bits[place.Part][place.Offset + i] |= place.Mask;
       }
     }
@@ -133,16 +131,22 @@ FuzzBytes WithFieldsAsLoaded(const FuzzBytes& before, FuzzBytes after) {
   return after;
 }
 
+// A longer file: the old first line keeps its bits outside the changed
+// fields, the characters it grew by are spaces or changed fields, and the
+// rest of the file follows unchanged. (A battery switched on and off again
+// leaves the line grown to its column, a space there.)
 bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& edited, const ChangedBits& changed) {
   const FuzzBytes after = WithFieldsAsLoaded(before, edited);
-  if (after.size() == before.size()) return KeepsUnchangedBits(before, after, changed.Bits[PartLoaded]);
+  const std::map<int64_t, uint8_t>& bits = changed.Bits[PartLoaded];
+  if (after.size() == before.size()) return KeepsUnchangedBits(before, after, bits);
+  if (after.size() < before.size()) return false;
   const size_t lineEnd = std::min(before.find_first_of("\r\n\x1a"), before.size());
-  if (after.size() < before.size() || changed.FirstOffset[PartLoaded] < static_cast<int64_t>(lineEnd) ||
-      !changed.TouchesPart[PartLoaded])
-    return false;
-  const FuzzBytes rest = before.substr(lineEnd);
-  return after.compare(0, lineEnd, before, 0, lineEnd) == 0 &&
-         after.compare(after.size() - rest.size(), rest.size(), rest) == 0;
+  const size_t grownEnd = after.size() - (before.size() - lineEnd);
+  if (after.compare(grownEnd, std::string::npos, before, lineEnd, std::string::npos) != 0) return false;
+  for (size_t at = lineEnd; at < grownEnd; ++at)
+    if (after[at] != ' ' && bits.count(static_cast<int64_t>(at)) == 0) return false;
+  const std::map<int64_t, uint8_t> lineBits(bits.begin(), bits.lower_bound(static_cast<int64_t>(lineEnd)));
+  return KeepsUnchangedBits(before.substr(0, lineEnd), after.substr(0, lineEnd), lineBits);
 }
 
 void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const FuzzBytes& nam, bool namExisted,
@@ -163,6 +167,9 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
     if (loaded.Generation == InesArchaic && after != image) {
       for (int64_t i = 7; i < InesHeaderSize; ++i) bits[i] = 0xFF;
     }
+    // Byte 7's bits 2 and 3 tell the header's generation, which the header
+    // format row changes.
+    if (saved.Generation != loaded.Generation) bits[7] |= 0x0C;
     FuzzCheck(KeepsUnchangedBits(image, after, bits),
               "an edit changed iNES bits outside the changed fields");
   } else if (loaded.Format == FormatFfe) {
@@ -182,7 +189,8 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
 // in), whatever the header now declares; only the title block and what lies
 // behind the old end may change. A file shorter than its header declares is
 // never grown. An iNES 1.0 header keeps bytes 8 to 15 and byte 7's low
-// nibble; an archaic one loses bytes 8 to 15.
+// nibble; an archaic one loses bytes 8 to 15; either may become an NES 2.0
+// header, whose fields those bytes then hold.
 void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::string& name) {
   const FuzzBytes after = ReadScratchFile(name);
   if (loaded.Format == FormatFfe && before.size() >= 512) {
@@ -195,7 +203,7 @@ void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::s
     FuzzCheck(after.size() >= end && after.compare(16, end - 16, before, 16, end - 16) == 0,
               "the editor changed data of an iNES image");
     if (InesMissingBytes(loaded) > 0) FuzzCheck(after.size() == before.size(), "the editor grew a short file");
-    if (after == before) return;
+    if (after == before || (after[7] & 0x0C) == 0x08) return;
     if (loaded.Generation == InesOne) {
       FuzzCheck(after.compare(8, 8, before, 8, 8) == 0 && ((after[7] ^ before[7]) & 0x0F) == 0,
                 "the editor changed bytes 7 to 15 of an iNES 1.0 header");
