@@ -115,6 +115,10 @@ bool KeepsUnchangedBits(const FuzzBytes& before, const FuzzBytes& after, const s
   return sameStretch(next, before.size());
 }
 
+// The parameter file's first line up to its end (CR or LF, as the loader
+// reads it).
+size_t FirstLineEnd(const FuzzBytes& text) { return std::min(text.find_first_of("\r\n"), text.size()); }
+
 // A .prm keeps every character but those of the changed fields; a field past
 // the end of a short first line may lengthen that line, and then the rest of
 // the file follows the longer line unchanged.
@@ -122,7 +126,7 @@ bool KeepsUnchangedBits(const FuzzBytes& before, const FuzzBytes& after, const s
 // its own form ("H" for horizontal, a space for no battery): that character
 // stands for the value the loader read, so it counts as unchanged.
 FuzzBytes WithFieldsAsLoaded(const FuzzBytes& before, FuzzBytes after) {
-  const size_t lineEnd = std::min(before.find_first_of("\r\n"), before.size());
+  const size_t lineEnd = FirstLineEnd(before);
   const std::pair<size_t, std::pair<char, char>> fields[] = {{0, {'V', 'H'}}, {14, {'E', ' '}}};
   for (const auto& [column, chars] : fields) {
     if (column >= lineEnd || column >= after.size()) continue;
@@ -140,7 +144,7 @@ bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& edited, con
   const std::map<int64_t, uint8_t>& bits = changed.Bits[PartLoaded];
   if (after.size() == before.size()) return KeepsUnchangedBits(before, after, bits);
   if (after.size() < before.size()) return false;
-  const size_t lineEnd = std::min(before.find_first_of("\r\n\x1a"), before.size());
+  const size_t lineEnd = FirstLineEnd(before);
   const size_t grownEnd = after.size() - (before.size() - lineEnd);
   if (after.compare(grownEnd, std::string::npos, before, lineEnd, std::string::npos) != 0) return false;
   for (size_t at = lineEnd; at < grownEnd; ++at)
@@ -212,9 +216,6 @@ void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::s
     }
   }
 }
-
-// The parameter file's first line up to its end, and the rest.
-size_t FirstLineEnd(const FuzzBytes& text) { return std::min(text.find_first_of("\r\n"), text.size()); }
 
 // An edit changes only the characters of the fields: every byte behind the
 // first line stays, and on the first line only columns 0 (mirroring) and 14
