@@ -518,6 +518,31 @@ TEST(CheckDirectory, ReportLinesAndNothingWritten) {
   EXPECT_TRUE(ScreenHas("Report complete. 4 images: 1 match, 1 differ, 1 unknown."));
 }
 
+// Many images whose SHA-1 decides, hashed beside the walk: each line still
+// in its image's place with its own entry and status.
+TEST(CheckDirectory, ManyImagesHashedBesideTheWalkKeepTheirOrder) {
+  std::vector<GameFixture> games(30);
+  for (size_t i = 0; i < games.size(); ++i) {
+    games[i].Name = "Game " + std::to_string(i);
+    games[i].Prg = PatternBytes(32768 * (1 + i % 3), static_cast<uint8_t>(i));
+  }
+  DatabaseDir dir(games);
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < games.size(); ++i) {
+    Bytes header = MatchingHeader();
+    header[4] = static_cast<uint8_t>(2 * (1 + i % 3));
+    if (i % 4 == 1) header[6] = 0x00;  // wrong: differs
+    const std::string name = "g" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".nes";
+    WriteFileBytes(name, ImageOf(games[i], header));
+    const bool differs = i % 4 == 1;
+    expected.push_back(name + "\t" + CrcHex(SumsOf(RomOf(games[i]).data(), RomOf(games[i]).size()).Crc) +
+                       (differs ? "\tdiffers\t" : "\tmatch\t") + games[i].Name +
+                       (differs ? "\tMapper 0->1, Mirroring 0->1, Battery 0->1" : ""));
+  }
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+  EXPECT_EQ(CrLfLines("report.txt"), expected);
+}
+
 // A file there that cannot be read is left out of the report and fails the
 // run, whichever step of the check it fails at.
 TEST(CheckDirectory, AFileThatCannotBeReadIsLeftOutAndFailsTheRun) {

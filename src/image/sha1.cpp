@@ -237,9 +237,10 @@ void Sha1LanesAdd(Sha1Lanes& lanes, const uint8_t* bytes, size_t count, size_t t
   lanes.Messages.push_back({bytes, count, tag, 0, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}});
 }
 
-void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done) {
+void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done,
+                  size_t mostBlocks) {
   std::vector<Sha1Message>& messages = lanes.Messages;
-  while (!messages.empty() && (all || messages.size() >= Sha1LaneCount)) {
+  while (!messages.empty() && (all || messages.size() >= Sha1LaneCount) && mostBlocks > 0) {
     const size_t under = std::min(messages.size(), Sha1LaneCount);
     uint32_t* states[Sha1LaneCount];
     const uint8_t* blocks[Sha1LaneCount];
@@ -250,7 +251,9 @@ void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1
       blocks[l] = message.Bytes + 64 * message.Blocks;
       step = std::min(step, message.Count / 64 - message.Blocks);
     }
+    step = std::min(step, mostBlocks);
     CompressLanes(states, blocks, under, step);
+    mostBlocks -= step;
     for (size_t l = under; l-- > 0;) {
       Sha1Message& message = messages[l];
       message.Blocks += step;

@@ -47,8 +47,10 @@ struct Sha1Lanes {
 };
 void Sha1LanesAdd(Sha1Lanes& lanes, const uint8_t* bytes, size_t count, size_t tag);
 // Hashes while Sha1LaneCount messages are under way (with `all`, until none
-// is) and appends each message done to `done`: its tag and digest.
-void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done);
+// is) and appends each message done to `done`: its tag and digest. With
+// `mostBlocks`, it returns after that many rounds of blocks at most.
+void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done,
+                  size_t mostBlocks = SIZE_MAX);
 
 // 40 upper-case hex digits.
 std::string Sha1Hex(const Sha1Digest& digest);

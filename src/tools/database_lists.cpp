@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image/file_services.h"
+#include "image/sha1_worker.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
@@ -45,16 +46,40 @@ struct ReportRun {
   int ProgressRow = 0;
   int NameColumn = 0;
   TextWindow Window;  // the banner's, which the repair's panel replaces for a while
-  // Images whose SHA-1 is under way, four hashed side by side: by their
-  // place in Images, with their ROM read whole; rooms come back for reuse.
+  // Images whose SHA-1 is under way on the hashing thread while the walk
+  // reads on: by their place in Images, with their ROM read whole; rooms
+  // come back for reuse.
   struct Waiting {
     ImageInfo Info;
     std::vector<uint8_t> Rom;
   };
   std::unordered_map<size_t, Waiting> Waits;
-  Sha1Lanes Lanes;
   std::vector<std::vector<uint8_t>> Rooms;
+  size_t RoomBytes = 0;  // what every room holds, waiting, spare or in use
+  Sha1Worker Hasher;  // last: stopped before the ROMs it reads go
 };
+
+// Images waiting for their SHA-1: enough for the thread to hash four side by
+// side while the walk reads the next, within a budget for all the rooms.
+constexpr size_t MostWaiting = 8;
+constexpr size_t RoomBudget = 3 << 19;  // 1.5 MB
+
+std::vector<uint8_t> TakeRoom(ReportRun& run) {
+  if (run.Rooms.empty()) return {};
+  std::vector<uint8_t> room = std::move(run.Rooms.back());
+  run.Rooms.pop_back();
+  return room;
+}
+
+// A room over the budget goes; the others wait for the next image.
+void GiveBackRoom(ReportRun& run, std::vector<uint8_t>&& room) {
+  if (run.RoomBytes > RoomBudget) {
+    run.RoomBytes -= room.capacity();
+    std::vector<uint8_t>().swap(room);
+    return;
+  }
+  run.Rooms.push_back(std::move(room));
+}
 
 void ShowReportScreen(ReportRun& run) {
   ShowBanner(run.Repair ? "Repair Images from the NES 2.0 Database" : "Check Images against the NES 2.0 Database",
@@ -81,17 +106,17 @@ void CompleteImage(CheckedImage& image, const ImageInfo& info) {
   }
 }
 
-// Completes the images whose SHA-1 is done (with `all`, every one waiting).
-void TakeDigests(ReportRun& run, const Database& database, bool all) {
+// Completes the images whose SHA-1 is done, after waiting as `wait` says.
+void TakeDigests(ReportRun& run, const Database& database, Sha1Wait wait) {
   std::vector<std::pair<size_t, Sha1Digest>> done;
-  Sha1LanesRun(run.Lanes, all, done);
+  Sha1WorkerTake(run.Hasher, wait, done);
   for (const auto& [index, digest] : done) {
     auto waiting = run.Waits.find(index);
     CheckedImage& image = run.Images[index];
     image.Check.Whole.Sha = digest;
     ClassifyCheck(waiting->second.Info, database, image.Check);
     CompleteImage(image, waiting->second.Info);
-    run.Rooms.push_back(std::move(waiting->second.Rom));
+    GiveBackRoom(run, std::move(waiting->second.Rom));
     run.Waits.erase(waiting);
   }
 }
@@ -107,30 +132,32 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   if (!loaded || info.Format == FormatNone) return;
   CheckedImage image;
   image.Name = entryName;
-  std::vector<uint8_t> room;
-  if (!run.Rooms.empty()) {
-    room = std::move(run.Rooms.back());
-    run.Rooms.pop_back();
-  }
+  std::vector<uint8_t> room = TakeRoom(run);
+  const size_t held = room.capacity();
   const CrcFirst step = CheckCrcFirst(info, database, image.Check, room);
+  run.RoomBytes += room.capacity() - held;
   if (step == CrcFirst::Unreadable) {
     NoteUnreadable(run.Unreadable, info.FileName);
-    run.Rooms.push_back(std::move(room));
+    GiveBackRoom(run, std::move(room));
     return;
   }
   const size_t index = run.Images.size();
   if (step == CrcFirst::Checked) {
     CompleteImage(image, info);
     run.Images.push_back(image);
-    run.Rooms.push_back(std::move(room));
+    GiveBackRoom(run, std::move(room));
     return;
   }
   run.Images.push_back(image);
   ReportRun::Waiting& waiting = run.Waits[index];
   waiting.Info = info;
   waiting.Rom = std::move(room);
-  Sha1LanesAdd(run.Lanes, waiting.Rom.data(), waiting.Rom.size(), index);
-  TakeDigests(run, database, false);
+  Sha1WorkerAdd(run.Hasher, waiting.Rom.data(), waiting.Rom.size(), index);
+  TakeDigests(run, database, Sha1Wait::None);
+  for (size_t waiting = Sha1WorkerUnderWay(run.Hasher);
+       waiting >= MostWaiting || (waiting > 0 && run.RoomBytes > RoomBudget);
+       waiting = Sha1WorkerUnderWay(run.Hasher))
+    TakeDigests(run, database, Sha1Wait::AtLeastOne);
 }
 
 // name, CRC32, status, entry name, differences; with the repair's undo bytes.
@@ -249,7 +276,7 @@ int RepairImages(ReportRun& run) {
   bool found = FindFirstFile(search, entryName);
   if (search.Unreadable) ErrorBox("Cannot read directory: .");
   for (; found; found = FindNextFile(search, entryName)) CheckEntry(run, database, entryName);
-  TakeDigests(run, database, true);
+  TakeDigests(run, database, Sha1Wait::All);
   WriteReport(run);
   ShowResult(run, Summary(run));
   if (!repair) EndReport(run, ExitDone);
