@@ -62,7 +62,11 @@ void RunSignalCase(const KeyWaitCase& wait, const SignalCase& signalCase) {
   WriteFileBytes("game.ffe", MakeFfe(16384, "Kept"));
   const FileSnapshot before = SnapshotTree(dir.Path);
 
-  TerminalSession session(dir.Path, "ulimit -c 0; exec " + CartolaCommand(wait.Arguments));
+  // The program passes a crash signal on to the handler that was there
+  // before its own: in a sanitized build the sanitizer's, whose report would
+  // end the run in place of the signal.
+  TerminalSession session(dir.Path, "ulimit -c 0; export ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0; exec " +
+                                        CartolaCommand(wait.Arguments));
   const int pid = session.ProgramPid();
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(session.WaitForText("Cartola v3.40"));
