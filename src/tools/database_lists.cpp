@@ -154,9 +154,9 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   waiting.Rom = std::move(room);
   Sha1WorkerAdd(run.Hasher, waiting.Rom.data(), waiting.Rom.size(), index);
   TakeDigests(run, database, Sha1Wait::None);
-  for (size_t waiting = Sha1WorkerUnderWay(run.Hasher);
-       waiting >= MostWaiting || (waiting > 0 && run.RoomBytes > RoomBudget);
-       waiting = Sha1WorkerUnderWay(run.Hasher))
+  for (size_t underWay = Sha1WorkerUnderWay(run.Hasher);
+       underWay >= MostWaiting || (underWay > 0 && run.RoomBytes > RoomBudget);
+       underWay = Sha1WorkerUnderWay(run.Hasher))
     TakeDigests(run, database, Sha1Wait::AtLeastOne);
 }
 
