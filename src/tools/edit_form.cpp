@@ -38,17 +38,17 @@ constexpr int RightColumn = HalfWidth + 1;
 constexpr int RightLabelWidth = 16;
 
 std::vector<FieldRow> RowsShown(const ImageInfo& image) {
-  const std::vector<int> order = ItemOrder(image);
+  const uint32_t offered = OfferedItems(image);
   std::vector<FieldRow> rows;
   for (const FieldRow& row : FieldRows)
-    if (std::find(order.begin(), order.end(), row.Left) != order.end()) rows.push_back(row);
+    if ((offered >> row.Left) & 1) rows.push_back(row);
   return rows;
 }
 
 int FieldRowCount(const ImageInfo& image) { return static_cast<int>(RowsShown(image).size()); }
 
 // The empty row above the action rows goes where the form would not fit.
-bool RoomForGap(const ImageInfo& image) { return BaseBannerHeight + FieldRowCount(image) <= MostBannerHeight; }
+bool RoomForGap(int fieldRows) { return BaseBannerHeight + fieldRows <= MostBannerHeight; }
 
 std::string Padded(std::string text, size_t width) {
   text.resize(std::max(text.size(), width), ' ');
@@ -130,7 +130,8 @@ void DrawActionRows(int item) {
 }  // namespace
 
 int EditBannerHeight(const ImageInfo& image) {
-  const int rows = BaseBannerHeight + FieldRowCount(image) - (RoomForGap(image) ? 0 : 1);
+  const int fieldRows = FieldRowCount(image);
+  const int rows = BaseBannerHeight + fieldRows - (RoomForGap(fieldRows) ? 0 : 1);
   return std::max(LeastBannerHeight, rows);
 }
 
@@ -139,7 +140,7 @@ void DrawEditForm(const ImageInfo& image, int item, bool typing, int shownItem) 
   MoveCursor(1, 3);
   ShowImageInfo(image, item, shownItem);
   DrawFieldRows(image, item);
-  if (RoomForGap(image)) {
+  if (RoomForGap(FieldRowCount(image))) {
     ClearToEndOfRow();  // a row of fields may have stood here (a console type without its detail row)
     WriteLine();
   }

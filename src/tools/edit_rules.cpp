@@ -43,18 +43,30 @@ bool RowApplies(const ImageInfo& image, uint32_t held, int item) {
   }
 }
 
+constexpr EditItem ActionItems[] = {ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave};
+
 }  // namespace
 
-std::vector<int> ItemOrder(const ImageInfo& image) {
+uint32_t OfferedItems(const ImageInfo& image) {
   const uint32_t held = FieldsHeld(image);
-  std::vector<int> order;
+  uint32_t offered = 0;
   for (const FieldItem& row : FieldItems)
-    if (((held >> row.Field) & 1) && RowApplies(image, held, row.Item)) order.push_back(row.Item);
-  order.insert(order.end(), {ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave});
-  return order;
+    if (((held >> row.Field) & 1) && RowApplies(image, held, row.Item)) offered |= 1u << row.Item;
+  for (EditItem action : ActionItems) offered |= 1u << action;
+  return offered;
 }
 
 namespace {
+
+// The items offered, in the order of their rows on the screen.
+std::vector<int> ItemOrder(const ImageInfo& image) {
+  const uint32_t offered = OfferedItems(image);
+  std::vector<int> order;
+  for (const FieldItem& row : FieldItems)
+    if ((offered >> row.Item) & 1) order.push_back(row.Item);
+  order.insert(order.end(), std::begin(ActionItems), std::end(ActionItems));
+  return order;
+}
 
 // The item `step` places after `item` in its layout's order, wrapping round
 // at either end; an item the layout does not offer stays where it is.
@@ -73,10 +85,7 @@ int ItemBelow(int item, const ImageInfo& image) { return StepInOrder(item, image
 
 int ItemAbove(int item, const ImageInfo& image) { return StepInOrder(item, image, -1); }
 
-bool OffersItem(const ImageInfo& image, int item) {
-  const std::vector<int> order = ItemOrder(image);
-  return std::find(order.begin(), order.end(), item) != order.end();
-}
+bool OffersItem(const ImageInfo& image, int item) { return item >= 0 && item < 32 && ((OfferedItems(image) >> item) & 1); }
 
 uint16_t NextMapper(uint16_t mapper) {
   for (int i = 0; i < KnownMapperCount; ++i)

@@ -55,8 +55,8 @@ int ItemBelow(int item, const ImageInfo& image);
 int ItemAbove(int item, const ImageInfo& image);
 // Whether the form offers `item` for this image.
 bool OffersItem(const ImageInfo& image, int item);
-// The items the form offers for this image, in the order of their rows.
-std::vector<int> ItemOrder(const ImageInfo& image);
+// The items the form offers for this image, one bit (1 << item) each.
+uint32_t OfferedItems(const ImageInfo& image);
 
 // Right and Left on the bank mode: the next or previous known mapper number;
 // from a number outside the known list, the nearest known one that way (or
