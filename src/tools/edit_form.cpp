@@ -92,7 +92,7 @@ const char* ActionText(int item) {
   }
 }
 
-const char* HelpText(int item, bool typing) {
+const char* HelpText(const ImageInfo& image, int item, bool typing) {
   switch (item) {
     case ItemTitle:
       return "Press `Enter' to edit the image title or `Del' to remove it.";
@@ -105,7 +105,8 @@ const char* HelpText(int item, bool typing) {
     case ItemFourScreen:
       return "Press `Enter' or the `Space Bar' to toggle.";
     case ItemHeaderFormat:
-      return "Press `Enter' to turn the header into NES 2.0 form.";
+      return FileHasRoom(image) ? "Press `Enter' to turn the header into NES 2.0 form."
+                                : "The file is shorter than its ROM: the header stays iNES 1.0.";
     case ItemSaveAndStay:
       return "Press `Enter' to save the current image, but remain in the editor.";
     case ItemSaveAndExit:
@@ -149,7 +150,7 @@ void DrawEditForm(const ImageInfo& image, int item, bool typing, int shownItem) 
   SetTextBackground(ColourBlue);
   WriteLine();
   ClearToEndOfRow();
-  WriteText(HelpText(item, typing));
+  WriteText(HelpText(image, item, typing));
 }
 
 }  // namespace cartola
