@@ -109,6 +109,7 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     int redRow;   // screen row
     int helpRow;  // screen row
     const char* help;
+    int64_t fileSize = 16 + 16384;  // room for the ROM the record declares
   };
   const Case cases[] = {
       {"iNES title", FormatInes, 1, 5, 20, "Press `Enter' to edit the image title or `Del' to remove it."},
@@ -116,6 +117,8 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
       {"iNES bank mode", FormatInes, 5, 10, 20, "Type a number, or press `Right' to increase; `Left' to decrease."},
       {"iNES four-screen", FormatInes, 8, 13, 20, "Press `Enter' or the `Space Bar' to toggle."},
       {"iNES header format", FormatInes, 12, 14, 20, "Press `Enter' to turn the header into NES 2.0 form."},
+      {"iNES header format, a file shorter than its ROM", FormatInes, 12, 14, 20,
+       "The file is shorter than its ROM: the header stays iNES 1.0.", 16 + 16383},
       {"iNES save and stay", FormatInes, 9, 16, 20,
        "Press `Enter' to save the current image, but remain in the editor."},
       {"iNES save and exit", FormatInes, 10, 17, 20,
@@ -136,6 +139,7 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     image.FileName = "game.nes";
     image.Format = c.format;
     image.PrgPages = 1;
+    image.FileSize = c.fileSize;
     DrawEditForm(image, c.item);
     for (int row = 4; row <= 20; ++row) EXPECT_EQ(RowIsRed(row), row == c.redRow) << "row " << row;
     // The plain text marks the same row with ">" inside the frame, and no other.
