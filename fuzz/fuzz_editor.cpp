@@ -125,20 +125,37 @@ size_t FirstLineEnd(const FuzzBytes& text) { return std::min(text.find_first_of(
 // A field switched and switched back between two saves is written back in
 // its own form ("H" for horizontal, a space for no battery): that character
 // stands for the value the loader read, so it counts as unchanged.
+// The .prm's fields: column, the character that sets the field, the one the
+// writer puts for it unset.
+struct PrmField {
+  size_t Column;
+  char On;
+  char Off;
+};
+constexpr PrmField PrmFields[] = {{0, 'V', 'H'}, {14, 'E', ' '}};
+
 FuzzBytes WithFieldsAsLoaded(const FuzzBytes& before, FuzzBytes after) {
   const size_t lineEnd = FirstLineEnd(before);
-  const std::pair<size_t, std::pair<char, char>> fields[] = {{0, {'V', 'H'}}, {14, {'E', ' '}}};
-  for (const auto& [column, chars] : fields) {
-    if (column >= lineEnd || column >= after.size()) continue;
-    if (before[column] != chars.first && after[column] == chars.second) after[column] = before[column];
+  for (const PrmField& field : PrmFields) {
+    if (field.Column >= lineEnd || field.Column >= after.size()) continue;
+    if (before[field.Column] != field.On && after[field.Column] == field.Off) after[field.Column] = before[field.Column];
   }
   return after;
 }
 
+// A character the first line grew by: a space, a changed field, or a field
+// in its writer's unset form, which is what the loader reads where the line
+// ended before it (a field switched on and off again across two saves).
+bool GrownCharacterKeepsText(const FuzzBytes& after, size_t at, const std::map<int64_t, uint8_t>& bits) {
+  if (after[at] == ' ' || bits.count(static_cast<int64_t>(at)) != 0) return true;
+  for (const PrmField& field : PrmFields)
+    if (field.Column == at && after[at] == field.Off) return true;
+  return false;
+}
+
 // A longer file: the old first line keeps its bits outside the changed
-// fields, the characters it grew by are spaces or changed fields, and the
-// rest of the file follows unchanged. (A battery switched on and off again
-// leaves the line grown to its column, a space there.)
+// fields, the characters it grew by keep its text (GrownCharacterKeepsText),
+// and the rest of the file follows unchanged.
 bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& edited, const ChangedBits& changed) {
   const FuzzBytes after = WithFieldsAsLoaded(before, edited);
   const std::map<int64_t, uint8_t>& bits = changed.Bits[PartLoaded];
@@ -148,7 +165,7 @@ bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& edited, con
   const size_t grownEnd = after.size() - (before.size() - lineEnd);
   if (after.compare(grownEnd, std::string::npos, before, lineEnd, std::string::npos) != 0) return false;
   for (size_t at = lineEnd; at < grownEnd; ++at)
-    if (after[at] != ' ' && bits.count(static_cast<int64_t>(at)) == 0) return false;
+    if (!GrownCharacterKeepsText(after, at, bits)) return false;
   const std::map<int64_t, uint8_t> lineBits(bits.begin(), bits.lower_bound(static_cast<int64_t>(lineEnd)));
   return KeepsUnchangedBits(before.substr(0, lineEnd), after.substr(0, lineEnd), lineBits);
 }
