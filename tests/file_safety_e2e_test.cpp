@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "support/file_snapshot.h"
+#include "support/image_checks.h"
+#include "support/key_scripts.h"
 #include "support/piped_run.h"
 #include "support/terminal_session.h"
 #include "support/test_files.h"
@@ -25,8 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Down = "\x1b[B";
-const std::string Enter = "\r";
+using namespace terminal_keys;
 
 Bytes Image(const std::string& title, uint8_t flags6 = 0) {
   return MakeInes({2, 1, flags6, 0, !title.empty(), title, 0});
@@ -336,16 +337,6 @@ TEST_F(EditorWhileWaiting, SavesASetTwiceWhenNothingElseChanged) {
 
 // --- An edit changes only what the user changed ------------------------------------
 
-const std::string Up = "\x1b[A";
-const std::string Del = "\x1b[3~";
-const std::string Esc = "\x1b";
-
-std::string Times(const std::string& key, int count) {
-  std::string keys;
-  for (int i = 0; i < count; ++i) keys += key;
-  return keys;
-}
-
 // An FFE file whose header holds a copier's bytes: mode 04h 30h, reserved
 // bytes, then the title block.
 Bytes CopierFfe(const std::string& title) {
@@ -376,7 +367,7 @@ struct InPlaceCase {
 
 std::vector<InPlaceCase> InPlaceCases() {
   // A set's form: title, mirroring, battery, then the action rows.
-  const std::string setMirroringAndSave = Down + Enter + Times(Down, 3) + Enter;
+  const std::string setMirroringAndSave = Down + Enter + Repeat(Down, 3) + Enter;
   const std::string newTitleAndSave = Enter + "Longer title" + Enter + Up + Up + Enter;
   const Bytes nesCr = MakeInes({1, 1, 0x00, 0, true, "\rhidden", 0});
   return {
@@ -387,7 +378,7 @@ std::vector<InPlaceCase> InPlaceCases() {
        {{"game.prm", Replaced(Text(LongPrm), 0, Text("V"))}}},
       {".prm battery on a short first line: padded in front of its end",
        {{"game.prm", Text("H\r\n;mapper=4 (MMC3)\r\n\x1a")}}, "game.prm",
-       Times(Down, 2) + Enter + Times(Down, 2) + Enter,
+       Repeat(Down, 2) + Enter + Repeat(Down, 2) + Enter,
        {{"game.prm", Text("H             E\r\n;mapper=4 (MMC3)\r\n\x1a")}}},
       {".nam whose first byte is CR kept by a mirroring toggle",
        {{"game.prm", Text(LongPrm)}, {"game.nam", Text("\rXYZ")}}, "game.prm", setMirroringAndSave,
@@ -399,7 +390,7 @@ std::vector<InPlaceCase> InPlaceCases() {
        {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}}, "game.prm", Del + Esc + Up + Up + Enter,
        {{"game.nam", {}}}},
       {"iNES title whose first byte is CR kept by a mirroring toggle", {{"game.nes", nesCr}}, "game.nes",
-       Times(Down, 3) + Enter + Times(Down, 6) + Enter, {{"game.nes", Replaced(nesCr, 6, {0x01})}}},
+       Repeat(Down, 3) + Enter + Repeat(Down, 6) + Enter, {{"game.nes", Replaced(nesCr, 6, {0x01})}}},
   };
 }
 

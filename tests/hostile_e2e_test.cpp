@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "support/file_snapshot.h"
+#include "support/image_checks.h"
+#include "support/key_scripts.h"
 #include "support/piped_run.h"
 #include "support/posix/run_as_nobody.h"
 #include "support/terminal_session.h"
@@ -441,31 +443,16 @@ TEST(HostileInput, EveryToolOnEveryCase) {
 
 // --- Real-world headers through every header write, with keys piped in -------
 
-const std::string Up = "\x1b[A";
-const std::string Down = "\x1b[B";
-const std::string Right = "\x1b[C";
-const std::string Left = "\x1b[D";
-const std::string Enter = "\r";
-
-std::string Repeated(const std::string& key, int times) {
-  std::string keys;
-  for (int i = 0; i < times; ++i) keys += key;
-  return keys;
-}
+using namespace terminal_keys;
 
 // From the editor's title row: to item `item`, `keys` there, back to the
 // title row, then "Save and exit", two rows up from it whatever rows the
 // header adds.
 std::string EditThenSave(int item, const std::string& keys) {
-  return Repeated(Down, item - 1) + keys + Repeated(Up, item - 1) + Up + Up + Enter;
+  return Repeat(Down, item - 1) + keys + Repeat(Up, item - 1) + Up + Up + Enter;
 }
 
 std::string TitleThenSave(const std::string& title) { return Enter + title + Enter + EditThenSave(1, ""); }
-
-Bytes Changed(Bytes bytes, const std::vector<std::pair<size_t, uint8_t>>& changes) {
-  for (const auto& [at, value] : changes) bytes[at] = value;
-  return bytes;
-}
 
 // One run of a tool that writes the header of game.nes.
 struct HeaderWrite {

@@ -36,4 +36,16 @@ inline const std::string Del = ExtendedKey(ScanDelete);
 inline const std::string ShiftTab = ExtendedKey(ScanShiftTab);
 }  // namespace keys
 
+// The same keys as a terminal sends them, for the runs of the real program
+// with keys piped in or typed in tmux.
+namespace terminal_keys {
+inline const std::string Enter = "\r";
+inline const std::string Esc = "\x1b";
+inline const std::string Up = "\x1b[A";
+inline const std::string Down = "\x1b[B";
+inline const std::string Right = "\x1b[C";
+inline const std::string Left = "\x1b[D";
+inline const std::string Del = "\x1b[3~";
+}  // namespace terminal_keys
+
 }  // namespace cartola
