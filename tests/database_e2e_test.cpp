@@ -1,12 +1,15 @@
 // Tool d of the built program: its exit codes with the output piped, and the
 // repair's box in a real terminal (tmux), where Yes writes only the header.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/database_fixture.h"
 #include "support/piped_run.h"
+#include "support/posix/run_as_nobody.h"
 #include "support/terminal_session.h"
 #include "support/test_files.h"
 
@@ -54,6 +57,24 @@ TEST(CheckImagePiped, ExitCodes) {
     EXPECT_NE(run.Output.find(c.Shows), std::string::npos) << run.Output;
   }
   EXPECT_EQ(ReadFileBytes("differs.nes"), ImageOf(GameFixture{}, images.Wrong, false, true));
+}
+
+// Where no second thread may be started (a limit on the user's processes),
+// the report hashes on the walk's own thread: the same report, exit 0.
+TEST(CheckDirectoryPiped, WithoutASecondThreadTheReportIsTheSame) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs setpriv and root";
+  Images images;
+  for (int i = 0; i < 12; ++i) WriteFileBytes("more" + std::to_string(i) + ".nes", ReadFileBytes("match.nes"));
+  ASSERT_EQ(RunCartolaPiped(images.Scratch, images.Dir.Path, {"d:l", "threads.txt"}, "", images.Prefix()).ExitCode, 0);
+  const std::string binary = ProgramCopyForNobody(images.Scratch);
+  chmod(images.Scratch.c_str(), 0755);
+  chmod(images.Database.c_str(), 0644);
+  chmod(images.Dir.Path.c_str(), 0777);
+  const std::string command = "cd " + ShellQuote(images.Dir.Path) + " && " + images.Prefix() + AsNobody +
+                              "prlimit --nproc=1 " + binary + " d:l alone.txt </dev/null >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFileBytes("alone.txt"), ReadFileBytes("threads.txt"));
+  EXPECT_EQ(CrLfLines("alone.txt").size(), 15u);
 }
 
 class CheckImageInTerminal : public TerminalTest {};

@@ -4,6 +4,7 @@
 #include "image/sha1_worker.h"
 
 #include <functional>
+#include <system_error>
 
 namespace cartola {
 
@@ -45,9 +46,21 @@ Sha1Worker::~Sha1Worker() {
 
 void Sha1WorkerAdd(Sha1Worker& worker, const uint8_t* bytes, size_t count, size_t tag) {
   std::lock_guard<std::mutex> lock(worker.Lock);
-  if (!worker.Thread.joinable()) worker.Thread = std::thread(RunWorker, std::ref(worker));
-  worker.Added.push_back({bytes, count, tag});
+  if (!worker.Thread.joinable() && !worker.Alone) {
+    try {
+      worker.Thread = std::thread(RunWorker, std::ref(worker));
+    } catch (const std::system_error&) {
+      worker.Alone = true;  // a limit on threads: slower, but the same digests
+    }
+  }
   ++worker.UnderWay;
+  if (worker.Alone) {
+    Sha1 sha;
+    Sha1Update(sha, bytes, count);
+    worker.Done.emplace_back(tag, Sha1Finish(sha));
+    return;
+  }
+  worker.Added.push_back({bytes, count, tag});
   worker.Changed.notify_all();
 }
 

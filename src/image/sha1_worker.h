@@ -32,6 +32,7 @@ struct Sha1Worker {
   std::vector<std::pair<size_t, Sha1Digest>> Done;
   size_t UnderWay = 0;  // added, their digests not yet taken
   bool Stopping = false;
+  bool Alone = false;  // no thread could be started: the caller's hashes each message
   std::thread Thread;  // started by the first message
 };
 
