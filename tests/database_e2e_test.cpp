@@ -70,7 +70,9 @@ TEST(CheckDirectoryPiped, WithoutASecondThreadTheReportIsTheSame) {
   chmod(images.Scratch.c_str(), 0755);
   chmod(images.Database.c_str(), 0644);
   chmod(images.Dir.Path.c_str(), 0777);
-  const std::string command = "cd " + ShellQuote(images.Dir.Path) + " && " + images.Prefix() + AsNobody +
+  // A sanitized build's leak check needs a thread of its own at the end.
+  const std::string command = "cd " + ShellQuote(images.Dir.Path) + " && export ASAN_OPTIONS=detect_leaks=0; " +
+                              images.Prefix() + AsNobody +
                               "prlimit --nproc=1 " + binary + " d:l alone.txt </dev/null >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFileBytes("alone.txt"), ReadFileBytes("threads.txt"));
