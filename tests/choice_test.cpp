@@ -75,6 +75,23 @@ TEST(ParseCommandLine, FollowsTheToolTable) {
   }
 }
 
+// Only a word in the tool's place that names no tool is unknown: a known
+// tool with the wrong arguments, and a file name of the short form, are not.
+TEST(UnknownToolWord, IsAOneCharacterWordNamingNoTool) {
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string Word;
+  } cases[] = {
+      {{"x"}, "x"},           {{"q", "file"}, "q"}, {{"1", "a.nes"}, "1"}, {{"?", "a", "b", "c"}, "?"},
+      {{}, ""},               {{"w"}, ""},          {{"D"}, ""},           {{"o", "a.nes"}, ""},
+      {{"l:s"}, ""},          {{"", "a.nes"}, ""},  {{"game.nes"}, ""},    {{"d:x", "a.nes"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments.empty() ? "(none)" : c.Arguments[0]);
+    EXPECT_EQ(UnknownToolWord(c.Arguments, ToolTable()), c.Word);
+  }
+}
+
 TEST(ParseCommandLine, HandsTheFactsToolEveryName) {
   const std::vector<std::string> names = {"a.nes", "b", "c.txt"};
   std::vector<std::string> arguments = {"i"};

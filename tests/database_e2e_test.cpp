@@ -59,6 +59,31 @@ TEST(CheckImagePiped, ExitCodes) {
   EXPECT_EQ(ReadFileBytes("differs.nes"), ImageOf(GameFixture{}, images.Wrong, false, true));
 }
 
+// A script answers the repair's question with one letter on standard input,
+// either case: Y writes the database's header, N leaves the image as it was.
+TEST(RepairPiped, TheLettersYAndNAnswer) {
+  struct Case {
+    std::string Tool;
+    std::string Keys;
+    bool Written;
+    int Exit;
+  };
+  const Case cases[] = {
+      {"d", "y", true, 0}, {"d", "N", false, 3},
+      {"d:f", "Y", true, 0}, {"d:f", "n", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Tool + " " + c.Keys);
+    Images images;
+    const std::vector<std::string> arguments =
+        c.Tool == "d" ? std::vector<std::string>{"d", "differs.nes"} : std::vector<std::string>{"d:f", "r.txt"};
+    const PipedRun run = RunCartolaPiped(images.Scratch, images.Dir.Path, arguments, c.Keys, images.Prefix());
+    EXPECT_EQ(run.ExitCode, c.Exit) << run.Output;
+    const Bytes header = c.Written ? MatchingHeader() : images.Wrong;
+    EXPECT_EQ(ReadFileBytes("differs.nes"), ImageOf(GameFixture{}, header, false, true));
+  }
+}
+
 // Where no second thread may be started (a limit on the user's processes),
 // the report hashes on the walk's own thread: the same report, exit 0.
 TEST(CheckDirectoryPiped, WithoutASecondThreadTheReportIsTheSame) {
@@ -76,7 +101,7 @@ TEST(CheckDirectoryPiped, WithoutASecondThreadTheReportIsTheSame) {
                               "prlimit --nproc=1 " + binary + " d:l alone.txt </dev/null >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFileBytes("alone.txt"), ReadFileBytes("threads.txt"));
-  EXPECT_EQ(CrLfLines("alone.txt").size(), 15u);
+  EXPECT_EQ(SystemLines("alone.txt").size(), 15u);
 }
 
 class CheckImageInTerminal : public TerminalTest {};

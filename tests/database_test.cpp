@@ -510,10 +510,13 @@ TEST(CheckDirectory, ReportLinesAndNothingWritten) {
   Collection c;
   EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
   const std::string name = "\tTest\\Game (World).nes";
-  EXPECT_EQ(CrLfLines("report.txt"),
+  // Every line ends as the system's text files do (LF on POSIX), the last too.
+  bool whole = false;
+  EXPECT_EQ(SystemLines("report.txt", &whole),
             (std::vector<std::string>{"a.nes\t" + CrcOf(c.Match) + "\tmatch" + name,
                                       "b.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name + "\tMapper 0->1, Mirroring 0->1, Battery 0->1",
                                       "c.nes\t" + CrcOf(c.Unknown) + "\tunknown\t", "d.nes\t00000000\tno data\t"}));
+  EXPECT_TRUE(whole);
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
   EXPECT_TRUE(ScreenHas("Report complete. 4 images: 1 match, 1 differ, 1 unknown."));
 }
@@ -540,7 +543,7 @@ TEST(CheckDirectory, ManyImagesHashedBesideTheWalkKeepTheirOrder) {
                        (differs ? "\tMapper 0->1, Mirroring 0->1, Battery 0->1" : ""));
   }
   EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
-  EXPECT_EQ(CrLfLines("report.txt"), expected);
+  EXPECT_EQ(SystemLines("report.txt"), expected);
 }
 
 // A file there that cannot be read is left out of the report and fails the
@@ -556,7 +559,7 @@ TEST(CheckDirectory, AFileThatCannotBeReadIsLeftOutAndFailsTheRun) {
     SCOPED_TRACE(tool);
     StartInProcess({tool, "report.txt"});
     EXPECT_EQ(ExitCodeOf(RunNamedTool), 1);
-    EXPECT_EQ(CrLfLines("report.txt"), (std::vector<std::string>{"a.nes\t" + CrcOf(match) +
+    EXPECT_EQ(SystemLines("report.txt"), (std::vector<std::string>{"a.nes\t" + CrcOf(match) +
                                                                   "\tmatch\tTest\\Game (World).nes"}));
   }
 }
@@ -590,7 +593,7 @@ TEST(CheckDirectory, CrcMatchWithoutItsSha1IsNoMatch) {
     const Bytes image = ImageOf(game, MatchingHeader());
     WriteFileBytes("a.nes", image);
     EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
-    EXPECT_EQ(CrLfLines("report.txt"),
+    EXPECT_EQ(SystemLines("report.txt"),
               (std::vector<std::string>{"a.nes\t" + CrcOf(image) +
                                         (both ? "\tmatch\t" + game.Name : std::string("\tunknown\t"))}));
   }
@@ -600,7 +603,7 @@ TEST(RepairDirectory, EndOfInputWritesNothingButTheReport) {
   Collection c;
   EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}), 0);
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
-  const std::vector<std::string> lines = CrLfLines("report.txt");
+  const std::vector<std::string> lines = SystemLines("report.txt");
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_NE(lines[1].find("\told " + HexBytes(c.Differs.data(), 16) + "\tnew " +
                           HexBytes(MatchingHeader().data(), 16)),
@@ -621,7 +624,7 @@ TEST(RepairDirectory, YesWritesEachHeaderAndReportsWrittenOrFailed) {
   EXPECT_EQ(ReadFileBytes("b.nes"), repaired);
   EXPECT_EQ(ReadFileBytes("e.nes"), c.Differs);
   EXPECT_EQ(ReadFileBytes("a.nes"), c.Match);
-  const std::vector<std::string> lines = CrLfLines("report.txt");
+  const std::vector<std::string> lines = SystemLines("report.txt");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1].substr(lines[1].size() - 8), "\twritten");
   EXPECT_NE(lines[4].find("\tfailed: "), std::string::npos) << lines[4];

@@ -54,6 +54,19 @@ TEST(MessageBox, KeyPathsGiveTheChosenButton) {
       {0x13, Enter, false},
       {0x13, Left + Esc, false},
       {0x13, Left + Enter, true},
+      // A question (Yes/No, Esc is No): Y and N answer at once, either case,
+      // and whatever the focus; other letters are ignored.
+      {Question, "y", true},
+      {Question, "Y", true},
+      {Question, "n", false},
+      {Question, Left + "N", false},
+      {Question, "xqy", true},
+      {Question | FocusFirstButton, "n", false},
+      // The other boxes take no letters: a Yes/No box whose Esc is Yes, and
+      // two buttons that are not Yes/No.
+      {3, "y" + Enter, false},
+      {7, "n" + Enter, true},
+      {0x12, "y" + Enter, false},
       // One " Ok": the focus keys do nothing with set 1, they still move with set 0.
       {1, Enter, false},
       {1, Tab + Enter, false},

@@ -2,6 +2,7 @@
 // bytes a name or a title holds.
 #include <gtest/gtest.h>
 
+#include "platform/line_end.h"
 #include "tools/json_text.h"
 
 namespace cartola {
@@ -39,8 +40,9 @@ TEST(JsonText, ObjectsOnOneLine) {
   Put(object, "size", JsonNumber(-1));
   Put(object, "battery", JsonBool(true));
   Put(object, "mapper", JsonNull);
-  EXPECT_EQ(Line(object), "{\"name\":\"a.nes\",\"size\":-1,\"battery\":true,\"mapper\":null}\n");
-  EXPECT_EQ(Line(JsonObject{}), "{}\n");
+  EXPECT_EQ(Line(object), std::string("{\"name\":\"a.nes\",\"size\":-1,\"battery\":true,\"mapper\":null}") +
+                              SystemLineEnd());
+  EXPECT_EQ(Line(JsonObject{}), std::string("{}") + SystemLineEnd());
 }
 
 }  // namespace

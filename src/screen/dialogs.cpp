@@ -81,14 +81,26 @@ int FocusAfterKey(uint8_t key, bool extended, int focus) {
   }
 }
 
-// Reads keys until Enter, Space or Esc; returns the chosen button.
+// The button a question's letter key answers: 1 for Y, 2 for N, 0 for any other.
+int LetterAnswer(uint8_t key) {
+  switch (key) {
+    case 'Y': case 'y': return 1;
+    case 'N': case 'n': return 2;
+    default: return 0;
+  }
+}
+
+// Reads keys until Enter, Space or Esc (or a question's Y or N); returns the
+// chosen button.
 int ChooseButton(uint8_t flags, int focus) {
   bool oneButtonOnly = (flags & ButtonSetMask) == ButtonOkFixed;
+  const bool question = (flags & Question) == Question;
   for (;;) {
     uint8_t key = ReadKey();
     bool extended = key == 0;
     if (extended) key = ReadKey();
     if (!extended && (key == KeyEnter || key == KeySpace)) return focus;
+    if (!extended && question && LetterAnswer(key) != 0) return LetterAnswer(key);
     if (!extended && key == KeyEsc) return (flags & EscChoosesSecond) ? 2 : 1;
     int next = FocusAfterKey(key, extended, focus);
     if (next > 0 && !oneButtonOnly) {

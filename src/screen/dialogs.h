@@ -18,6 +18,11 @@ constexpr uint8_t FocusFirstButton = 0x04;
 constexpr uint8_t StopWhenClosed = 0x08;    // the program ends once the box is closed, as after a
                                             // failure; a pending file error is taken first
 constexpr uint8_t EscChoosesSecond = 0x10;  // otherwise Esc chooses button 1
+// A question: Yes/No, Esc answers No, and the keys Y and N (either case)
+// answer Yes and No at once, from a terminal or from piped input. Every box
+// of these flags is a question; the boxes without EscChoosesSecond keep only
+// the focus keys, Enter, Space and Esc.
+constexpr uint8_t Question = ButtonsYesNo | EscChoosesSecond;
 
 // Messages are UTF-8 text (they quote file names), shown one cell per
 // character as Utf8ToCp437 gives it; lines are separated by CR (0Dh).

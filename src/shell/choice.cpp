@@ -58,4 +58,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const st
   return line;
 }
 
+std::string UnknownToolWord(const std::vector<std::string>& arguments, const std::vector<ToolEntry>& tools) {
+  if (arguments.empty() || arguments[0].size() != 1 || ToolNamed(arguments[0], tools)) return "";
+  return arguments[0];
+}
+
 }  // namespace cartola

@@ -15,4 +15,9 @@ namespace cartola {
 // (without regard to case) and the number of arguments must be the tool's.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const std::vector<ToolEntry>& tools);
 
+// Argument 1 when it stands where a tool's letters would and names none (one
+// character, "x"); otherwise "" (no arguments, a tool's letters, or a file
+// name of the short form).
+std::string UnknownToolWord(const std::vector<std::string>& arguments, const std::vector<ToolEntry>& tools);
+
 }  // namespace cartola

@@ -22,7 +22,7 @@ bool IsOnlyArgument(const std::vector<std::string>& arguments, const char* word)
 // The usage screen for a command line that names no tool: asked for when
 // there are no arguments, a wrong command line otherwise.
 [[noreturn]] void ShowUsageFor(const std::vector<std::string>& arguments) {
-  ShowUsage(ToolTable(), arguments.empty() ? ExitDone : ExitWrongCommandLine);
+  ShowUsage(ToolTable(), arguments.empty() ? ExitDone : ExitWrongCommandLine, UnknownToolWord(arguments, ToolTable()));
 }
 
 }  // namespace

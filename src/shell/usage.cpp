@@ -6,6 +6,7 @@
 #include "platform/stop.h"
 #include "screen/markup.h"
 #include "screen/boxes.h"
+#include "screen/dialogs.h"
 #include "shell/banner.h"
 
 namespace cartola {
@@ -46,7 +47,7 @@ std::string UsageAddressLine() {
   return line.substr(0, UsageWindowWidth);
 }
 
-void ShowUsage(const std::vector<ToolEntry>& tools, int exitCode) {
+void ShowUsage(const std::vector<ToolEntry>& tools, int exitCode, const std::string& unknownTool) {
   ShowBanner("Cartola Usage Screen", UsageBannerHeight);
   SetTextColor(11);
   WriteLine("Cartola [tool] [filename] [header filename]");
@@ -60,7 +61,10 @@ void ShowUsage(const std::vector<ToolEntry>& tools, int exitCode) {
   WriteText(UsageAddressLine());
   ResetScreenWindow();
   MoveCursor(1, RowBelowPanel);
-  if (exitCode == ExitWrongCommandLine) ReportError(UsageErrorLine);
+  if (exitCode == ExitWrongCommandLine) {
+    if (!unknownTool.empty()) ReportError(StandardErrorLine("unknown tool: " + unknownTool));
+    ReportError(UsageErrorLine);
+  }
   StopProgram(exitCode);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
+#include "platform/line_end.h"
 #include "platform/stop.h"
 #include "platform/utf8.h"
 #include "screen/boxes.h"
@@ -176,7 +177,8 @@ void WriteReport(const ReportRun& run) {
   TextFile report;
   CreateTextFile(report, run.ReportName);
   if (FileErrorPending()) DiscardAndStop({&report.File}, "Cannot write report file: " + run.ReportName);
-  for (const CheckedImage& image : run.Images) WriteTextLine(report, ReportLine(run, image));
+  // Lines end as the system's text files do, for the system's text tools.
+  for (const CheckedImage& image : run.Images) WriteTextFile(report, ReportLine(run, image) + SystemLineEnd());
   CloseTextFile(report);
   PutFileInPlace(report.File);
   if (TakeFileError() != 0 || report.File.Failed) ErrorBox("Cannot write report file: " + run.ReportName);

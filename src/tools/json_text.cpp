@@ -1,6 +1,7 @@
 #include "tools/json_text.h"
 
 #include "platform/cp437.h"
+#include "platform/line_end.h"
 #include "platform/utf8.h"
 
 namespace cartola {
@@ -69,6 +70,6 @@ void Put(JsonObject& object, const char* key, const std::string& value) {
   object.Members += JsonString(key) + ':' + value;
 }
 
-std::string Line(const JsonObject& object) { return "{" + object.Members + "}\n"; }
+std::string Line(const JsonObject& object) { return "{" + object.Members + "}" + SystemLineEnd(); }
 
 }  // namespace cartola

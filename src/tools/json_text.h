@@ -21,7 +21,8 @@ std::string JsonNumber(int64_t value);
 std::string JsonBool(bool value);
 constexpr const char* JsonNull = "null";
 
-// An object's members so far; Line closes it into one line of JSON Lines.
+// An object's members so far; Line closes it into one line of JSON Lines,
+// ended as the system ends a text line.
 struct JsonObject {
   std::string Members;
 };

@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/line_end.h"
 #include "platform/name_lookup.h"
 
 namespace cartola {
@@ -113,15 +114,25 @@ std::string MakeFreshDirectory(const std::string& prefix) {
   throw std::runtime_error("cannot make a temporary directory");
 }
 
-std::vector<std::string> CrLfLines(const std::string& path, bool* whole) {
+namespace {
+
+std::vector<std::string> LinesEndedBy(const std::string& lineEnd, const std::string& path, bool* whole) {
   const Bytes bytes = ReadFileBytes(path);
   const std::string text(bytes.begin(), bytes.end());
   std::vector<std::string> lines;
   size_t start = 0;
-  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+  for (size_t end; (end = text.find(lineEnd, start)) != std::string::npos; start = end + lineEnd.size())
     lines.push_back(text.substr(start, end - start));
   if (whole) *whole = start == text.size();
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> CrLfLines(const std::string& path, bool* whole) { return LinesEndedBy("\r\n", path, whole); }
+
+std::vector<std::string> SystemLines(const std::string& path, bool* whole) {
+  return LinesEndedBy(SystemLineEnd(), path, whole);
 }
 
 Bytes PatternBytes(size_t n, uint8_t seed) {

@@ -48,6 +48,9 @@ void RemoveFile(const std::string& path);  // nothing when missing
 // The lines of a text file that ends its lines with CR LF. `whole`, when
 // given, tells whether nothing stands behind the last CR LF.
 std::vector<std::string> CrLfLines(const std::string& path, bool* whole = nullptr);
+// The same for a file that ends its lines as the system's text files do
+// (a report): LF on POSIX, CR LF on Windows.
+std::vector<std::string> SystemLines(const std::string& path, bool* whole = nullptr);
 
 // Bytes 0..n-1 of a recognisable pattern, so copies can be checked byte for byte.
 Bytes PatternBytes(size_t n, uint8_t seed);
