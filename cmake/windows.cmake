@@ -18,10 +18,13 @@ endif()
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 # cpack -G ZIP: cartola-VERSION-win64.zip, one folder with the program, its
-# manual beside it (where it looks for it) and a README for Windows users.
+# manual beside it (where it looks for it), a README for Windows users,
+# Cartola's licence and the notices of the libraries linked into the program.
 install(TARGETS cartola RUNTIME DESTINATION . COMPONENT windows_zip)
 install(FILES ${CARTOLA_DOC} DESTINATION . COMPONENT windows_zip)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/README-windows.txt DESTINATION . RENAME README.txt COMPONENT windows_zip)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT windows_zip)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows-notices.txt DESTINATION . RENAME NOTICES.txt COMPONENT windows_zip)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_NAME cartola)
