@@ -18,7 +18,7 @@ LIST_SIZES="100 1000 10000 100000"
 
 echo "== building" >&2
 if [ -z "${CARTOLA:-}" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCARTOLA_TESTS=OFF >/dev/null
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DCARTOLA_TESTS=OFF -DCARTOLA_STATIC_RUNTIME=ON >/dev/null
   cmake --build "$BUILD" -j8 --target cartola >/dev/null
   CARTOLA=$BUILD/cartola
 fi

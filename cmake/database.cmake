@@ -34,22 +34,20 @@ endif()
 
 if(TARGET pugixml::pugixml AND TARGET ZLIB::ZLIB)
   set(CARTOLA_DATABASE_TOOLS ON)
-  # The static pugixml where there is one: the program carries its own C++
-  # runtime, which a shared pugixml would bring in a second time.
-  if(TARGET pugixml::static)
+  # The system's shared libraries, as a distribution's package links them
+  # (pugixml::pugixml is the shared one where both are installed).
+  set(CARTOLA_DATABASE_LIBRARIES pugixml::pugixml ZLIB::ZLIB)
+  # CARTOLA_STATIC_RUNTIME: the static pugixml and zlib where they are there.
+  # The program then carries its own C++ runtime, which a shared pugixml
+  # would bring in a second time, and each shared library left out saves a
+  # run's start 9 system calls. (The C library's own static math library is
+  # not linked in: it is made for a static C library only.)
+  if(CARTOLA_STATIC_RUNTIME AND TARGET pugixml::static)
     set(CARTOLA_DATABASE_LIBRARIES pugixml::static ZLIB::ZLIB)
-    # Where the static zlib is there, it is linked in: each shared library
-    # costs a run's start 9 system calls. (The C library's own static math
-    # library is not: it is made for a static C library only.)
-    if(NOT WIN32 AND NOT CARTOLA_SANITIZE)
-      find_library(CARTOLA_STATIC_ZLIB NAMES libz.a)
-      if(CARTOLA_STATIC_ZLIB)
-        list(REMOVE_ITEM CARTOLA_DATABASE_LIBRARIES ZLIB::ZLIB)
-        list(APPEND CARTOLA_DATABASE_LIBRARIES ${CARTOLA_STATIC_ZLIB})
-      endif()
+    find_library(CARTOLA_STATIC_ZLIB NAMES libz.a)
+    if(CARTOLA_STATIC_ZLIB)
+      set(CARTOLA_DATABASE_LIBRARIES pugixml::static ${CARTOLA_STATIC_ZLIB})
     endif()
-  else()
-    set(CARTOLA_DATABASE_LIBRARIES pugixml::pugixml ZLIB::ZLIB)
   endif()
   list(REMOVE_ITEM TOOLS_SOURCES ${CARTOLA_DATABASE_STAND_IN})
 else()

@@ -33,6 +33,8 @@ endfunction()
 cartola_gzip(${PROJECT_BINARY_DIR}/cartola.1 cartola.1)
 cartola_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
 add_custom_target(cartola_gzipped ALL DEPENDS ${CARTOLA_GZIPPED})
+# Built with the program, so that an install works after `--target cartola`.
+add_dependencies(cartola cartola_gzipped)
 
 install(TARGETS cartola RUNTIME DESTINATION bin)
 # Stripped (install --strip, and the package), the binary also loses the
@@ -65,4 +67,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A package links the system's shared libraries: a build that carries its
+# own copies makes none.
+if(CARTOLA_STATIC_RUNTIME)
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/packaging/refuse-package.cmake)
+  file(WRITE ${CPACK_PROJECT_CONFIG_FILE} "message(FATAL_ERROR \"This build carries its own C++ runtime, \"
+    \"pugixml and zlib (CARTOLA_STATIC_RUNTIME): configure without it to make a package\")\n")
+endif()
 include(CPack)

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` from the build tree: the package's fields and file list,
-# lintian without an error or a warning (and the binary hardened and
-# stripped), and the program unpacked from it (never installed) running on a
-# sample, also in a root tree without /usr/share/doc, as slim images have it.
+# the binary linking the system's shared libraries (no copy of its own) and
+# depending on their packages, lintian without an error or a warning (and
+# the binary hardened and stripped), and the program unpacked from it (never
+# installed) running on a sample, also in a root tree without
+# /usr/share/doc, as slim images have it.
 # Arguments: build folder, source folder, version, 1 for a sanitizer build.
 set -uo pipefail
 BUILD_DIR=$1 SOURCE_DIR=$2 VERSION=$3 SANITIZED=${4:-0}
 . "$SOURCE_DIR/tests/packaging/common.sh"
-require_tools cpack dpkg-deb dpkg-shlibdeps file lintian
+require_tools cpack dpkg-deb dpkg-shlibdeps file lintian objdump
 
 cpack -G DEB --config "$BUILD_DIR/CPackConfig.cmake" -B "$WORK/out" >"$WORK/cpack.log" 2>&1 ||
   fail "cpack: $(cat "$WORK/cpack.log")"
@@ -20,9 +22,25 @@ expect_text "Version" "$(field Version)" "$VERSION"
 expect_text "Section" "$(field Section)" "utils"
 expect_text "Priority" "$(field Priority)" "optional"
 # Computed from the binary by dpkg-shlibdeps: the C library with its least
-# version (alone in a normal build; a sanitizer build adds its runtimes).
+# version, and the package of each shared library the program links (a
+# sanitizer build adds its runtimes).
 depends=$(field Depends)
 [[ ", $depends," =~ ,\ libc6\ \(\>=\ [0-9][0-9.]*\), ]] || fail "Depends: $depends"
+dpkg-deb -x "$deb" "$WORK/root" || fail "dpkg-deb -x"
+program=$WORK/root/usr/bin/cartola
+needed=$(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }')
+echo "NEEDED: "$needed
+expect_needed() {  # library soname, its package's name as a pattern
+  [[ $'\n'$needed$'\n' == *$'\n'$1$'\n'* ]] || fail "the program does not link the shared $1: $needed"
+  [[ ", $depends," =~ ,\ $2\ \( ]] || fail "Depends has no $2: $depends"
+}
+expect_needed libpugixml.so.1 'libpugixml[0-9a-z]*'
+expect_needed libz.so.1 zlib1g
+expect_needed libstdc++.so.6 'libstdc\+\+6'
+# libarchive, where the build links it, is the system's shared one too.
+if grep -q '^LibArchive_LIBRARY:FILEPATH=.' "$BUILD_DIR/CMakeCache.txt"; then
+  expect_needed libarchive.so.13 'libarchive13[a-z0-9]*'
+fi
 description=$(field Description)
 expect_text "Description summary" "${description%%$'\n'*}" \
   "view, edit and convert NES/Famicom cartridge images"
@@ -67,8 +85,6 @@ else
   [ "$status" -eq 0 ] || fail "lintian ended with exit $status"
 fi
 
-dpkg-deb -x "$deb" "$WORK/root" || fail "dpkg-deb -x"
-program=$WORK/root/usr/bin/cartola
 expect_text "--version" "$("$program" --version)" "cartola $VERSION"
 expect_text "changelog version" "$(gzip -dc "$WORK/root/usr/share/doc/cartola/changelog.gz" | head -n 1)" \
   "cartola ($VERSION) unstable; urgency=medium"

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# `cmake --install --strip` into a fresh prefix, as README installs: the file
-# tree, and the installed program finding its manual under share/cartola (or
-# share/doc/cartola), and naming the places it looked in without it.
+# `cmake --install --strip` into a fresh prefix after `--target cartola`, as
+# README installs: the file tree, and the installed program finding its
+# manual under share/cartola (or share/doc/cartola), and naming the places
+# it looked in without it.
 # Arguments: build folder, source folder.
 set -uo pipefail
 BUILD_DIR=$1 SOURCE_DIR=$2
 . "$SOURCE_DIR/tests/packaging/common.sh"
 require_tools file
+
+# The program's own target builds everything the install takes: the gzipped
+# man page and changelog are made again by `--target cartola` alone.
+rm -f "$BUILD_DIR/packaging/cartola.1.gz" "$BUILD_DIR/packaging/changelog.gz"
+cmake --build "$BUILD_DIR" --target cartola >"$WORK/build.log" 2>&1 || fail "--target cartola: $(cat "$WORK/build.log")"
 
 prefix=$WORK/prefix
 cmake --install "$BUILD_DIR" --strip --prefix "$prefix" >/dev/null || fail "cmake --install"
