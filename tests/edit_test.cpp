@@ -532,7 +532,8 @@ TEST_F(Editor, LeavingWithChangesAsksBeforeTheyAreDiscarded) {
     std::string keys;
     bool discards;
   };
-  const Answer answers[] = {{"Yes", Left + Enter, true}, {"No", Enter, false}, {"Esc in the box", Esc, false}};
+  const Answer answers[] = {{"Yes", Left + Enter, true}, {"No", Enter, false}, {"Esc in the box", Esc, false},
+                            {"the letter y", "y", true}, {"the letter N", "N", false}};
   for (const Ending& ending : endings) {
     for (const Answer& answer : answers) {
       SCOPED_TRACE(std::string(ending.name) + " / " + answer.name);
