@@ -7,18 +7,11 @@ namespace cartola {
 
 namespace {
 
-constexpr const char* FieldNames[CheckedCount] = {
-    "Mapper",  "Submapper", "PRG size",  "CHR size",  "Mirroring",    "Battery",     "Trainer",
-    "PRG RAM", "PRG NVRAM", "CHR RAM",   "CHR NVRAM", "Timing",       "Console type", "VS hardware",
-    "VS PPU",  "Misc ROMs", "Expansion",
-};
-
-// The fields each layout has, beside iNES, which has them all.
-bool FormatHasField(ImageFormat format, CheckedField field) {
-  if (format == FormatInes) return true;
-  if (format == FormatFfe) return field == CheckedTrainer;
-  return field == CheckedPrgSize || field == CheckedChrSize || field == CheckedMirroring || field == CheckedBattery ||
-         field == CheckedTrainer;
+// What the record's header says of a field: a field only NES 2.0 says is 0
+// where the header has no place for it.
+int64_t RecordValue(const ImageInfo& info, const HeaderFieldRow& row) {
+  if (!row.InesOneStates && !HoldsField(info, row.Place)) return 0;
+  return row.OfRecord(info);
 }
 
 // The smallest shift s with 64 << s at least `bytes`; 0 for none.
@@ -33,87 +26,17 @@ void PutRomSize(int64_t bytes, int32_t pageSize, uint8_t& sizeByte, uint8_t& nib
   if (!EncodeNes2RomBytes(bytes, pageSize, sizeByte, nibble)) sizeByte = nibble = 0;
 }
 
-const char* NameOfValue(CheckedField field, int64_t value) {
-  switch (field) {
-    case CheckedMirroring:
-      return value == 0 ? "horizontal" : value == 1 ? "vertical" : value == 8 ? "four-screen" : "mapper's own";
-    case CheckedBattery:
-    case CheckedTrainer: return value ? "yes" : "no";
-    case CheckedTiming: return value == 0 ? "NTSC" : value == 1 ? "PAL" : value == 2 ? "multiple" : "Dendy";
-    case CheckedConsoleType:
-      return value == 0 ? "NES" : value == 1 ? "Vs. System" : value == 2 ? "PlayChoice-10" : "extended";
-    default: return "";
-  }
-}
-
 }  // namespace
 
-const char* FieldName(CheckedField field) { return FieldNames[field]; }
-
-std::string FieldValueText(CheckedField field, int64_t value) {
-  const std::string name = NameOfValue(field, value);
-  return std::to_string(value) + (name.empty() ? "" : " " + name);
-}
-
-FieldValues HeaderValues(const ImageInfo& info) {
-  FieldValues values{};
-  const RomSizes rom = RomSizesOf(info);
-  values[CheckedMapper] = info.Mapper;
-  values[CheckedPrgSize] = rom.Prg;
-  values[CheckedChrSize] = rom.Chr;
-  values[CheckedMirroring] = (info.FourScreen ? 0x08 : 0) | (info.Mirroring & 0x01);
-  values[CheckedBattery] = info.Battery;
-  values[CheckedTrainer] = info.Trainer;
-  if (info.Format != FormatInes || info.Generation != InesNes2) return values;
-  const Nes2Fields& nes2 = info.Nes2Info;
-  values[CheckedSubmapper] = nes2.Submapper;
-  values[CheckedPrgRam] = nes2.PrgRamBytes;
-  values[CheckedPrgNvram] = nes2.PrgNvramBytes;
-  values[CheckedChrRam] = nes2.ChrRamBytes;
-  values[CheckedChrNvram] = nes2.ChrNvramBytes;
-  values[CheckedTiming] = nes2.Timing;
-  values[CheckedConsoleType] = nes2.ConsoleType == ConsoleExtended ? (nes2.ConsoleDetail & 0x0F) : nes2.ConsoleType;
-  if (nes2.ConsoleType == ConsoleVsSystem) {
-    values[CheckedVsHardware] = nes2.ConsoleDetail >> 4;
-    values[CheckedVsPpu] = nes2.ConsoleDetail & 0x0F;
-  }
-  values[CheckedMiscRoms] = nes2.MiscRoms;
-  values[CheckedExpansion] = nes2.ExpansionDevice;
-  return values;
-}
-
-FieldValues EntryValues(const DatabaseEntry& entry) {
-  FieldValues values{};
-  values[CheckedMapper] = entry.Mapper;
-  values[CheckedSubmapper] = entry.Submapper;
-  values[CheckedPrgSize] = entry.PrgRomBytes;
-  values[CheckedChrSize] = entry.ChrRomBytes;
-  values[CheckedMirroring] = entry.MirroringBits;
-  values[CheckedBattery] = entry.Battery;
-  values[CheckedTrainer] = entry.Trainer;
-  values[CheckedPrgRam] = entry.PrgRamBytes;
-  values[CheckedPrgNvram] = entry.PrgNvramBytes;
-  values[CheckedChrRam] = entry.ChrRamBytes;
-  values[CheckedChrNvram] = entry.ChrNvramBytes;
-  values[CheckedTiming] = entry.Timing;
-  values[CheckedConsoleType] = entry.ConsoleType;
-  if (entry.ConsoleType == ConsoleVsSystem) {
-    values[CheckedVsHardware] = entry.VsHardware;
-    values[CheckedVsPpu] = entry.VsPpu;
-  }
-  values[CheckedMiscRoms] = entry.MiscRoms;
-  values[CheckedExpansion] = entry.ExpansionDevice;
-  return values;
-}
-
 std::vector<FieldDifference> CompareWithEntry(const ImageInfo& info, const DatabaseEntry& entry) {
-  const FieldValues header = HeaderValues(info);
-  const FieldValues database = EntryValues(entry);
   std::vector<FieldDifference> differences;
-  for (int i = 0; i < CheckedCount; ++i) {
-    const CheckedField field = static_cast<CheckedField>(i);
-    if (FormatHasField(info.Format, field) && header[i] != database[i])
-      differences.push_back({field, header[i], database[i]});
+  const ImageFormatModule* module = FormatModuleOf(info.Format);
+  if (!module) return differences;
+  for (const HeaderFieldRow& row : HeaderFields) {
+    if (!module->States(info, row.Field)) continue;
+    const int64_t header = RecordValue(info, row);
+    const int64_t database = row.OfEntry(entry);
+    if (header != database) differences.push_back({row.Field, header, database});
   }
   return differences;
 }

@@ -7,53 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "image/header_fields.h"
 #include "image/image_info.h"
 #include "image/nes_database.h"
 
 namespace cartola {
 
-// The fields a database entry is compared in (the VS PPU and hardware apart,
-// as the entry holds them; ImageField is what a header holds, by format).
-enum CheckedField : uint8_t {
-  CheckedMapper,
-  CheckedSubmapper,
-  CheckedPrgSize,
-  CheckedChrSize,
-  CheckedMirroring,
-  CheckedBattery,
-  CheckedTrainer,
-  CheckedPrgRam,
-  CheckedPrgNvram,
-  CheckedChrRam,
-  CheckedChrNvram,
-  CheckedTiming,
-  CheckedConsoleType,
-  CheckedVsHardware,
-  CheckedVsPpu,
-  CheckedMiscRoms,
-  CheckedExpansion,
-  CheckedCount,
-};
-
-using FieldValues = std::array<int64_t, CheckedCount>;
-
 struct FieldDifference {
-  CheckedField Field;
+  HeaderField Field;
   int64_t Header = 0;
   int64_t Database = 0;
 };
 
-// "PRG size", "VS PPU", ... as the screens and reports name them.
-const char* FieldName(CheckedField field);
-// The value as a number (sizes in bytes), a name after it where one helps:
-// "1 vertical".
-std::string FieldValueText(CheckedField field, int64_t value);
-
-// What the image's header says: an iNES header all its fields (those an
-// iNES 1.0 header cannot say are 0); a Pasofami set and an FFE image only
-// those their format has.
-FieldValues HeaderValues(const ImageInfo& info);
-FieldValues EntryValues(const DatabaseEntry& entry);
+// The fields of the table the image's layout states (an iNES header all;
+// those only NES 2.0 can say count as 0 in an iNES 1.0 one) where they
+// differ from the entry, in the table's order.
 std::vector<FieldDifference> CompareWithEntry(const ImageInfo& info, const DatabaseEntry& entry);
 
 // The NES 2.0 header of the entry, byte by byte.

@@ -1,9 +1,11 @@
 // The iNES module: a composite file with a 16-byte header in one of its
 // generations (InesGenerationOf), trainer, PRG, CHR and an optional title
 // block behind them.
+#include <algorithm>
 #include <cstring>
 
 #include "image/format_io.h"
+#include "image/header_fields.h"
 #include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
@@ -136,10 +138,32 @@ std::vector<FieldPlace> InesFieldPlaces(const ImageInfo& info) {
   return places;
 }
 
+// An iNES header has a place for every field of the table.
+bool InesStates(const ImageInfo&, HeaderField) { return true; }
+
+// Everything after the header, less a trainer and a title block where the
+// file's size shows them.
+std::vector<RomPiece> InesRomPieces(const ImageInfo& info) {
+  const int64_t data = std::max<int64_t>(int64_t{info.FileSize} - InesHeaderSize, 0);
+  const SizeShows shows = ShownBySize(data);
+  const int64_t skip = shows.Trainer ? TrainerSize : 0;
+  const int64_t length = std::max<int64_t>(data - skip - (shows.Title ? TitleBlockSize : 0), 0);
+  return {{info.FileName, InesHeaderSize + skip, length}};
+}
+
+const char* InesWord(const ImageInfo& info) {
+  switch (info.Generation) {
+    case InesNes2: return "nes2";
+    case InesArchaic: return "ines-archaic";
+    default: return "ines";
+  }
+}
+
 }  // namespace
 
 extern const ImageFormatModule InesFormat = {
-    FormatInes, ClaimsInes, ReadInes, WriteInesHeader, nullptr, TitleBehindData, InesFormatText, InesFieldPlaces,
+    FormatInes,     ClaimsInes,      ReadInes,   WriteInesHeader,  nullptr, TitleBehindData,
+    InesFormatText, InesFieldPlaces, InesStates, InesRomPieces,    InesWord,
 };
 
 }  // namespace cartola

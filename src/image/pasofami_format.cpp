@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "image/format_io.h"
+#include "image/header_fields.h"
 #include "image/image_formats.h"
 #include "image/layouts.h"
 #include "image/paths.h"
@@ -203,10 +204,32 @@ std::vector<FieldPlace> SetFieldPlaces(const ImageInfo&) {
           {FieldBattery, PartLoaded, PrmBatteryColumn, 1, 0xFF}};
 }
 
+// A set states its ROM sizes and trainer by its files' sizes, its mirroring
+// and battery in the .prm.
+bool SetStates(const ImageInfo&, HeaderField field) {
+  return field == HeaderPrgSize || field == HeaderChrSize || field == HeaderMirroring || field == HeaderBattery ||
+         field == HeaderTrainer;
+}
+
+// The .prg, less a trainer its size shows, then the .chr.
+std::vector<RomPiece> SetRomPieces(const ImageInfo& info) {
+  std::vector<RomPiece> pieces;
+  const std::string prg = CompanionName(info.FileName, ".prg");
+  const int64_t prgSize = FileSizeNamed(prg);
+  const int64_t skip = prgSize % PrgPageSize == TrainerSize ? TrainerSize : 0;
+  pieces.push_back({prg, skip, prgSize - skip});
+  const std::string chr = CompanionName(info.FileName, ".chr");
+  if (FileExists(chr)) pieces.push_back({chr, 0, FileSizeNamed(chr)});
+  return pieces;
+}
+
+const char* SetWord(const ImageInfo&) { return "pasofami"; }
+
 }  // namespace
 
 extern const ImageFormatModule PasofamiFormat = {
-    FormatPasofami, ClaimsSet, ReadSet, WritePrmFile, ".prm", TitleInTitleFile, SetFormatText, SetFieldPlaces,
+    FormatPasofami, ClaimsSet,      ReadSet,   WritePrmFile, ".prm",  TitleInTitleFile,
+    SetFormatText,  SetFieldPlaces, SetStates, SetRomPieces, SetWord,
 };
 
 }  // namespace cartola

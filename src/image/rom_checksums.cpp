@@ -11,30 +11,9 @@ namespace cartola {
 
 namespace {
 
-// What an iNES or FFE file holds beside its ROM, as its data's size shows it.
-struct SizeShows {
-  bool Trainer = false;
-  bool Title = false;
-};
-
-SizeShows ShownBySize(int64_t dataBytes) {
-  const int64_t over = dataBytes % ChrPageSize;
-  return {over == TrainerSize || over == TrainerSize + TitleBlockSize,
-          over == TitleBlockSize || over == TrainerSize + TitleBlockSize};
-}
-
 // Reads go through a buffer of their own, larger than the transfer buffer.
 constexpr int32_t ReadPart = 65536;
 uint8_t ReadBuffer[ReadPart];
-
-int64_t FileSizeNamed(const std::string& name) {
-  ByteFile file;
-  OpenFile(file, name);
-  const int64_t size = IsOpen(file) ? FileSizeOf(file) : 0;
-  CloseFile(file);
-  TakeFileError();
-  return size;
-}
 
 }  // namespace
 
@@ -60,26 +39,8 @@ std::string CrcHex(uint32_t crc) {
 }
 
 std::vector<RomPiece> RomPiecesOf(const ImageInfo& info) {
-  std::vector<RomPiece> pieces;
-  if (info.Format == FormatInes || info.Format == FormatFfe) {
-    const int64_t headerBytes = info.Format == FormatInes ? InesHeaderSize : FfeHeaderSize;
-    const int64_t data = std::max<int64_t>(int64_t{info.FileSize} - headerBytes, 0);
-    const SizeShows shows = ShownBySize(data);
-    // An FFE file's title lives in its header, so its size shows only a trainer.
-    const bool title = info.Format == FormatInes && shows.Title;
-    const bool trainer = info.Format == FormatInes ? shows.Trainer : data % ChrPageSize != 0;
-    const int64_t skip = trainer ? TrainerSize : 0;
-    const int64_t length = std::max<int64_t>(data - skip - (title ? TitleBlockSize : 0), 0);
-    pieces.push_back({info.FileName, headerBytes + skip, length});
-  } else if (info.Format == FormatPasofami) {
-    const std::string prg = CompanionName(info.FileName, ".prg");
-    const int64_t prgSize = FileSizeNamed(prg);
-    const int64_t skip = prgSize % PrgPageSize == TrainerSize ? TrainerSize : 0;
-    pieces.push_back({prg, skip, prgSize - skip});
-    const std::string chr = CompanionName(info.FileName, ".chr");
-    if (FileExists(chr)) pieces.push_back({chr, 0, FileSizeNamed(chr)});
-  }
-  return pieces;
+  const ImageFormatModule* module = FormatModuleOf(info.Format);
+  return module ? module->RomPieces(info) : std::vector<RomPiece>{};
 }
 
 namespace {

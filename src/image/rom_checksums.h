@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/image_formats.h"
 #include "image/image_info.h"
 #include "image/sha1.h"
 
@@ -33,19 +34,8 @@ RomSums SumsOf(const uint8_t* bytes, size_t count);
 // 8 upper-case hex digits.
 std::string CrcHex(uint32_t crc);
 
-// A stretch of ROM bytes in one file.
-struct RomPiece {
-  std::string FileName;
-  int64_t Offset = 0;
-  int64_t Length = 0;
-};
-
-// The ROM data of a loaded image (FileName as the loader left it). An iNES
-// file: everything after the 16-byte header, less a 512-byte trainer and a
-// 128-byte title block where the file's size shows them (its data, 8 KB
-// pages, is 512, 128 or 640 bytes longer). FFE: after its 512-byte header,
-// less a trainer as the size shows it. A Pasofami set: .prg, less a trainer,
-// then .chr.
+// The ROM data of a loaded image, as its format's module finds it; none for
+// a file that is no image.
 std::vector<RomPiece> RomPiecesOf(const ImageInfo& info);
 
 // Reads the pieces once: the whole ROM's sums, and with `kept` its bytes

@@ -61,8 +61,8 @@ void WritePartSums(const ImageInfo& info, const ImageCheck& check, const std::ve
 
 void WriteDifferences(const ImageCheck& check) {
   for (const FieldDifference& difference : check.Differences)
-    WriteRow(Padded(FieldName(difference.Field), 14) + FieldValueText(difference.Field, difference.Header) + " -> " +
-                 FieldValueText(difference.Field, difference.Database),
+    WriteRow(Padded(HeaderFieldOf(difference.Field).Label, 14) + HeaderValueText(difference.Field, difference.Header) +
+                 " -> " + HeaderValueText(difference.Field, difference.Database),
              ColourWhite, ColourRed);
 }
 

@@ -100,7 +100,7 @@ std::string DifferencesText(const std::vector<FieldDifference>& differences) {
   std::string text;
   for (const FieldDifference& difference : differences) {
     if (!text.empty()) text += ", ";
-    text += std::string(FieldName(difference.Field)) + " " + std::to_string(difference.Header) + "->" +
+    text += std::string(HeaderFieldOf(difference.Field).Label) + " " + std::to_string(difference.Header) + "->" +
             std::to_string(difference.Database);
   }
   return text;

@@ -14,13 +14,6 @@ namespace cartola {
 
 namespace {
 
-// The JSON key of each compared field, as the facts' own members name them.
-constexpr const char* FieldKeys[CheckedCount] = {
-    "mapper",        "submapper",       "prg_rom_bytes", "chr_rom_bytes", "mirroring",    "battery",
-    "trainer",       "prg_ram_bytes",   "prg_nvram_bytes", "chr_ram_bytes", "chr_nvram_bytes", "timing",
-    "console_type",  "vs_hardware",     "vs_ppu",        "misc_roms",     "expansion_device",
-};
-
 struct PartSums {
   RomSums Prg, Chr, Whole;
 };
@@ -49,7 +42,7 @@ std::string DifferencesJson(const std::vector<FieldDifference>& differences) {
   std::string list;
   for (const FieldDifference& difference : differences) {
     JsonObject item;
-    Put(item, "field", JsonString(FieldKeys[difference.Field]));
+    Put(item, "field", JsonString(HeaderFieldOf(difference.Field).JsonKey));
     Put(item, "header", JsonNumber(difference.Header));
     Put(item, "database", JsonNumber(difference.Database));
     list += (list.empty() ? "{" : ",{") + item.Members + "}";
