@@ -260,7 +260,8 @@ TEST(DatabaseHeader, BuiltByteByByte) {
       {"extended", extended, {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0x0B, 0, 0, 0x70, 0, 0, 0x05, 0, 0}},
   };
   for (const Case& c : cases) {
-    const auto header = Nes2HeaderOf(c.Entry);
+    // The trainer bit is the file's: the wide case's goes into a file with one.
+    const auto header = Nes2HeaderOf(c.Entry, c.Entry.Trainer);
     EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header) << c.Name;
   }
 }
@@ -316,9 +317,6 @@ TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
       {5, 0x00, "CHR size      0 -> 8192", false},
       {6, 0x12, "Mirroring     0 horizontal -> 1 vertical", false},
       {6, 0x11, "Battery       0 no -> 1 yes", false},
-      // A trainer the data lacks: the declared ROM no longer fits the file,
-      // so the header reads as iNES 1.0, which holds no PRG NVRAM.
-      {6, 0x17, "Trainer       1 yes -> 0 no", false, 2},
       {10, 0x77, "PRG RAM       8192 -> 0", false},
       {10, 0x60, "PRG NVRAM     4096 -> 8192", false},
       {11, 0x07, "CHR RAM       8192 -> 0", false},
@@ -359,7 +357,10 @@ TEST(CheckImage, FoundAlthoughTheHeaderLiesAboutSizesAndTrainer) {
   EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 3);
   EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
   EXPECT_NE(RowWith("PRG size      16384 -> 32768"), 0);
-  EXPECT_NE(RowWith("Trainer       0 no -> 1 yes"), 0);
+  // The trainer is the dump's: no difference, but said.
+  EXPECT_EQ(RowWith("Trainer       0 no -> "), 0);
+  EXPECT_NE(RowWith("Trainer   in the file: a dump's, kept as it is"), 0);
+  EXPECT_NE(RowWith("ROM data  as the file's size shows it"), 0);
 }
 
 TEST(CheckImage, NotInTheDatabase) {
@@ -414,7 +415,8 @@ TEST(CheckImage, AReadOnlyImageIsNotOffered) {
   EXPECT_EQ(ReadFileBytes("game.nes"), before);
 }
 
-// An FFE image is looked up and compared in what its layout has; never repaired.
+// An FFE image is looked up and compared in what its layout has (of the
+// compared fields, none: its trainer is the dump's); never repaired.
 TEST(CheckImage, FfeImageFoundButNotRepaired) {
   GameFixture game;
   game.Other = "<trainer size=\"512\" crc32=\"00000000\"/>";
@@ -423,14 +425,15 @@ TEST(CheckImage, FfeImageFoundButNotRepaired) {
   const Bytes rom = RomOf(game);
   image.insert(image.end(), rom.begin(), rom.end());
   WriteFileBytes("game.ffe", image);
-  EXPECT_EQ(RunCartolaWith({"d", "game.ffe"}, "\t\r"), 3);
-  EXPECT_NE(RowWith("Trainer       0 no -> 1 yes"), 0);
+  EXPECT_EQ(RunCartolaWith({"d", "game.ffe"}, "\t\r"), 0);
+  EXPECT_TRUE(ScreenHas("The header matches the database."));
   EXPECT_EQ(RowWith("Mapper  "), 0);
   EXPECT_EQ(ReadFileBytes("game.ffe"), image);
 }
 
 // A Pasofami set: its .prg less a trainer, then its .chr, compared in the
-// fields a set has (sizes, mirroring, battery, trainer); never repaired.
+// fields a set has (sizes, mirroring, battery; its trainer is noted); never
+// repaired.
 TEST(CheckImage, PasofamiSetComparedInItsOwnFields) {
   GameFixture game;
   game.Pcb = "mapper=\"7\" submapper=\"0\" mirroring=\"V\" battery=\"0\"";
@@ -446,7 +449,8 @@ TEST(CheckImage, PasofamiSetComparedInItsOwnFields) {
   EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes")) << ScreenAsPlainText();
   EXPECT_NE(RowWith("Mirroring     0 horizontal -> 1 vertical"), 0);
   EXPECT_NE(RowWith("Battery       1 yes -> 0 no"), 0);
-  EXPECT_NE(RowWith("Trainer       1 yes -> 0 no"), 0);
+  EXPECT_EQ(RowWith("Trainer       1 yes -> "), 0);
+  EXPECT_NE(RowWith("Trainer   in the file: a dump's, kept as it is"), 0);
   EXPECT_EQ(RowWith("Mapper  "), 0);
   EXPECT_FALSE(ScreenHas("Image NOT changed."));  // no repair was offered
   EXPECT_EQ(ReadFileBytes("set.prg"), prg);

@@ -61,12 +61,14 @@ std::vector<FieldPlace> FfeFieldPlaces(const ImageInfo&) {
 // Of the table's fields an FFE file states only the trainer, by its size.
 bool FfeStates(const ImageInfo&, HeaderField field) { return field == HeaderTrainer; }
 
-// Everything after the header, less a trainer as the size shows it (the
-// title lives in the header).
-std::vector<RomPiece> FfeRomPieces(const ImageInfo& info) {
+// An FFE header declares no sizes: (b) everything after the header, less a
+// trainer as the size shows it (the title lives in the header); (c) all of it.
+std::vector<RomCandidate> FfeRomCandidates(const ImageInfo& info) {
   const int64_t data = std::max<int64_t>(int64_t{info.FileSize} - FfeHeaderSize, 0);
-  const int64_t skip = data % ChrPageSize != 0 ? TrainerSize : 0;
-  return {{info.FileName, FfeHeaderSize + skip, std::max<int64_t>(data - skip, 0)}};
+  const bool trainer = data % ChrPageSize != 0;
+  const int64_t skip = trainer ? TrainerSize : 0;
+  return {{RomBySize, {{info.FileName, FfeHeaderSize + skip, std::max<int64_t>(data - skip, 0)}}, trainer},
+          {RomWholeData, {{info.FileName, FfeHeaderSize, data}}, false}};
 }
 
 const char* FfeWord(const ImageInfo&) { return "ffe"; }
@@ -75,7 +77,7 @@ const char* FfeWord(const ImageInfo&) { return "ffe"; }
 
 extern const ImageFormatModule FfeFormat = {
     FormatFfe,     ClaimsFfe,      ReadFfe,   WriteFfeHeader, nullptr, TitleInHeader,
-    FfeFormatText, FfeFieldPlaces, FfeStates, FfeRomPieces,   FfeWord,
+    FfeFormatText, FfeFieldPlaces, FfeStates, FfeRomCandidates, FfeWord,
 };
 
 }  // namespace cartola

@@ -113,6 +113,22 @@ struct RomPiece {
   int64_t Length = 0;
 };
 
+// The ways an image's ROM data is looked for, in the order they are tried
+// against the database.
+enum RomKind : uint8_t {
+  RomDeclared,   // as the header declares it, where the file holds that
+  RomBySize,     // as the file's size shows it
+  RomWholeData,  // everything behind the header
+};
+
+// One place an image's ROM may lie: its pieces in order, and whether a
+// trainer lies in front of them in the file.
+struct RomCandidate {
+  RomKind Kind = RomBySize;
+  std::vector<RomPiece> Pieces;
+  bool Trainer = false;
+};
+
 // The rows of the header field table (header_fields.h).
 enum HeaderField : uint8_t;
 
@@ -142,10 +158,10 @@ struct ImageFormatModule {
   // Whether the layout states a field of the table, from its header or from
   // its file sizes: the database comparison compares only those.
   bool (*States)(const ImageInfo& info, HeaderField field);
-  // The image's ROM data (FileName as the loader left it): PRG, CHR and
-  // miscellaneous ROM, without header, trainer or title, as the file's
-  // size shows them.
-  std::vector<RomPiece> (*RomPieces)(const ImageInfo& info);
+  // Where the image's ROM data (PRG, CHR and miscellaneous ROM, without
+  // header, trainer or title) may lie, in RomKind's order, each kind the
+  // layout has at most once (FileName as the loader left it).
+  std::vector<RomCandidate> (*RomCandidates)(const ImageInfo& info);
   // The image's word in `cartola i`'s "format" member.
   const char* (*Word)(const ImageInfo& info);
 };

@@ -211,16 +211,22 @@ bool SetStates(const ImageInfo&, HeaderField field) {
          field == HeaderTrainer;
 }
 
-// The .prg, less a trainer its size shows, then the .chr.
-std::vector<RomPiece> SetRomPieces(const ImageInfo& info) {
-  std::vector<RomPiece> pieces;
+// A set declares no sizes: (b) the .prg, less a trainer its size shows, then
+// the .chr; (c) both whole.
+std::vector<RomCandidate> SetRomCandidates(const ImageInfo& info) {
   const std::string prg = CompanionName(info.FileName, ".prg");
   const int64_t prgSize = FileSizeNamed(prg);
-  const int64_t skip = prgSize % PrgPageSize == TrainerSize ? TrainerSize : 0;
-  pieces.push_back({prg, skip, prgSize - skip});
+  const bool trainer = prgSize % PrgPageSize == TrainerSize;
+  const int64_t skip = trainer ? TrainerSize : 0;
+  RomCandidate bySize{RomBySize, {{prg, skip, prgSize - skip}}, trainer};
+  RomCandidate whole{RomWholeData, {{prg, 0, prgSize}}, false};
   const std::string chr = CompanionName(info.FileName, ".chr");
-  if (FileExists(chr)) pieces.push_back({chr, 0, FileSizeNamed(chr)});
-  return pieces;
+  if (FileExists(chr)) {
+    const RomPiece chrPiece{chr, 0, FileSizeNamed(chr)};
+    bySize.Pieces.push_back(chrPiece);
+    whole.Pieces.push_back(chrPiece);
+  }
+  return {bySize, whole};
 }
 
 const char* SetWord(const ImageInfo&) { return "pasofami"; }
@@ -229,7 +235,7 @@ const char* SetWord(const ImageInfo&) { return "pasofami"; }
 
 extern const ImageFormatModule PasofamiFormat = {
     FormatPasofami, ClaimsSet,      ReadSet,   WritePrmFile, ".prm",  TitleInTitleFile,
-    SetFormatText,  SetFieldPlaces, SetStates, SetRomPieces, SetWord,
+    SetFormatText,  SetFieldPlaces, SetStates, SetRomCandidates, SetWord,
 };
 
 }  // namespace cartola

@@ -38,9 +38,51 @@ std::string CrcHex(uint32_t crc) {
   return text;
 }
 
-std::vector<RomPiece> RomPiecesOf(const ImageInfo& info) {
+int64_t RomLength(const std::vector<RomPiece>& pieces) {
+  int64_t length = 0;
+  for (const RomPiece& piece : pieces) length += std::max<int64_t>(piece.Length, 0);
+  return length;
+}
+
+bool SamePieces(const std::vector<RomPiece>& a, const std::vector<RomPiece>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RomPiece& x, const RomPiece& y) {
+    return x.FileName == y.FileName && x.Offset == y.Offset && x.Length == y.Length;
+  });
+}
+
+std::vector<RomCandidate> RomCandidatesOf(const ImageInfo& info) {
   const ImageFormatModule* module = FormatModuleOf(info.Format);
-  return module ? module->RomPieces(info) : std::vector<RomPiece>{};
+  std::vector<RomCandidate> candidates;
+  if (!module) return candidates;
+  for (RomCandidate& candidate : module->RomCandidates(info)) {
+    const bool seen = std::any_of(candidates.begin(), candidates.end(),
+                                  [&](const RomCandidate& c) { return SamePieces(c.Pieces, candidate.Pieces); });
+    if (!seen) candidates.push_back(std::move(candidate));
+  }
+  return candidates;
+}
+
+size_t ShownCandidate(const std::vector<RomCandidate>& candidates) {
+  for (RomKind kind : {RomDeclared, RomBySize})
+    for (size_t i = 0; i < candidates.size(); ++i)
+      if (candidates[i].Kind == kind) return i;
+  return 0;
+}
+
+const char* RomKindWord(RomKind kind) {
+  switch (kind) {
+    case RomDeclared: return "declared";
+    case RomBySize: return "size";
+    default: return "data";
+  }
+}
+
+const char* RomKindText(RomKind kind) {
+  switch (kind) {
+    case RomDeclared: return "as the header declares it";
+    case RomBySize: return "as the file's size shows it";
+    default: return "all the data behind the header";
+  }
 }
 
 namespace {
