@@ -239,10 +239,11 @@ void ShowResult(const ReportRun& run, const std::string& text) {
 }
 
 std::string Summary(const ReportRun& run) {
+  // The matches of iNES 1.0 headers are matches, counted again in brackets.
   const int inesOne = CountOf(run, StatusMatchInesOne);
   return "Report complete. " + Plural(static_cast<int>(run.Images.size()), "image", "images") + ": " +
-         std::to_string(CountOf(run, StatusMatch)) + " match, " +
-         (inesOne > 0 ? std::to_string(inesOne) + " match as iNES 1.0, " : "") +
+         std::to_string(CountOf(run, StatusMatch) + inesOne) + " match" +
+         (inesOne > 0 ? " (" + std::to_string(inesOne) + " iNES 1.0)" : "") + ", " +
          std::to_string(CountOf(run, StatusDiffers)) + " differ, " + std::to_string(CountOf(run, StatusUnknown)) +
          " unknown.";
 }
