@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "image/database_header.h"
+#include "image/ines_layout.h"
 #include "image/nes_database.h"
 #include "platform/console.h"
 #include "platform/stop.h"
@@ -266,6 +268,101 @@ TEST(DatabaseHeader, BuiltByteByByte) {
     // The trainer bit is the file's: the wide case's goes into a file with one.
     const auto header = Nes2HeaderOf(c.Entry, c.Entry.Trainer);
     EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header) << c.Name;
+  }
+}
+
+// An iNES 1.0 header against an entry: what its bytes 7 to 9 say is
+// compared, what only NES 2.0 says is added, never a difference.
+TEST(DatabaseHeader, InesOneIsJudgedByWhatItCanSay) {
+  struct Case {
+    const char* Name;
+    uint8_t Byte7, Byte8, Byte9;
+    std::function<void(DatabaseEntry&)> Entry;
+    std::string Differences;  // as the report says them
+    std::string Adds;
+  };
+  const Case cases[] = {
+      {"VS both", 0x01, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; }, "", ""},
+      {"VS, entry NES", 0x01, 0, 0, [](DatabaseEntry&) {}, "Console type 1->0", ""},
+      {"no VS bit, entry VS", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; }, "Console type 0->1", ""},
+      {"extended console", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 5; }, "",
+       "NES 2.0 adds: Console type 5"},
+      {"PAL, entry NTSC", 0x00, 0, 1, [](DatabaseEntry&) {}, "Timing 1->0", ""},
+      {"NTSC unsaid, entry Dendy", 0x00, 0, 0, [](DatabaseEntry& e) { e.Timing = 3; }, "", "NES 2.0 adds: Timing 3"},
+      {"byte 8 agrees", 0x00, 2, 0, [](DatabaseEntry& e) { e.PrgNvramBytes = 16384; }, "", ""},
+      {"byte 8 differs", 0x00, 2, 0, [](DatabaseEntry& e) { e.PrgNvramBytes = 8192; }, "PRG NVRAM 16384->8192", ""},
+      {"byte 8 unsaid", 0x00, 0, 0, [](DatabaseEntry& e) { e.PrgNvramBytes = 8192; }, "",
+       "NES 2.0 adds: PRG NVRAM 8192"},
+      {"NES 2.0 only", 0x00, 0, 0,
+       [](DatabaseEntry& e) {
+         e.Submapper = 2;
+         e.ChrNvramBytes = 8192;
+         e.ExpansionDevice = 1;
+       },
+       "", "NES 2.0 adds: Submapper 2, CHR NVRAM 8192, Expansion 1"},
+      {"trainer never", 0x00, 0, 0, [](DatabaseEntry& e) { e.Trainer = true; }, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const uint8_t header[16] = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x12, c.Byte7, c.Byte8, c.Byte9};
+    ImageInfo info;
+    info.Format = FormatInes;
+    info.FileSize = 16 + 32768 + 8192;
+    ReadInesHeader(info, header, info.FileSize);
+    DatabaseEntry entry;
+    entry.PrgRomBytes = 32768;
+    entry.ChrRomBytes = 8192;
+    entry.Mapper = 1;
+    entry.Battery = true;
+    c.Entry(entry);
+    const Comparison comparison = CompareWithEntry(info, entry);
+    EXPECT_TRUE(comparison.InesOne);
+    EXPECT_EQ(DifferencesText(comparison.Differences), c.Differences);
+    EXPECT_EQ(Nes2AddsText(comparison.Nes2Adds), c.Adds);
+  }
+}
+
+// The iNES 1.0 form of an entry, where iNES 1.0 can state all of it.
+TEST(DatabaseHeader, InesOneFormWhereTheEntryFitsIt) {
+  struct Case {
+    const char* Name;
+    std::function<void(DatabaseEntry&)> Change;
+    Bytes Header;  // empty: it does not fit
+  };
+  const Case cases[] = {
+      {"plain", [](DatabaseEntry&) {}, {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"PAL PlayChoice-10",
+       [](DatabaseEntry& e) {
+         e.Timing = 1;
+         e.ConsoleType = 2;
+       },
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0x02, 1, 1, 0, 0, 0, 0, 0, 0}},
+      {"submapper", [](DatabaseEntry& e) { e.Submapper = 1; }, {}},
+      {"mapper 256", [](DatabaseEntry& e) { e.Mapper = 256; }, {}},
+      {"PRG inside a page", [](DatabaseEntry& e) { e.PrgRomBytes = 3072; }, {}},
+      {"misc ROM", [](DatabaseEntry& e) { e.MiscRoms = 1; }, {}},
+      {"VS PPU", [](DatabaseEntry& e) {
+         e.ConsoleType = 1;
+         e.VsPpu = 3;
+       }, {}},
+      {"PRG NVRAM of 2 KB", [](DatabaseEntry& e) { e.PrgNvramBytes = 2048; }, {}},
+      {"CHR RAM beside CHR ROM", [](DatabaseEntry& e) { e.ChrRamBytes = 8192; }, {}},
+      {"Dendy", [](DatabaseEntry& e) { e.Timing = 3; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DatabaseEntry entry;
+    entry.PrgRomBytes = 32768;
+    entry.ChrRomBytes = 8192;
+    entry.Mapper = 1;
+    entry.MirroringBits = 0x01;
+    entry.Battery = true;
+    entry.PrgNvramBytes = 8192;
+    c.Change(entry);
+    std::array<uint8_t, 16> header{};
+    const bool fits = InesOneHeaderOf(entry, false, header);
+    EXPECT_EQ(fits, !c.Header.empty());
+    if (fits) EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header);
   }
 }
 

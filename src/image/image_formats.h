@@ -24,7 +24,10 @@
 //   tools/split.cpp        its sources are the composite layouts; it writes a set
 //   tools/join.cpp         its source is a set; it writes iNES
 //   tools/header_files.cpp header files hold iNES headers
-//   tools/database_repair.cpp  a repair writes an iNES header
+//   tools/database_repair.cpp  a repair writes an iNES header, and reads
+//                          the image as it would be under it
+//   image/database_header.cpp  an iNES header's generation says what it
+//                          can state against an entry
 //   tools/info_table.cpp   the rows an iNES header's generation adds
 //   tools/image_facts.cpp  the iNES header's bytes, generations and missing
 //                          bytes; a set has no header bytes of its own

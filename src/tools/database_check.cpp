@@ -118,6 +118,7 @@ bool RepairHeader(const ImageInfo& info, const ImageCheck& check, std::array<uin
 // An iNES 1.0 header that matches: its NES 2.0 form is offered, the answer
 // no failure.
 [[noreturn]] void OfferNes2Form(const ImageInfo& info, const ImageCheck& check) {
+  if (!CanWriteNes2Form(info, check)) EndCheck(0);
   std::array<uint8_t, 16> header{};
   if (!RepairHeader(info, check, header)) EndCheck(0);
   AskAndWrite(info, "Write the header in NES 2.0 form into the image?", header, 0);

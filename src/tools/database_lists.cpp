@@ -106,8 +106,7 @@ void ShowReportScreen(ReportRun& run) {
 // would not describe the file is refused here, before any question.
 void CompleteImage(const ReportRun& run, CheckedImage& image, const ImageInfo& info) {
   image.Repairable = CanRepair(info, image.Check);
-  image.Upgradable = run.Repair && !run.InesOneForm && info.Format == FormatInes &&
-                     image.Check.Status == StatusMatchInesOne;
+  image.Upgradable = run.Repair && !run.InesOneForm && CanWriteNes2Form(info, image.Check);
   if (!image.Repairable && !image.Upgradable) return;
   std::copy(info.LoadedHeader, info.LoadedHeader + 16, image.OldHeader);
   image.Seen = info.Loaded;

@@ -128,6 +128,10 @@ bool CanRepair(const ImageInfo& info, const ImageCheck& check) {
   return info.Format == FormatInes && check.Status == StatusDiffers;
 }
 
+bool CanWriteNes2Form(const ImageInfo& info, const ImageCheck& check) {
+  return info.Format == FormatInes && check.Status == StatusMatchInesOne;
+}
+
 const char* const HeaderDoesNotFit = "the database's header does not fit this file";
 
 std::string RepairHeaderOf(const ImageInfo& info, const ImageCheck& check, HeaderForm form,

@@ -49,8 +49,10 @@ CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageChe
 // The status, entry and differences from the whole ROM's sums in `check`.
 void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& check);
 
-// A repair is offered for iNES images only.
+// A repair is offered for iNES images only: for one that differs, and the
+// NES 2.0 form for an iNES 1.0 header that matches.
 bool CanRepair(const ImageInfo& info, const ImageCheck& check);
+bool CanWriteNes2Form(const ImageInfo& info, const ImageCheck& check);
 
 // The form a repair writes its header in.
 enum class HeaderForm { Nes2, InesOneWhereItFits };
