@@ -587,6 +587,17 @@ TEST(CheckImage, MissingOrMalformedDatabaseIsAnErrorNamingWhere) {
 
 // --- Tools d:l and d:f ---------------------------------------------------------
 
+Bytes Joined(std::vector<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
+
 struct Collection {
   DatabaseDir Dir;
   Bytes Match, Differs, Unknown, NoData;
@@ -700,6 +711,25 @@ TEST(CheckDirectory, CrcMatchWithoutItsSha1IsNoMatch) {
   }
 }
 
+// A candidate whose CRC32 is an entry's but whose SHA-1 is not: the walk
+// goes on to the later candidates.
+TEST(CheckDirectory, ACandidateRuledOutBySha1LeavesTheNextToBeTried) {
+  GameFixture declared;
+  declared.Name = "Declared, other SHA-1";
+  declared.Sha = std::string(40, 'A');
+  GameFixture whole;
+  whole.Name = "All the data";
+  whole.Misc = PatternBytes(37, 0x3C);
+  whole.MiscNumber = 0;
+  DatabaseDir dir({declared, whole});
+  const Bytes image = Joined({MatchingHeader(), whole.Prg, whole.Chr, whole.Misc});
+  WriteFileBytes("a.nes", image);
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+  const std::vector<std::string> lines = CrLfLines("report.txt");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\tmatch\tAll the data"), std::string::npos) << lines[0];
+}
+
 TEST(RepairDirectory, EndOfInputWritesNothingButTheReport) {
   Collection c;
   EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}), 0);
@@ -748,17 +778,6 @@ TEST(RepairDirectory, OnlyTheFileThatWasRead) {
 }
 
 // --- Images as collections hold them ------------------------------------------
-
-Bytes Joined(std::vector<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
-  bytes[at] = value;
-  return bytes;
-}
 
 const Bytes TrainerBytes = PatternBytes(512, 0x5A);
 

@@ -126,6 +126,9 @@ void TakeDigests(ReportRun& run, const Database& database, Sha1Wait wait) {
     CheckedImage& image = run.Images[index];
     image.Check.Whole.Sha = digest;
     ClassifyCheck(waiting->second.Info, database, image.Check);
+    // The CRC32 was an entry's but the SHA-1 not: the later candidates are
+    // tried, each with its SHA-1 (rare, so read again).
+    if (image.Check.Status == StatusUnknown) CheckAgainstDatabase(waiting->second.Info, database, image.Check);
     CompleteImage(run, image, waiting->second.Info);
     GiveBackRoom(run, std::move(waiting->second.Rom));
     run.Waits.erase(waiting);
