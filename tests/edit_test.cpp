@@ -125,9 +125,11 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
   const Case cases[] = {
       {"iNES title", FormatInes, ItemTitle, 5, 20, "Press `Enter' to edit the image title or `Del' to remove it."},
       {"iNES character size", FormatInes, ItemCharacterSize, 8, 20, "Press `Right' to increase; `Left' to decrease."},
-      {"iNES bank mode", FormatInes, ItemBankMode, 10, 20, "Type a number, or press `Right' to increase; `Left' to decrease."},
+      {"iNES bank mode", FormatInes, ItemBankMode, 10, 20,
+       "Type a number, or press `Right' to increase; `Left' to decrease."},
       {"iNES four-screen", FormatInes, ItemFourScreen, 13, 20, "Press `Enter' or the `Space Bar' to toggle."},
-      {"iNES header format", FormatInes, ItemHeaderFormat, 14, 20, "Press `Enter' to turn the header into NES 2.0 form."},
+      {"iNES header format", FormatInes, ItemHeaderFormat, 14, 20,
+       "Press `Enter' to turn the header into NES 2.0 form."},
       {"iNES header format, a file shorter than its ROM", FormatInes, ItemHeaderFormat, 14, 20,
        "The file is shorter than its ROM: the header stays iNES 1.0.", 16 + 16383},
       {"iNES save and stay", FormatInes, ItemSaveAndStay, 16, 20,

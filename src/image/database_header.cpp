@@ -112,7 +112,9 @@ bool InesOneHeaderOf(const DatabaseEntry& entry, bool trainer, std::array<uint8_
   header[5] = static_cast<uint8_t>(chrPages);
   header[6] = static_cast<uint8_t>((entry.Mapper & 0x0F) << 4 | (entry.MirroringBits & 0x09) | (trainer ? 0x04 : 0) |
                                    (entry.Battery ? 0x02 : 0));
-  const uint8_t console = entry.ConsoleType == ConsoleVsSystem ? 0x01 : entry.ConsoleType == ConsolePlayChoice ? 0x02 : 0;
+  const uint8_t console = entry.ConsoleType == ConsoleVsSystem     ? 0x01
+                          : entry.ConsoleType == ConsolePlayChoice ? 0x02
+                                                                   : 0;
   header[7] = static_cast<uint8_t>((entry.Mapper & 0xF0) | console);
   header[8] = static_cast<uint8_t>(ram / 8192);
   header[9] = entry.Timing == 1 ? 0x01 : 0x00;

@@ -92,7 +92,9 @@ void ShowReportScreen(ReportRun& run) {
   WriteLine();
   WriteSetting("Images              ", "every image in this directory");
   WriteSetting("Repair              ",
-               !run.Repair ? "Off" : run.InesOneForm ? "On, iNES 1.0 form where it fits (asks first)" : "On (asks first)");
+               !run.Repair         ? "Off"
+               : run.InesOneForm ? "On, iNES 1.0 form where it fits (asks first)"
+                                 : "On (asks first)");
   WriteSetting("Report text file    ", run.ReportName);
   WriteLine();
   SetTextColor(ColourWhite);

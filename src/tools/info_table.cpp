@@ -63,12 +63,15 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
   rows.push_back({HighlightOf(FieldPrgRom), "Program size        ",
                   BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          "});
   rows.push_back({HighlightOf(FieldChrRom), "Character size      ", CharacterSizeText(info.ChrPages, rom.Chr)});
-  rows.push_back({HighlightOf(FieldMirroring), "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
-  if (HoldsField(info, FieldMapper)) rows.push_back({HighlightOf(FieldMapper), "Bank mode           ", BankModeText(info.Mapper)});
+  rows.push_back(
+      {HighlightOf(FieldMirroring), "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
+  if (HoldsField(info, FieldMapper))
+    rows.push_back({HighlightOf(FieldMapper), "Bank mode           ", BankModeText(info.Mapper)});
   rows.push_back({HighlightOf(FieldBattery), "Battery backup      ", info.Battery ? "In use" : none});
   rows.push_back({HighlightOf(FieldTrainer), "Trainer             ", info.Trainer ? "In use" : none});
   if (HoldsField(info, FieldFourScreen)) {
-    rows.push_back({HighlightOf(FieldFourScreen), "Four-screen VRAM    ", info.FourScreen ? "Layout in use" : "(none)       "});
+    rows.push_back(
+        {HighlightOf(FieldFourScreen), "Four-screen VRAM    ", info.FourScreen ? "Layout in use" : "(none)       "});
   }
   return rows;
 }
