@@ -67,7 +67,7 @@ _cartola() {
       _cartola_offer "$cur" --help -h --version
       return
     fi
-    _cartola_offer "$cur" w c s j e o v l L l:s L:S d d:l d:f i
+    _cartola_offer "$cur" w c s j e o v l L l:s L:S d d:l d:f d:f1 i
     # A file name alone views that file.
     [[ -n $cur ]] && _cartola_offer_files "$cur" "${images[@]}"
     return
@@ -80,7 +80,7 @@ _cartola() {
     j:2) _cartola_offer_files "$cur" prm ;;
     v:2 | o:2) _cartola_offer_files "$cur" nes ;;
     o:3) _cartola_offer_files "$cur" hdr ;;
-    l:2 | l:s:2 | d:l:2 | d:f:2) _cartola_offer_files "$cur" ;;
+    l:2 | l:s:2 | d:l:2 | d:f:2 | d:f1:2) _cartola_offer_files "$cur" ;;
     # Any number of images, each completed alike.
     i:*) _cartola_offer_files "$cur" "${images[@]}" ;;
     ?:*) ;;

@@ -3,6 +3,7 @@
 // is found again by its own checksums, and the header built from an entry
 // decodes back to the entry's values. A second part is an image's ROM,
 // looked up; nothing is ever written.
+#include <array>
 #include <cstring>
 
 #include "fuzz_support.h"
@@ -21,8 +22,24 @@ void CheckEntryFoundAgain(const Database& database, const DatabaseEntry& entry) 
   FuzzCheck(found->RomCrc == entry.RomCrc && found->RomBytes == entry.RomBytes, "lookup gave another key");
 }
 
+// The iNES 1.0 form, where the entry fits it, says its mapper, sizes and
+// battery, and the trainer bit as asked.
+void CheckInesOneFormOfEntry(const DatabaseEntry& entry) {
+  std::array<uint8_t, 16> header{};
+  if (!InesOneHeaderOf(entry, true, header)) return;
+  FuzzCheck((header[7] & 0x0C) == 0 && header[4] * int64_t{16384} == entry.PrgRomBytes &&
+                header[5] * int64_t{8192} == entry.ChrRomBytes,
+            "iNES 1.0 form: marker or sizes wrong");
+  FuzzCheck(((header[7] & 0xF0) | header[6] >> 4) == entry.Mapper, "iNES 1.0 form: mapper lost");
+  FuzzCheck((header[6] & 0x04) != 0 && ((header[6] & 0x02) != 0) == entry.Battery,
+            "iNES 1.0 form: trainer or battery lost");
+}
+
 void CheckHeaderOfEntry(const DatabaseEntry& entry) {
-  const auto header = Nes2HeaderOf(entry);
+  // The trainer bit is the file's, as the caller says it.
+  const auto untrained = Nes2HeaderOf(entry, false);
+  FuzzCheck((untrained[6] & 0x04) == 0, "a trainer bit not asked for");
+  const auto header = Nes2HeaderOf(entry, true);
   FuzzCheck(std::memcmp(header.data(), "NES\x1a", 4) == 0, "header without its signature");
   FuzzCheck((header[7] & 0x0C) == Nes2Marker, "header without the NES 2.0 marker");
   const Nes2Fields fields = DecodeNes2(header.data());
@@ -30,7 +47,7 @@ void CheckHeaderOfEntry(const DatabaseEntry& entry) {
   FuzzCheck(fields.Timing == entry.Timing && fields.ExpansionDevice == entry.ExpansionDevice &&
                 fields.MiscRoms == entry.MiscRoms,
             "timing, expansion or misc ROMs lost in the header");
-  FuzzCheck(((header[6] & 0x04) != 0) == entry.Trainer && ((header[6] & 0x02) != 0) == entry.Battery,
+  FuzzCheck((header[6] & 0x04) != 0 && ((header[6] & 0x02) != 0) == entry.Battery,
             "trainer or battery lost in the header");
   // Sizes the header can say come back exactly.
   uint8_t sizeByte = 0, nibble = 0;
@@ -58,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const DatabaseEntry& entry : database.Entries) {
     CheckEntryFoundAgain(database, entry);
     CheckHeaderOfEntry(entry);
+    CheckInesOneFormOfEntry(entry);
   }
   if (parts.size() > 1) {
     const FuzzBytes rom = PaddedPart(parts[1]);

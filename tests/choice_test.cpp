@@ -42,6 +42,8 @@ const ChoiceCase ChoiceCases[] = {
     {{"D", "a.nes"}, "d", "a.nes", true},
     {{"d:l", "report.txt"}, "d:l", "report.txt", false},
     {{"D:F", "report.txt"}, "d:f", "report.txt", true},
+    {{"d:f1", "report.txt"}, "d:f1", "report.txt", false},
+    {{"d:f12", "report.txt"}, "w", "report.txt", false},
     {{"d:l"}, "w", "d:l", false},  // alone, still the short form
     {{"d:x", "a.nes"}, "w", "a.nes", false},
     {{"d:lx", "report.txt"}, "w", "report.txt", false},

@@ -1,14 +1,18 @@
 // The NES 2.0 database in-process: the reader and its refusals, the lookup,
-// the header an entry describes, and tools d, d:l and d:f on the in-memory
-// console with real files.
+// the header an entry describes, and tools d, d:l, d:f and d:f1 on the
+// in-memory console with real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "image/database_header.h"
+#include "image/ines_layout.h"
 #include "image/nes_database.h"
 #include "platform/console.h"
 #include "platform/stop.h"
@@ -18,6 +22,7 @@
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "tools/database_steps.h"
+#include "tools/rom_facts.h"
 
 namespace cartola {
 
@@ -260,8 +265,104 @@ TEST(DatabaseHeader, BuiltByteByByte) {
       {"extended", extended, {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0x0B, 0, 0, 0x70, 0, 0, 0x05, 0, 0}},
   };
   for (const Case& c : cases) {
-    const auto header = Nes2HeaderOf(c.Entry);
+    // The trainer bit is the file's: the wide case's goes into a file with one.
+    const auto header = Nes2HeaderOf(c.Entry, c.Entry.Trainer);
     EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header) << c.Name;
+  }
+}
+
+// An iNES 1.0 header against an entry: what its bytes 7 to 9 say is
+// compared, what only NES 2.0 says is added, never a difference.
+TEST(DatabaseHeader, InesOneIsJudgedByWhatItCanSay) {
+  struct Case {
+    const char* Name;
+    uint8_t Byte7, Byte8, Byte9;
+    std::function<void(DatabaseEntry&)> Entry;
+    std::string Differences;  // as the report says them
+    std::string Adds;
+  };
+  const Case cases[] = {
+      {"VS both", 0x01, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; }, "", ""},
+      {"VS, entry NES", 0x01, 0, 0, [](DatabaseEntry&) {}, "Console type 1->0", ""},
+      {"no VS bit, entry VS", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; }, "Console type 0->1", ""},
+      {"extended console", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 5; }, "",
+       "NES 2.0 adds: Console type 5"},
+      {"PAL, entry NTSC", 0x00, 0, 1, [](DatabaseEntry&) {}, "Timing 1->0", ""},
+      {"NTSC unsaid, entry Dendy", 0x00, 0, 0, [](DatabaseEntry& e) { e.Timing = 3; }, "", "NES 2.0 adds: Timing 3"},
+      {"byte 8 agrees", 0x00, 2, 0, [](DatabaseEntry& e) { e.PrgNvramBytes = 16384; }, "", ""},
+      {"byte 8 differs", 0x00, 2, 0, [](DatabaseEntry& e) { e.PrgNvramBytes = 8192; }, "PRG NVRAM 16384->8192", ""},
+      {"byte 8 unsaid", 0x00, 0, 0, [](DatabaseEntry& e) { e.PrgNvramBytes = 8192; }, "",
+       "NES 2.0 adds: PRG NVRAM 8192"},
+      {"NES 2.0 only", 0x00, 0, 0,
+       [](DatabaseEntry& e) {
+         e.Submapper = 2;
+         e.ChrNvramBytes = 8192;
+         e.ExpansionDevice = 1;
+       },
+       "", "NES 2.0 adds: Submapper 2, CHR NVRAM 8192, Expansion 1"},
+      {"trainer never", 0x00, 0, 0, [](DatabaseEntry& e) { e.Trainer = true; }, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const uint8_t header[16] = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x12, c.Byte7, c.Byte8, c.Byte9};
+    ImageInfo info;
+    info.Format = FormatInes;
+    info.FileSize = 16 + 32768 + 8192;
+    ReadInesHeader(info, header, info.FileSize);
+    DatabaseEntry entry;
+    entry.PrgRomBytes = 32768;
+    entry.ChrRomBytes = 8192;
+    entry.Mapper = 1;
+    entry.Battery = true;
+    c.Entry(entry);
+    const Comparison comparison = CompareWithEntry(info, entry);
+    EXPECT_TRUE(comparison.InesOne);
+    EXPECT_EQ(DifferencesText(comparison.Differences), c.Differences);
+    EXPECT_EQ(Nes2AddsText(comparison.Nes2Adds), c.Adds);
+  }
+}
+
+// The iNES 1.0 form of an entry, where iNES 1.0 can state all of it.
+TEST(DatabaseHeader, InesOneFormWhereTheEntryFitsIt) {
+  struct Case {
+    const char* Name;
+    std::function<void(DatabaseEntry&)> Change;
+    Bytes Header;  // empty: it does not fit
+  };
+  const Case cases[] = {
+      {"plain", [](DatabaseEntry&) {}, {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"PAL PlayChoice-10",
+       [](DatabaseEntry& e) {
+         e.Timing = 1;
+         e.ConsoleType = 2;
+       },
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0x02, 1, 1, 0, 0, 0, 0, 0, 0}},
+      {"submapper", [](DatabaseEntry& e) { e.Submapper = 1; }, {}},
+      {"mapper 256", [](DatabaseEntry& e) { e.Mapper = 256; }, {}},
+      {"PRG inside a page", [](DatabaseEntry& e) { e.PrgRomBytes = 3072; }, {}},
+      {"misc ROM", [](DatabaseEntry& e) { e.MiscRoms = 1; }, {}},
+      {"VS PPU", [](DatabaseEntry& e) {
+         e.ConsoleType = 1;
+         e.VsPpu = 3;
+       }, {}},
+      {"PRG NVRAM of 2 KB", [](DatabaseEntry& e) { e.PrgNvramBytes = 2048; }, {}},
+      {"CHR RAM beside CHR ROM", [](DatabaseEntry& e) { e.ChrRamBytes = 8192; }, {}},
+      {"Dendy", [](DatabaseEntry& e) { e.Timing = 3; }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DatabaseEntry entry;
+    entry.PrgRomBytes = 32768;
+    entry.ChrRomBytes = 8192;
+    entry.Mapper = 1;
+    entry.MirroringBits = 0x01;
+    entry.Battery = true;
+    entry.PrgNvramBytes = 8192;
+    c.Change(entry);
+    std::array<uint8_t, 16> header{};
+    const bool fits = InesOneHeaderOf(entry, false, header);
+    EXPECT_EQ(fits, !c.Header.empty());
+    if (fits) EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header);
   }
 }
 
@@ -316,9 +417,6 @@ TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
       {5, 0x00, "CHR size      0 -> 8192", false},
       {6, 0x12, "Mirroring     0 horizontal -> 1 vertical", false},
       {6, 0x11, "Battery       0 no -> 1 yes", false},
-      // A trainer the data lacks: the declared ROM no longer fits the file,
-      // so the header reads as iNES 1.0, which holds no PRG NVRAM.
-      {6, 0x17, "Trainer       1 yes -> 0 no", false, 2},
       {10, 0x77, "PRG RAM       8192 -> 0", false},
       {10, 0x60, "PRG NVRAM     4096 -> 8192", false},
       {11, 0x07, "CHR RAM       8192 -> 0", false},
@@ -359,7 +457,10 @@ TEST(CheckImage, FoundAlthoughTheHeaderLiesAboutSizesAndTrainer) {
   EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 3);
   EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
   EXPECT_NE(RowWith("PRG size      16384 -> 32768"), 0);
-  EXPECT_NE(RowWith("Trainer       0 no -> 1 yes"), 0);
+  // The trainer is the dump's: no difference, but said.
+  EXPECT_EQ(RowWith("Trainer       0 no -> "), 0);
+  EXPECT_NE(RowWith("Trainer   in the file: a dump's, kept as it is"), 0);
+  EXPECT_NE(RowWith("ROM data  as the file's size shows it"), 0);
 }
 
 TEST(CheckImage, NotInTheDatabase) {
@@ -414,7 +515,8 @@ TEST(CheckImage, AReadOnlyImageIsNotOffered) {
   EXPECT_EQ(ReadFileBytes("game.nes"), before);
 }
 
-// An FFE image is looked up and compared in what its layout has; never repaired.
+// An FFE image is looked up and compared in what its layout has (of the
+// compared fields, none: its trainer is the dump's); never repaired.
 TEST(CheckImage, FfeImageFoundButNotRepaired) {
   GameFixture game;
   game.Other = "<trainer size=\"512\" crc32=\"00000000\"/>";
@@ -423,14 +525,15 @@ TEST(CheckImage, FfeImageFoundButNotRepaired) {
   const Bytes rom = RomOf(game);
   image.insert(image.end(), rom.begin(), rom.end());
   WriteFileBytes("game.ffe", image);
-  EXPECT_EQ(RunCartolaWith({"d", "game.ffe"}, "\t\r"), 3);
-  EXPECT_NE(RowWith("Trainer       0 no -> 1 yes"), 0);
+  EXPECT_EQ(RunCartolaWith({"d", "game.ffe"}, "\t\r"), 0);
+  EXPECT_TRUE(ScreenHas("The header matches the database."));
   EXPECT_EQ(RowWith("Mapper  "), 0);
   EXPECT_EQ(ReadFileBytes("game.ffe"), image);
 }
 
 // A Pasofami set: its .prg less a trainer, then its .chr, compared in the
-// fields a set has (sizes, mirroring, battery, trainer); never repaired.
+// fields a set has (sizes, mirroring, battery; its trainer is noted); never
+// repaired.
 TEST(CheckImage, PasofamiSetComparedInItsOwnFields) {
   GameFixture game;
   game.Pcb = "mapper=\"7\" submapper=\"0\" mirroring=\"V\" battery=\"0\"";
@@ -446,7 +549,8 @@ TEST(CheckImage, PasofamiSetComparedInItsOwnFields) {
   EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes")) << ScreenAsPlainText();
   EXPECT_NE(RowWith("Mirroring     0 horizontal -> 1 vertical"), 0);
   EXPECT_NE(RowWith("Battery       1 yes -> 0 no"), 0);
-  EXPECT_NE(RowWith("Trainer       1 yes -> 0 no"), 0);
+  EXPECT_EQ(RowWith("Trainer       1 yes -> "), 0);
+  EXPECT_NE(RowWith("Trainer   in the file: a dump's, kept as it is"), 0);
   EXPECT_EQ(RowWith("Mapper  "), 0);
   EXPECT_FALSE(ScreenHas("Image NOT changed."));  // no repair was offered
   EXPECT_EQ(ReadFileBytes("set.prg"), prg);
@@ -482,6 +586,17 @@ TEST(CheckImage, MissingOrMalformedDatabaseIsAnErrorNamingWhere) {
 }
 
 // --- Tools d:l and d:f ---------------------------------------------------------
+
+Bytes Joined(std::vector<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
+  bytes[at] = value;
+  return bytes;
+}
 
 struct Collection {
   DatabaseDir Dir;
@@ -599,6 +714,25 @@ TEST(CheckDirectory, CrcMatchWithoutItsSha1IsNoMatch) {
   }
 }
 
+// A candidate whose CRC32 is an entry's but whose SHA-1 is not: the walk
+// goes on to the later candidates.
+TEST(CheckDirectory, ACandidateRuledOutBySha1LeavesTheNextToBeTried) {
+  GameFixture declared;
+  declared.Name = "Declared, other SHA-1";
+  declared.Sha = std::string(40, 'A');
+  GameFixture whole;
+  whole.Name = "All the data";
+  whole.Misc = PatternBytes(37, 0x3C);
+  whole.MiscNumber = 0;
+  DatabaseDir dir({declared, whole});
+  const Bytes image = Joined({MatchingHeader(), whole.Prg, whole.Chr, whole.Misc});
+  WriteFileBytes("a.nes", image);
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+  const std::vector<std::string> lines = CrLfLines("report.txt");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\tmatch\tAll the data"), std::string::npos) << lines[0];
+}
+
 TEST(RepairDirectory, EndOfInputWritesNothingButTheReport) {
   Collection c;
   EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}), 0);
@@ -644,6 +778,212 @@ TEST(RepairDirectory, OnlyTheFileThatWasRead) {
   std::array<uint8_t, 16> header{};
   EXPECT_EQ(WriteHeaderInPlace("game.nes", seen, header), "not the file that was checked");
   EXPECT_EQ(ReadFileBytes("game.nes"), image);
+}
+
+// --- Images as collections hold them ------------------------------------------
+
+const Bytes TrainerBytes = PatternBytes(512, 0x5A);
+
+// An image of a collection, its entry, and what d and the reports make of it.
+struct CollectedImage {
+  const char* Name;
+  GameFixture Game;
+  Bytes File;
+  const char* Status;      // the reports' word; "i" says the same
+  const char* Candidate;   // "i"'s rom_candidate
+  Bytes Nes2Repair;        // the header d (and d:f) writes; empty: none offered
+  Bytes InesOneRepair;     // the header d:f1 writes; empty: none
+};
+
+GameFixture PlainGame() {
+  GameFixture game;
+  game.Pcb = "mapper=\"0\" submapper=\"0\" mirroring=\"H\" battery=\"0\"";
+  game.Other = "";
+  return game;
+}
+
+std::vector<CollectedImage> CollectedImages() {
+  const Bytes classic = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Bytes trained = WithByte(MatchingHeader(), 6, 0x17);  // the entry's header, with the file's trainer
+  const Bytes trainedOne = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x17, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<CollectedImage> images;
+  {
+    GameFixture game;
+    game.Name = "Trainer";
+    images.push_back({"trainer.nes", game, Joined({classic, TrainerBytes, game.Prg, game.Chr}), "differs",
+                      "declared", trained, trainedOne});
+  }
+  {
+    GameFixture game;
+    game.Name = "Trailing";
+    game.Prg = PatternBytes(32768, 0x31);
+    images.push_back({"trailing.nes", game, Joined({classic, TrainerBytes, game.Prg, game.Chr, PatternBytes(37, 1)}),
+                      "differs", "declared", trained, trainedOne});
+  }
+  {
+    // 3072 bytes of PRG ROM: exponent form, 2^10 x 3.
+    GameFixture game = PlainGame();
+    game.Name = "Odd size";
+    game.Prg = PatternBytes(3072, 0x41);
+    const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 0x29, 1, 0, 0x08, 0, 0x0F, 0, 0, 0, 0, 0, 0};
+    images.push_back({"odd.nes", game, Joined({header, game.Prg, game.Chr, TitleBlockOf("Odd")}), "match",
+                      "declared", {}, {}});
+  }
+  {
+    GameFixture game = PlainGame();
+    game.Name = "Misc ROM";
+    game.Prg = PatternBytes(32768, 0x51);
+    game.Misc = PatternBytes(128, 0x52);
+    const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0, 0x08, 0, 0, 0, 0, 0, 0, 1, 0};
+    images.push_back({"misc.nes", game, Joined({header, game.Prg, game.Chr, game.Misc}), "match", "declared", {}, {}});
+  }
+  {
+    GameFixture game;
+    game.Name = "iNES 1.0 agrees";
+    game.Prg = PatternBytes(32768, 0x61);
+    const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    images.push_back({"agrees.nes", game, Joined({header, game.Prg, game.Chr}), "match-ines1", "declared",
+                      MatchingHeader(), {}});
+  }
+  {
+    // Its expansion device only NES 2.0 can state: no difference.
+    GameFixture game;
+    game.Name = "iNES 1.0 differs";
+    game.Prg = PatternBytes(32768, 0x71);
+    game.Other = "<prgnvram size=\"8192\"/><expansion type=\"1\"/>";
+    const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    images.push_back({"differs.nes", game, Joined({header, game.Prg, game.Chr}), "differs", "declared",
+                      WithByte(MatchingHeader(), 15, 1), {}});
+  }
+  {
+    // A ripper's tag in bytes 7-15: archaic, the mapper byte 6's alone.
+    GameFixture game;
+    game.Name = "Archaic";
+    game.Prg = PatternBytes(32768, 0x81);
+    const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 'D', 'i', 's', 'k', 'D', 'u', 'd', 'e', '!'};
+    images.push_back({"archaic.nes", game, Joined({header, game.Prg, game.Chr}), "match-ines1", "declared",
+                      MatchingHeader(), {}});
+  }
+  {
+    // An entry whose ROM holds 128 bytes more than its PRG and CHR ROM: found
+    // by all the data behind the header, which no header of it declares.
+    GameFixture game;
+    game.Name = "Does not fit";
+    game.Prg = PatternBytes(32768, 0x91);
+    game.Misc = PatternBytes(128, 0x92);
+    game.MiscNumber = 0;
+    const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    images.push_back({"nofit.nes", game, Joined({header, game.Prg, game.Chr, game.Misc}), "differs", "data", {}, {}});
+  }
+  return images;
+}
+
+std::vector<GameFixture> GamesOf(const std::vector<CollectedImage>& images) {
+  std::vector<GameFixture> games;
+  for (const CollectedImage& image : images) games.push_back(image.Game);
+  return games;
+}
+
+Bytes WithHeader(Bytes file, const Bytes& header) {
+  std::copy(header.begin(), header.end(), file.begin());
+  return file;
+}
+
+// The facts line's members of the ROM, as "i" writes them.
+std::string RomFactsOf(const std::string& name, const std::vector<GameFixture>& games) {
+  ImageInfo info;
+  info.FileName = name;
+  EXPECT_TRUE(LoadImageFile(info));
+  FactsDatabase database;
+  database.Loaded = true;
+  database.Games = Parsed(games);
+  JsonObject object;
+  EXPECT_TRUE(PutRomFacts(info, database, object));
+  return object.Members;
+}
+
+// Each image through d (No, then Yes where a repair is offered) and "i",
+// then read back.
+TEST(CollectedImages, CheckedFoundAndRepairedToWhatTheFileHolds) {
+  const std::vector<CollectedImage> images = CollectedImages();
+  for (const CollectedImage& image : images) {
+    SCOPED_TRACE(image.Name);
+    DatabaseDir dir(GamesOf(images));
+    WriteFileBytes(image.Name, image.File);
+    const std::string facts = RomFactsOf(image.Name, GamesOf(images));
+    EXPECT_NE(facts.find("\"rom_candidate\":\"" + std::string(image.Candidate) + "\""), std::string::npos) << facts;
+    EXPECT_NE(facts.find("\"database\":\"" + std::string(image.Status) + "\""), std::string::npos) << facts;
+    EXPECT_NE(facts.find("\"prg_crc32\":\"" + CrcHex(SumsOf(image.Game.Prg.data(), image.Game.Prg.size()).Crc)),
+              std::string::npos)
+        << facts;
+    const bool inesOne = image.Status == std::string("match-ines1");
+    const int refused = image.Status == std::string("match") || inesOne ? 0 : 3;
+    EXPECT_EQ(RunCartolaWith({"d", image.Name}), refused);
+    EXPECT_TRUE(ScreenHas("Database  " + image.Game.Name));
+    EXPECT_FALSE(ScreenHas("Not in the database."));
+    EXPECT_TRUE(ScreenHas("ROM data  " + std::string(RomKindText(image.Candidate == std::string("data")
+                                                                      ? RomWholeData
+                                                                      : RomDeclared))));
+    if (inesOne) EXPECT_TRUE(ScreenHas("The header matches the database (iNES 1.0)."));
+    EXPECT_EQ(ReadFileBytes(image.Name), image.File);
+    if (image.Nes2Repair.empty()) {
+      if (refused) EXPECT_TRUE(ScreenHas("Image NOT changed: the database's header does not fit this file."));
+      continue;
+    }
+    EXPECT_EQ(RunCartolaWith({"d", image.Name}, "\t\r"), 0);
+    EXPECT_EQ(ReadFileBytes(image.Name), WithHeader(image.File, image.Nes2Repair));
+    EXPECT_EQ(RunCartolaWith({"d", image.Name}), 0);
+    EXPECT_TRUE(ScreenHas("The header matches the database."));
+    EXPECT_NE(RomFactsOf(image.Name, GamesOf(images)).find("\"database\":\"match\""), std::string::npos);
+  }
+}
+
+// All of them in one directory through d:l, d:f and d:f1: the report's lines
+// and the bytes written.
+TEST(CollectedImages, ReportedAndRepairedInEachForm) {
+  const std::vector<CollectedImage> images = CollectedImages();
+  struct Run {
+    const char* Tool;
+    const char* Keys;  // Yes to each question asked, then Ok
+  };
+  for (const Run& run : {Run{"d:l", ""}, Run{"d:f", "\t\r\t\r\r"}, Run{"d:f1", "\t\r\r"}}) {
+    SCOPED_TRACE(run.Tool);
+    DatabaseDir dir(GamesOf(images));
+    for (const CollectedImage& image : images) WriteFileBytes(image.Name, image.File);
+    EXPECT_EQ(RunCartolaWith({run.Tool, "report.txt"}, run.Keys), 0);
+    if (run.Tool == std::string("d:l"))
+      EXPECT_TRUE(ScreenHas("Report complete. 8 images: 4 match (2 iNES 1.0), 4 differ, 0 unknown."));
+    std::map<std::string, std::string> lines;
+    for (const std::string& line : CrLfLines("report.txt")) lines[line.substr(0, line.find('\t'))] = line;
+    for (const CollectedImage& image : images) {
+      SCOPED_TRACE(image.Name);
+      const std::string& line = lines[image.Name];
+      EXPECT_NE(line.find("\t" + std::string(image.Status) + "\t" + image.Game.Name), std::string::npos) << line;
+      const bool trainer = image.File.size() > 16 + 512 && std::equal(TrainerBytes.begin(), TrainerBytes.end(),
+                                                                        image.File.begin() + 16);
+      EXPECT_EQ(line.find("\ttrainer kept") != std::string::npos, trainer) << line;
+      const bool inesOne = image.Status == std::string("match-ines1");
+      Bytes written;
+      std::string outcome;
+      if (run.Tool == std::string("d:f")) {
+        written = image.Nes2Repair;
+        outcome = "written";
+      } else if (run.Tool == std::string("d:f1") && !inesOne) {
+        written = image.InesOneRepair.empty() ? image.Nes2Repair : image.InesOneRepair;
+        outcome = image.InesOneRepair.empty() ? "written nes2" : "written ines1";
+      }
+      if (inesOne) EXPECT_NE(line.find("\tNES 2.0 adds: PRG NVRAM 8192"), std::string::npos) << line;
+      if (written.empty()) {
+        EXPECT_EQ(ReadFileBytes(image.Name), image.File);
+      } else {
+        EXPECT_EQ(ReadFileBytes(image.Name), WithHeader(image.File, written));
+        EXPECT_NE(line.find("\tnew " + HexBytes(written.data(), 16) + "\t" + outcome), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - outcome.size()), outcome);
+      }
+      if (run.Tool != std::string("d:l") && image.Nes2Repair.empty() && image.Status == std::string("differs"))
+        EXPECT_EQ(line.substr(line.rfind('\t')), "\trefused: the database's header does not fit this file");
+    }
+  }
 }
 
 }  // namespace

@@ -76,16 +76,27 @@ TEST(EditRules, DownAndUpVisitOnlyTheItemsOfEachFormat) {
     bool nes2;
     uint8_t console;
   };
-  const Case cases[] = {
-      {"iNES", FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 12, 9, 10, 11, 1}, false, 0},
-      {"NES 2.0", FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 9, 10, 11, 1}, true, 0},
-      {"NES 2.0, Vs. System", FormatInes, {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 9, 10, 11, 1},
-       true, ConsoleVsSystem},
-      {"NES 2.0, extended console", FormatInes,
-       {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 23, 9, 10, 11, 1}, true, ConsoleExtended},
-      {"FFE", FormatFfe, {1, 9, 10, 11, 1}, false, 0},
-      {"Pasofami", FormatPasofami, {1, 4, 6, 9, 10, 11, 1}, false, 0},
+  const std::vector<int> table = {ItemTitle,   ItemProgramSize, ItemCharacterSize, ItemMirroring,
+                                  ItemBankMode, ItemBattery,     ItemTrainer,       ItemFourScreen};
+  const std::vector<int> nes2 = {ItemSubmapper, ItemTiming,   ItemPrgRam,      ItemPrgNvram,
+                                 ItemChrRam,    ItemChrNvram, ItemConsoleType, ItemExpansion};
+  const std::vector<int> actions = {ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave, ItemTitle};
+  const auto join = [](std::vector<std::vector<int>> parts) {
+    std::vector<int> all;
+    for (const std::vector<int>& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
   };
+  const Case cases[] = {
+      {"iNES", FormatInes, join({table, {ItemHeaderFormat}, actions}), false, 0},
+      {"NES 2.0", FormatInes, join({table, nes2, actions}), true, 0},
+      {"NES 2.0, Vs. System", FormatInes, join({table, nes2, {ItemVsPpu, ItemVsHardware}, actions}), true,
+       ConsoleVsSystem},
+      {"NES 2.0, extended console", FormatInes, join({table, nes2, {ItemExtendedConsole}, actions}), true,
+       ConsoleExtended},
+      {"FFE", FormatFfe, join({{ItemTitle}, actions}), false, 0},
+      {"Pasofami", FormatPasofami, join({{ItemTitle, ItemMirroring, ItemBattery}, actions}), false, 0},
+  };
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ImageInfo image;
@@ -112,23 +123,25 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     int64_t fileSize = 16 + 16384;  // room for the ROM the record declares
   };
   const Case cases[] = {
-      {"iNES title", FormatInes, 1, 5, 20, "Press `Enter' to edit the image title or `Del' to remove it."},
-      {"iNES character size", FormatInes, 3, 8, 20, "Press `Right' to increase; `Left' to decrease."},
-      {"iNES bank mode", FormatInes, 5, 10, 20, "Type a number, or press `Right' to increase; `Left' to decrease."},
-      {"iNES four-screen", FormatInes, 8, 13, 20, "Press `Enter' or the `Space Bar' to toggle."},
-      {"iNES header format", FormatInes, 12, 14, 20, "Press `Enter' to turn the header into NES 2.0 form."},
-      {"iNES header format, a file shorter than its ROM", FormatInes, 12, 14, 20,
+      {"iNES title", FormatInes, ItemTitle, 5, 20, "Press `Enter' to edit the image title or `Del' to remove it."},
+      {"iNES character size", FormatInes, ItemCharacterSize, 8, 20, "Press `Right' to increase; `Left' to decrease."},
+      {"iNES bank mode", FormatInes, ItemBankMode, 10, 20,
+       "Type a number, or press `Right' to increase; `Left' to decrease."},
+      {"iNES four-screen", FormatInes, ItemFourScreen, 13, 20, "Press `Enter' or the `Space Bar' to toggle."},
+      {"iNES header format", FormatInes, ItemHeaderFormat, 14, 20,
+       "Press `Enter' to turn the header into NES 2.0 form."},
+      {"iNES header format, a file shorter than its ROM", FormatInes, ItemHeaderFormat, 14, 20,
        "The file is shorter than its ROM: the header stays iNES 1.0.", 16 + 16383},
-      {"iNES save and stay", FormatInes, 9, 16, 20,
+      {"iNES save and stay", FormatInes, ItemSaveAndStay, 16, 20,
        "Press `Enter' to save the current image, but remain in the editor."},
-      {"iNES save and exit", FormatInes, 10, 17, 20,
+      {"iNES save and exit", FormatInes, ItemSaveAndExit, 17, 20,
        "Press `Enter' to save the current image and exit the editor."},
-      {"iNES exit without save", FormatInes, 11, 18, 20,
+      {"iNES exit without save", FormatInes, ItemExitWithoutSave, 18, 20,
        "Press `Enter' to exit the editor without saving the current image."},
-      {"FFE save and stay", FormatFfe, 9, 13, 17,
+      {"FFE save and stay", FormatFfe, ItemSaveAndStay, 13, 17,
        "Press `Enter' to save the current image, but remain in the editor."},
-      {"Pasofami battery", FormatPasofami, 6, 10, 17, "Press `Enter' or the `Space Bar' to toggle."},
-      {"Pasofami exit without save", FormatPasofami, 11, 15, 17,
+      {"Pasofami battery", FormatPasofami, ItemBattery, 10, 17, "Press `Enter' or the `Space Bar' to toggle."},
+      {"Pasofami exit without save", FormatPasofami, ItemExitWithoutSave, 15, 17,
        "Press `Enter' to exit the editor without saving the current image."},
   };
   for (const Case& c : cases) {
@@ -294,7 +307,9 @@ TEST_F(Editor, PageCountsRiseOnlyAsFarAsTheFileHoldsData) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFileBytes("game.nes", MakeInes(c.fixture));
-    std::string keys = Times(Down, c.item - 1) + c.keys + Times(Down, ItemSaveAndExit - c.item + 1) + Enter;
+    // Below a table row of an iNES 1.0 form: the rest of the table's eight
+    // rows, the header format row, then Save and don't exit.
+    std::string keys = Times(Down, c.item - ItemTitle) + c.keys + Times(Down, ItemFourScreen - c.item + 3) + Enter;
     Edit("game.nes", keys);
     Bytes file = ReadFileBytes("game.nes");
     ASSERT_GE(file.size(), 16u);

@@ -2,6 +2,8 @@
 // the check string; where the ROM data of each layout lies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iterator>
 #include <string>
 #include <utility>
@@ -119,7 +121,11 @@ TEST(RomChecksums, InesRomDataLessTrainerAndTitleAsTheSizeShows) {
     info.FileSize = static_cast<int32_t>(file.size());
     RomSums sums;
     std::vector<uint8_t> kept;
-    ASSERT_TRUE(ReadRomSums(RomPiecesOf(info), sums, &kept));
+    const std::vector<RomCandidate> candidates = RomCandidatesOf(info);
+    const auto bySize = std::find_if(candidates.begin(), candidates.end(),
+                                     [](const RomCandidate& candidate) { return candidate.Kind == RomBySize; });
+    ASSERT_NE(bySize, candidates.end());
+    ASSERT_TRUE(ReadRomSums(bySize->Pieces, sums, &kept));
     EXPECT_EQ(kept, rom) << "trainer " << c.Trainer << " title " << c.Title;
     EXPECT_EQ(sums.Crc, SumsOf(rom.data(), rom.size()).Crc);
     EXPECT_EQ(sums.Bytes, static_cast<int64_t>(rom.size()));

@@ -46,7 +46,7 @@ TEST_F(UsageScreen, RowsFourToTwentyOne) {
       "l       Make a detailed list of all images in current directory",
       "l:s     Make a simple list of all images in current directory",
       "        [Note: lower case `l' for 8bit ASCII; upper case for 7bit ASCII]",
-      "d       Check image by NES 2.0 database (d:l list, d:f fix whole directory)",
+      "d       Check image by NES 2.0 database (d:l list, d:f/d:f1 fix directory)",
       "i       Information on many images, one JSON line each (for scripts)",
       "A defualt extention of .NES is assumed if not specified. See the",
       "documentation `Cartola.txt' for more information. *Please* READ it!!",

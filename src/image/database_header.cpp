@@ -7,18 +7,11 @@ namespace cartola {
 
 namespace {
 
-constexpr const char* FieldNames[CheckedCount] = {
-    "Mapper",  "Submapper", "PRG size",  "CHR size",  "Mirroring",    "Battery",     "Trainer",
-    "PRG RAM", "PRG NVRAM", "CHR RAM",   "CHR NVRAM", "Timing",       "Console type", "VS hardware",
-    "VS PPU",  "Misc ROMs", "Expansion",
-};
-
-// The fields each layout has, beside iNES, which has them all.
-bool FormatHasField(ImageFormat format, CheckedField field) {
-  if (format == FormatInes) return true;
-  if (format == FormatFfe) return field == CheckedTrainer;
-  return field == CheckedPrgSize || field == CheckedChrSize || field == CheckedMirroring || field == CheckedBattery ||
-         field == CheckedTrainer;
+// What the record's header says of a field: a field only NES 2.0 says is 0
+// where the header has no place for it.
+int64_t RecordValue(const ImageInfo& info, const HeaderFieldRow& row) {
+  if (!row.InesOneStates && !HoldsField(info, row.Place)) return 0;
+  return row.OfRecord(info);
 }
 
 // The smallest shift s with 64 << s at least `bytes`; 0 for none.
@@ -33,92 +26,51 @@ void PutRomSize(int64_t bytes, int32_t pageSize, uint8_t& sizeByte, uint8_t& nib
   if (!EncodeNes2RomBytes(bytes, pageSize, sizeByte, nibble)) sizeByte = nibble = 0;
 }
 
-const char* NameOfValue(CheckedField field, int64_t value) {
+}  // namespace
+
+namespace {
+
+// What an iNES 1.0 header says of a field the classic bytes do not hold
+// alone: false where it says nothing of it, so that only NES 2.0 can.
+bool InesOneSays(const ImageInfo& info, const DatabaseEntry& entry, HeaderField field, int64_t& value) {
+  const InesOneFields one = InesOneFieldsOf(info);
+  const int64_t ram = int64_t{one.PrgRamUnits} * 8192;
   switch (field) {
-    case CheckedMirroring:
-      return value == 0 ? "horizontal" : value == 1 ? "vertical" : value == 8 ? "four-screen" : "mapper's own";
-    case CheckedBattery:
-    case CheckedTrainer: return value ? "yes" : "no";
-    case CheckedTiming: return value == 0 ? "NTSC" : value == 1 ? "PAL" : value == 2 ? "multiple" : "Dendy";
-    case CheckedConsoleType:
-      return value == 0 ? "NES" : value == 1 ? "Vs. System" : value == 2 ? "PlayChoice-10" : "extended";
-    default: return "";
+    case HeaderConsoleType:
+      value = (one.Console & 0x01) ? ConsoleVsSystem : (one.Console & 0x02) ? ConsolePlayChoice : 0;
+      return entry.ConsoleType < ConsoleExtended;
+    case HeaderPrgRam: value = ram; return ram != 0 && !info.Battery;
+    case HeaderPrgNvram: value = ram; return ram != 0 && info.Battery;
+    case HeaderTiming: value = one.Pal ? 1 : 0; return one.Pal && entry.Timing <= 1;
+    default: value = 0; return false;
   }
 }
 
 }  // namespace
 
-const char* FieldName(CheckedField field) { return FieldNames[field]; }
-
-std::string FieldValueText(CheckedField field, int64_t value) {
-  const std::string name = NameOfValue(field, value);
-  return std::to_string(value) + (name.empty() ? "" : " " + name);
-}
-
-FieldValues HeaderValues(const ImageInfo& info) {
-  FieldValues values{};
-  const RomSizes rom = RomSizesOf(info);
-  values[CheckedMapper] = info.Mapper;
-  values[CheckedPrgSize] = rom.Prg;
-  values[CheckedChrSize] = rom.Chr;
-  values[CheckedMirroring] = (info.FourScreen ? 0x08 : 0) | (info.Mirroring & 0x01);
-  values[CheckedBattery] = info.Battery;
-  values[CheckedTrainer] = info.Trainer;
-  if (info.Format != FormatInes || info.Generation != InesNes2) return values;
-  const Nes2Fields& nes2 = info.Nes2Info;
-  values[CheckedSubmapper] = nes2.Submapper;
-  values[CheckedPrgRam] = nes2.PrgRamBytes;
-  values[CheckedPrgNvram] = nes2.PrgNvramBytes;
-  values[CheckedChrRam] = nes2.ChrRamBytes;
-  values[CheckedChrNvram] = nes2.ChrNvramBytes;
-  values[CheckedTiming] = nes2.Timing;
-  values[CheckedConsoleType] = nes2.ConsoleType == ConsoleExtended ? (nes2.ConsoleDetail & 0x0F) : nes2.ConsoleType;
-  if (nes2.ConsoleType == ConsoleVsSystem) {
-    values[CheckedVsHardware] = nes2.ConsoleDetail >> 4;
-    values[CheckedVsPpu] = nes2.ConsoleDetail & 0x0F;
+Comparison CompareWithEntry(const ImageInfo& info, const DatabaseEntry& entry) {
+  Comparison comparison;
+  const ImageFormatModule* module = FormatModuleOf(info.Format);
+  if (!module) return comparison;
+  comparison.InesOne = info.Format == FormatInes && info.Generation != InesNes2;
+  for (const HeaderFieldRow& row : HeaderFields) {
+    if (row.Field == HeaderTrainer || !module->States(info, row.Field)) continue;
+    const int64_t database = row.OfEntry(entry);
+    int64_t header = 0;
+    if (comparison.InesOne && !row.InesOneStates) {
+      if (!InesOneSays(info, entry, row.Field, header)) {
+        if (database != 0) comparison.Nes2Adds.push_back({row.Field, 0, database});
+        continue;
+      }
+    } else {
+      header = RecordValue(info, row);
+    }
+    if (header != database) comparison.Differences.push_back({row.Field, header, database});
   }
-  values[CheckedMiscRoms] = nes2.MiscRoms;
-  values[CheckedExpansion] = nes2.ExpansionDevice;
-  return values;
+  return comparison;
 }
 
-FieldValues EntryValues(const DatabaseEntry& entry) {
-  FieldValues values{};
-  values[CheckedMapper] = entry.Mapper;
-  values[CheckedSubmapper] = entry.Submapper;
-  values[CheckedPrgSize] = entry.PrgRomBytes;
-  values[CheckedChrSize] = entry.ChrRomBytes;
-  values[CheckedMirroring] = entry.MirroringBits;
-  values[CheckedBattery] = entry.Battery;
-  values[CheckedTrainer] = entry.Trainer;
-  values[CheckedPrgRam] = entry.PrgRamBytes;
-  values[CheckedPrgNvram] = entry.PrgNvramBytes;
-  values[CheckedChrRam] = entry.ChrRamBytes;
-  values[CheckedChrNvram] = entry.ChrNvramBytes;
-  values[CheckedTiming] = entry.Timing;
-  values[CheckedConsoleType] = entry.ConsoleType;
-  if (entry.ConsoleType == ConsoleVsSystem) {
-    values[CheckedVsHardware] = entry.VsHardware;
-    values[CheckedVsPpu] = entry.VsPpu;
-  }
-  values[CheckedMiscRoms] = entry.MiscRoms;
-  values[CheckedExpansion] = entry.ExpansionDevice;
-  return values;
-}
-
-std::vector<FieldDifference> CompareWithEntry(const ImageInfo& info, const DatabaseEntry& entry) {
-  const FieldValues header = HeaderValues(info);
-  const FieldValues database = EntryValues(entry);
-  std::vector<FieldDifference> differences;
-  for (int i = 0; i < CheckedCount; ++i) {
-    const CheckedField field = static_cast<CheckedField>(i);
-    if (FormatHasField(info.Format, field) && header[i] != database[i])
-      differences.push_back({field, header[i], database[i]});
-  }
-  return differences;
-}
-
-std::array<uint8_t, 16> Nes2HeaderOf(const DatabaseEntry& entry) {
+std::array<uint8_t, 16> Nes2HeaderOf(const DatabaseEntry& entry, bool trainer) {
   std::array<uint8_t, 16> header{};
   for (int i = 0; i < 4; ++i) header[i] = InesSignature[i];
   uint8_t prgNibble = 0;
@@ -127,7 +79,7 @@ std::array<uint8_t, 16> Nes2HeaderOf(const DatabaseEntry& entry) {
   PutRomSize(entry.ChrRomBytes, ChrPageSize, header[5], chrNibble);
   header[9] = static_cast<uint8_t>(chrNibble << 4 | prgNibble);
   header[6] = static_cast<uint8_t>((entry.Mapper & 0x0F) << 4 | (entry.MirroringBits & 0x09) |
-                                   (entry.Trainer ? 0x04 : 0) | (entry.Battery ? 0x02 : 0));
+                                   (trainer ? 0x04 : 0) | (entry.Battery ? 0x02 : 0));
   const uint8_t consoleBits = entry.ConsoleType < ConsoleExtended ? entry.ConsoleType : ConsoleExtended;
   header[7] = static_cast<uint8_t>((entry.Mapper & 0xF0) | Nes2Marker | consoleBits);
   header[8] = static_cast<uint8_t>(entry.Submapper << 4 | (entry.Mapper >> 8 & 0x0F));
@@ -139,6 +91,34 @@ std::array<uint8_t, 16> Nes2HeaderOf(const DatabaseEntry& entry) {
   header[14] = entry.MiscRoms & 0x03;
   header[15] = entry.ExpansionDevice & 0x3F;
   return header;
+}
+
+bool InesOneHeaderOf(const DatabaseEntry& entry, bool trainer, std::array<uint8_t, 16>& header) {
+  const int64_t prgPages = entry.PrgRomBytes / PrgPageSize;
+  const int64_t chrPages = entry.ChrRomBytes / ChrPageSize;
+  const int64_t ram = entry.Battery ? entry.PrgNvramBytes : entry.PrgRamBytes;
+  const int64_t otherRam = entry.Battery ? entry.PrgRamBytes : entry.PrgNvramBytes;
+  const int64_t impliedChrRam = entry.ChrRomBytes == 0 ? ChrPageSize : 0;
+  const bool fits = entry.Mapper <= 0xFF && entry.Submapper == 0 && entry.PrgRomBytes % PrgPageSize == 0 &&
+                    entry.ChrRomBytes % ChrPageSize == 0 && prgPages >= 1 && prgPages <= 0xFF && chrPages <= 0xFF &&
+                    entry.MiscRoms == 0 && entry.MiscRomBytes == 0 && entry.ExpansionDevice == 0 &&
+                    entry.Timing <= 1 && entry.ConsoleType < ConsoleExtended && entry.VsHardware == 0 &&
+                    entry.VsPpu == 0 && ram % 8192 == 0 && ram / 8192 <= 0xFF && otherRam == 0 &&
+                    entry.ChrRamBytes == impliedChrRam && entry.ChrNvramBytes == 0;
+  if (!fits) return false;
+  header = {};
+  for (int i = 0; i < 4; ++i) header[i] = InesSignature[i];
+  header[4] = static_cast<uint8_t>(prgPages);
+  header[5] = static_cast<uint8_t>(chrPages);
+  header[6] = static_cast<uint8_t>((entry.Mapper & 0x0F) << 4 | (entry.MirroringBits & 0x09) | (trainer ? 0x04 : 0) |
+                                   (entry.Battery ? 0x02 : 0));
+  const uint8_t console = entry.ConsoleType == ConsoleVsSystem     ? 0x01
+                          : entry.ConsoleType == ConsolePlayChoice ? 0x02
+                                                                   : 0;
+  header[7] = static_cast<uint8_t>((entry.Mapper & 0xF0) | console);
+  header[8] = static_cast<uint8_t>(ram / 8192);
+  header[9] = entry.Timing == 1 ? 0x01 : 0x00;
+  return true;
 }
 
 }  // namespace cartola

@@ -7,56 +7,40 @@
 #include <string>
 #include <vector>
 
+#include "image/header_fields.h"
 #include "image/image_info.h"
 #include "image/nes_database.h"
 
 namespace cartola {
 
-// The fields a database entry is compared in (the VS PPU and hardware apart,
-// as the entry holds them; ImageField is what a header holds, by format).
-enum CheckedField : uint8_t {
-  CheckedMapper,
-  CheckedSubmapper,
-  CheckedPrgSize,
-  CheckedChrSize,
-  CheckedMirroring,
-  CheckedBattery,
-  CheckedTrainer,
-  CheckedPrgRam,
-  CheckedPrgNvram,
-  CheckedChrRam,
-  CheckedChrNvram,
-  CheckedTiming,
-  CheckedConsoleType,
-  CheckedVsHardware,
-  CheckedVsPpu,
-  CheckedMiscRoms,
-  CheckedExpansion,
-  CheckedCount,
-};
-
-using FieldValues = std::array<int64_t, CheckedCount>;
-
 struct FieldDifference {
-  CheckedField Field;
+  HeaderField Field;
   int64_t Header = 0;
   int64_t Database = 0;
 };
 
-// "PRG size", "VS PPU", ... as the screens and reports name them.
-const char* FieldName(CheckedField field);
-// The value as a number (sizes in bytes), a name after it where one helps:
-// "1 vertical".
-std::string FieldValueText(CheckedField field, int64_t value);
+// The image's header against the entry, field by field in the table's
+// order, for the fields the image's layout states. The trainer is never a
+// difference: it is a dump's, not the cartridge's. An iNES 1.0 (or archaic)
+// header is judged by what iNES 1.0 can say (mapper, ROM pages, mirroring,
+// four-screen, battery, VS UniSystem / PlayChoice-10, and bytes 8 and 9
+// where set); the entry's other facts, where set, are what NES 2.0 adds.
+struct Comparison {
+  std::vector<FieldDifference> Differences;
+  std::vector<FieldDifference> Nes2Adds;  // Header 0: iNES 1.0 cannot say it
+  bool InesOne = false;                   // judged as an iNES 1.0 header
+};
+Comparison CompareWithEntry(const ImageInfo& info, const DatabaseEntry& entry);
 
-// What the image's header says: an iNES header all its fields (those an
-// iNES 1.0 header cannot say are 0); a Pasofami set and an FFE image only
-// those their format has.
-FieldValues HeaderValues(const ImageInfo& info);
-FieldValues EntryValues(const DatabaseEntry& entry);
-std::vector<FieldDifference> CompareWithEntry(const ImageInfo& info, const DatabaseEntry& entry);
+// The NES 2.0 header of the entry, byte by byte, its trainer bit saying
+// whether the file it goes into holds a trainer.
+std::array<uint8_t, 16> Nes2HeaderOf(const DatabaseEntry& entry, bool trainer = false);
 
-// The NES 2.0 header of the entry, byte by byte.
-std::array<uint8_t, 16> Nes2HeaderOf(const DatabaseEntry& entry);
+// The entry as an iNES 1.0 header, where iNES 1.0 can state all of it
+// (mapper 0-255, submapper 0, ROM sizes in whole pages, no miscellaneous
+// ROM, no expansion device, NTSC or PAL, NES, VS UniSystem or PlayChoice-10
+// without VS types, RAM sizes iNES 1.0 implies or byte 8 says); false where
+// it cannot.
+bool InesOneHeaderOf(const DatabaseEntry& entry, bool trainer, std::array<uint8_t, 16>& header);
 
 }  // namespace cartola

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "image/format_io.h"
+#include "image/header_fields.h"
 #include "image/image_formats.h"
 #include "image/layouts.h"
 
@@ -57,10 +58,26 @@ std::vector<FieldPlace> FfeFieldPlaces(const ImageInfo&) {
   return {{FieldTitle, PartLoaded, FfeTitleOffset, TitleBlockSize, 0xFF}};
 }
 
+// Of the table's fields an FFE file states only the trainer, by its size.
+bool FfeStates(const ImageInfo&, HeaderField field) { return field == HeaderTrainer; }
+
+// An FFE header declares no sizes: (b) everything after the header, less a
+// trainer as the size shows it (the title lives in the header); (c) all of it.
+std::vector<RomCandidate> FfeRomCandidates(const ImageInfo& info) {
+  const int64_t data = std::max<int64_t>(int64_t{info.FileSize} - FfeHeaderSize, 0);
+  const bool trainer = data % ChrPageSize != 0;
+  const int64_t skip = trainer ? TrainerSize : 0;
+  return {{RomBySize, {{info.FileName, FfeHeaderSize + skip, std::max<int64_t>(data - skip, 0)}}, trainer},
+          {RomWholeData, {{info.FileName, FfeHeaderSize, data}}, false}};
+}
+
+const char* FfeWord(const ImageInfo&) { return "ffe"; }
+
 }  // namespace
 
 extern const ImageFormatModule FfeFormat = {
-    FormatFfe, ClaimsFfe, ReadFfe, WriteFfeHeader, nullptr, TitleInHeader, FfeFormatText, FfeFieldPlaces,
+    FormatFfe,     ClaimsFfe,      ReadFfe,   WriteFfeHeader, nullptr, TitleInHeader,
+    FfeFormatText, FfeFieldPlaces, FfeStates, FfeRomCandidates, FfeWord,
 };
 
 }  // namespace cartola

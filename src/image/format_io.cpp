@@ -10,6 +10,21 @@ int32_t ToFileSize(int64_t size) {
   return static_cast<int32_t>(std::min<int64_t>(size, std::numeric_limits<int32_t>::max()));
 }
 
+SizeShows ShownBySize(int64_t dataBytes) {
+  const int64_t over = dataBytes % ChrPageSize;
+  return {over == TrainerSize || over == TrainerSize + TitleBlockSize,
+          over == TitleBlockSize || over == TrainerSize + TitleBlockSize};
+}
+
+int64_t FileSizeNamed(const std::string& name) {
+  ByteFile file;
+  OpenFile(file, name);
+  const int64_t size = IsOpen(file) ? FileSizeOf(file) : 0;
+  CloseFile(file);
+  TakeFileError();
+  return size;
+}
+
 bool OpenAndTake(ByteFile& file, const std::string& name) {
   OpenFile(file, name);
   TakeFileError();

@@ -25,6 +25,18 @@ void ClearTitle(ImageInfo& info);
 // A file CreateFile made, not yet in place: a header goes into it whole.
 inline bool IsNewFile(const ByteFile& file) { return !file.Temporary.empty(); }
 
+// What the data behind a composite file's header holds beside its ROM, as
+// its size shows it: a 512-byte trainer and a 128-byte title block are what
+// it is longer than a whole number of 8 KB pages.
+struct SizeShows {
+  bool Trainer = false;
+  bool Title = false;
+};
+SizeShows ShownBySize(int64_t dataBytes);
+
+// The size of the file named, 0 when it cannot be opened.
+int64_t FileSizeNamed(const std::string& name);
+
 // Writes `size` bytes of TransferBuffer over the start of the open file.
 bool WriteOverFileStart(ByteFile& file, int32_t size);
 

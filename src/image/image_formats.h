@@ -1,20 +1,38 @@
 // The table of image formats: one module per layout on disk (iNES with its
 // header generations, FFE, Pasofami), each of which tells its files apart
-// from others, reads the record from them, writes the header back, and says
-// which fields it holds and where their bits are. The loader, the header
-// writer and the tools walk this table; nothing else switches on the format.
+// from others, reads the record from them, writes the header back, says
+// which fields it holds and where their bits are, which fields of the header
+// field table (header_fields.h) it states, where its ROM data lies, and its
+// word in `cartola i`. The loader, the header writer, the checksums, the
+// database comparison and the tools walk this table.
 //
 // A new format (UNIF, say) is one module and one row. It touches:
 //   src/image/unif_format.cpp    new: the module (detection, reading, header
-//                                writing, field places, format row text)
+//                                writing, field places, fields stated, ROM
+//                                pieces, format row text and word)
 //   src/image/image_formats.cpp  its row in FormatTable (where the order
 //                                says which format claims a file first)
 //   src/image/image_info.h       its ImageFormat value, before FormatNone
 //   tests/unif_format_test.cpp   new: its loader and writer cases
 // Sources are found by CMake's glob; the tools take the fields a format holds
 // from its places (the table's rows, the list's columns, the editor's items)
-// and need no change. A tool that takes only some formats (convert, split,
-// join, the header files) names them itself.
+// and need no change.
+//
+// Outside the modules a test of the format is left only where a tool or a
+// piece of output is about one layout by its nature:
+//   tools/convert.cpp      the direction: iNES to FFE or FFE to iNES
+//   tools/split.cpp        its sources are the composite layouts; it writes a set
+//   tools/join.cpp         its source is a set; it writes iNES
+//   tools/header_files.cpp header files hold iNES headers
+//   tools/database_repair.cpp  a repair writes an iNES header, and reads
+//                          the image as it would be under it
+//   image/database_header.cpp  an iNES header's generation says what it
+//                          can state against an entry
+//   tools/info_table.cpp   the rows an iNES header's generation adds
+//   tools/image_facts.cpp  the iNES header's bytes, generations and missing
+//                          bytes; a set has no header bytes of its own
+//   tools/edit_save.cpp    a set's companion files, checked before a save
+// (FormatNone, "no image", is tested wherever an image is needed.)
 //
 // What the modules are for next:
 // - A header write starts from the bytes as loaded and changes only the bits
@@ -91,6 +109,32 @@ struct FileStart {
   int32_t Read;
 };
 
+// A stretch of ROM bytes in one file.
+struct RomPiece {
+  std::string FileName;
+  int64_t Offset = 0;
+  int64_t Length = 0;
+};
+
+// The ways an image's ROM data is looked for, in the order they are tried
+// against the database.
+enum RomKind : uint8_t {
+  RomDeclared,   // as the header declares it, where the file holds that
+  RomBySize,     // as the file's size shows it
+  RomWholeData,  // everything behind the header
+};
+
+// One place an image's ROM may lie: its pieces in order, and whether a
+// trainer lies in front of them in the file.
+struct RomCandidate {
+  RomKind Kind = RomBySize;
+  std::vector<RomPiece> Pieces;
+  bool Trainer = false;
+};
+
+// The rows of the header field table (header_fields.h).
+enum HeaderField : uint8_t;
+
 struct ImageFormatModule {
   ImageFormat Format;
   // True when the file is of this layout. The table is asked in its order;
@@ -114,6 +158,15 @@ struct ImageFormatModule {
   std::string (*FormatText)(const ImageInfo& info);
   // Every field the record's header holds, and where its bits are.
   std::vector<FieldPlace> (*FieldPlaces)(const ImageInfo& info);
+  // Whether the layout states a field of the table, from its header or from
+  // its file sizes: the database comparison compares only those.
+  bool (*States)(const ImageInfo& info, HeaderField field);
+  // Where the image's ROM data (PRG, CHR and miscellaneous ROM, without
+  // header, trainer or title) may lie, in RomKind's order, each kind the
+  // layout has at most once (FileName as the loader left it).
+  std::vector<RomCandidate> (*RomCandidates)(const ImageInfo& info);
+  // The image's word in `cartola i`'s "format" member.
+  const char* (*Word)(const ImageInfo& info);
 };
 
 // The module of a format; nullptr for FormatNone.

@@ -1,9 +1,11 @@
 // The iNES module: a composite file with a 16-byte header in one of its
 // generations (InesGenerationOf), trainer, PRG, CHR and an optional title
 // block behind them.
+#include <algorithm>
 #include <cstring>
 
 #include "image/format_io.h"
+#include "image/header_fields.h"
 #include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
@@ -136,10 +138,49 @@ std::vector<FieldPlace> InesFieldPlaces(const ImageInfo& info) {
   return places;
 }
 
+// An iNES header has a place for every field of the table.
+bool InesStates(const ImageInfo&, HeaderField) { return true; }
+
+// (a) The header's PRG and CHR ROM at their exact sizes behind a trainer
+// where byte 6 says, and a declared miscellaneous ROM filling the rest;
+// whatever else lies behind (a title) is no ROM. Only where the file holds
+// all of that.
+void AddDeclaredRom(const ImageInfo& info, std::vector<RomCandidate>& candidates) {
+  if (InesMissingBytes(info) > 0) return;
+  const RomSizes rom = RomSizesOf(info);
+  const int64_t start = InesHeaderSize + (info.Trainer ? TrainerSize : 0);
+  const bool misc = info.Generation == InesNes2 && info.Nes2Info.MiscRoms != 0;
+  const int64_t length = misc ? int64_t{info.FileSize} - start : rom.Prg + rom.Chr;
+  if (length > 0) candidates.push_back({RomDeclared, {{info.FileName, start, length}}, info.Trainer});
+}
+
+// (b) Everything after the header, less a trainer and a title block where
+// the file's size shows them; (c) everything after the header.
+std::vector<RomCandidate> InesRomCandidates(const ImageInfo& info) {
+  std::vector<RomCandidate> candidates;
+  AddDeclaredRom(info, candidates);
+  const int64_t data = std::max<int64_t>(int64_t{info.FileSize} - InesHeaderSize, 0);
+  const SizeShows shows = ShownBySize(data);
+  const int64_t skip = shows.Trainer ? TrainerSize : 0;
+  const int64_t length = std::max<int64_t>(data - skip - (shows.Title ? TitleBlockSize : 0), 0);
+  candidates.push_back({RomBySize, {{info.FileName, InesHeaderSize + skip, length}}, shows.Trainer});
+  candidates.push_back({RomWholeData, {{info.FileName, InesHeaderSize, data}}, false});
+  return candidates;
+}
+
+const char* InesWord(const ImageInfo& info) {
+  switch (info.Generation) {
+    case InesNes2: return "nes2";
+    case InesArchaic: return "ines-archaic";
+    default: return "ines";
+  }
+}
+
 }  // namespace
 
 extern const ImageFormatModule InesFormat = {
-    FormatInes, ClaimsInes, ReadInes, WriteInesHeader, nullptr, TitleBehindData, InesFormatText, InesFieldPlaces,
+    FormatInes,     ClaimsInes,      ReadInes,   WriteInesHeader,  nullptr, TitleBehindData,
+    InesFormatText, InesFieldPlaces, InesStates, InesRomCandidates, InesWord,
 };
 
 }  // namespace cartola

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "image/format_io.h"
+#include "image/header_fields.h"
 #include "image/image_formats.h"
 #include "image/layouts.h"
 #include "image/paths.h"
@@ -203,10 +204,38 @@ std::vector<FieldPlace> SetFieldPlaces(const ImageInfo&) {
           {FieldBattery, PartLoaded, PrmBatteryColumn, 1, 0xFF}};
 }
 
+// A set states its ROM sizes and trainer by its files' sizes, its mirroring
+// and battery in the .prm.
+bool SetStates(const ImageInfo&, HeaderField field) {
+  return field == HeaderPrgSize || field == HeaderChrSize || field == HeaderMirroring || field == HeaderBattery ||
+         field == HeaderTrainer;
+}
+
+// A set declares no sizes: (b) the .prg, less a trainer its size shows, then
+// the .chr; (c) both whole.
+std::vector<RomCandidate> SetRomCandidates(const ImageInfo& info) {
+  const std::string prg = CompanionName(info.FileName, ".prg");
+  const int64_t prgSize = FileSizeNamed(prg);
+  const bool trainer = prgSize % PrgPageSize == TrainerSize;
+  const int64_t skip = trainer ? TrainerSize : 0;
+  RomCandidate bySize{RomBySize, {{prg, skip, prgSize - skip}}, trainer};
+  RomCandidate whole{RomWholeData, {{prg, 0, prgSize}}, false};
+  const std::string chr = CompanionName(info.FileName, ".chr");
+  if (FileExists(chr)) {
+    const RomPiece chrPiece{chr, 0, FileSizeNamed(chr)};
+    bySize.Pieces.push_back(chrPiece);
+    whole.Pieces.push_back(chrPiece);
+  }
+  return {bySize, whole};
+}
+
+const char* SetWord(const ImageInfo&) { return "pasofami"; }
+
 }  // namespace
 
 extern const ImageFormatModule PasofamiFormat = {
-    FormatPasofami, ClaimsSet, ReadSet, WritePrmFile, ".prm", TitleInTitleFile, SetFormatText, SetFieldPlaces,
+    FormatPasofami, ClaimsSet,      ReadSet,   WritePrmFile, ".prm",  TitleInTitleFile,
+    SetFormatText,  SetFieldPlaces, SetStates, SetRomCandidates, SetWord,
 };
 
 }  // namespace cartola

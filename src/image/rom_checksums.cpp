@@ -11,30 +11,9 @@ namespace cartola {
 
 namespace {
 
-// What an iNES or FFE file holds beside its ROM, as its data's size shows it.
-struct SizeShows {
-  bool Trainer = false;
-  bool Title = false;
-};
-
-SizeShows ShownBySize(int64_t dataBytes) {
-  const int64_t over = dataBytes % ChrPageSize;
-  return {over == TrainerSize || over == TrainerSize + TitleBlockSize,
-          over == TitleBlockSize || over == TrainerSize + TitleBlockSize};
-}
-
 // Reads go through a buffer of their own, larger than the transfer buffer.
 constexpr int32_t ReadPart = 65536;
 uint8_t ReadBuffer[ReadPart];
-
-int64_t FileSizeNamed(const std::string& name) {
-  ByteFile file;
-  OpenFile(file, name);
-  const int64_t size = IsOpen(file) ? FileSizeOf(file) : 0;
-  CloseFile(file);
-  TakeFileError();
-  return size;
-}
 
 }  // namespace
 
@@ -59,27 +38,51 @@ std::string CrcHex(uint32_t crc) {
   return text;
 }
 
-std::vector<RomPiece> RomPiecesOf(const ImageInfo& info) {
-  std::vector<RomPiece> pieces;
-  if (info.Format == FormatInes || info.Format == FormatFfe) {
-    const int64_t headerBytes = info.Format == FormatInes ? InesHeaderSize : FfeHeaderSize;
-    const int64_t data = std::max<int64_t>(int64_t{info.FileSize} - headerBytes, 0);
-    const SizeShows shows = ShownBySize(data);
-    // An FFE file's title lives in its header, so its size shows only a trainer.
-    const bool title = info.Format == FormatInes && shows.Title;
-    const bool trainer = info.Format == FormatInes ? shows.Trainer : data % ChrPageSize != 0;
-    const int64_t skip = trainer ? TrainerSize : 0;
-    const int64_t length = std::max<int64_t>(data - skip - (title ? TitleBlockSize : 0), 0);
-    pieces.push_back({info.FileName, headerBytes + skip, length});
-  } else if (info.Format == FormatPasofami) {
-    const std::string prg = CompanionName(info.FileName, ".prg");
-    const int64_t prgSize = FileSizeNamed(prg);
-    const int64_t skip = prgSize % PrgPageSize == TrainerSize ? TrainerSize : 0;
-    pieces.push_back({prg, skip, prgSize - skip});
-    const std::string chr = CompanionName(info.FileName, ".chr");
-    if (FileExists(chr)) pieces.push_back({chr, 0, FileSizeNamed(chr)});
+int64_t RomLength(const std::vector<RomPiece>& pieces) {
+  int64_t length = 0;
+  for (const RomPiece& piece : pieces) length += std::max<int64_t>(piece.Length, 0);
+  return length;
+}
+
+bool SamePieces(const std::vector<RomPiece>& a, const std::vector<RomPiece>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RomPiece& x, const RomPiece& y) {
+    return x.FileName == y.FileName && x.Offset == y.Offset && x.Length == y.Length;
+  });
+}
+
+std::vector<RomCandidate> RomCandidatesOf(const ImageInfo& info) {
+  const ImageFormatModule* module = FormatModuleOf(info.Format);
+  std::vector<RomCandidate> candidates;
+  if (!module) return candidates;
+  for (RomCandidate& candidate : module->RomCandidates(info)) {
+    const bool seen = std::any_of(candidates.begin(), candidates.end(),
+                                  [&](const RomCandidate& c) { return SamePieces(c.Pieces, candidate.Pieces); });
+    if (!seen) candidates.push_back(std::move(candidate));
   }
-  return pieces;
+  return candidates;
+}
+
+size_t ShownCandidate(const std::vector<RomCandidate>& candidates) {
+  for (RomKind kind : {RomDeclared, RomBySize})
+    for (size_t i = 0; i < candidates.size(); ++i)
+      if (candidates[i].Kind == kind) return i;
+  return 0;
+}
+
+const char* RomKindWord(RomKind kind) {
+  switch (kind) {
+    case RomDeclared: return "declared";
+    case RomBySize: return "size";
+    default: return "data";
+  }
+}
+
+const char* RomKindText(RomKind kind) {
+  switch (kind) {
+    case RomDeclared: return "as the header declares it";
+    case RomBySize: return "as the file's size shows it";
+    default: return "all the data behind the header";
+  }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/image_formats.h"
 #include "image/image_info.h"
 #include "image/sha1.h"
 
@@ -33,20 +34,24 @@ RomSums SumsOf(const uint8_t* bytes, size_t count);
 // 8 upper-case hex digits.
 std::string CrcHex(uint32_t crc);
 
-// A stretch of ROM bytes in one file.
-struct RomPiece {
-  std::string FileName;
-  int64_t Offset = 0;
-  int64_t Length = 0;
-};
+// Where a loaded image's ROM data may lie, as its format's module finds it,
+// in the order they are tried against the database; a stretch of bytes two
+// kinds find alike is kept once, under the first. None for a file that is
+// no image.
+std::vector<RomCandidate> RomCandidatesOf(const ImageInfo& info);
 
-// The ROM data of a loaded image (FileName as the loader left it). An iNES
-// file: everything after the 16-byte header, less a 512-byte trainer and a
-// 128-byte title block where the file's size shows them (its data, 8 KB
-// pages, is 512, 128 or 640 bytes longer). FFE: after its 512-byte header,
-// less a trainer as the size shows it. A Pasofami set: .prg, less a trainer,
-// then .chr.
-std::vector<RomPiece> RomPiecesOf(const ImageInfo& info);
+// The candidate whose sums stand where the database knows none: the one as
+// the header declares it where the file holds that, else the one the size
+// shows. `candidates` is not empty.
+size_t ShownCandidate(const std::vector<RomCandidate>& candidates);
+
+// The candidate's word in the facts lines and the reports: "declared",
+// "size" or "data"; and its text on the screens.
+const char* RomKindWord(RomKind kind);
+const char* RomKindText(RomKind kind);
+
+int64_t RomLength(const std::vector<RomPiece>& pieces);
+bool SamePieces(const std::vector<RomPiece>& a, const std::vector<RomPiece>& b);
 
 // Reads the pieces once: the whole ROM's sums, and with `kept` its bytes
 // too. False when a file cannot be read (the pending error then says why).

@@ -2,6 +2,7 @@
 #include "shell/choice.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/ascii.h"
 
@@ -13,12 +14,15 @@ bool IsVariant(const ToolEntry& tool) { return std::strlen(tool.Letters) >= 3; }
 
 // A variant is named by its three letters at the start of argument 1,
 // whatever follows them ("L:Sx"), or, for a whole-word tool, by exactly its
-// letters.
+// letters ("d:f1").
 bool BeginsVariant(const std::string& first, const ToolEntry& tool) {
-  const char* letters = tool.Letters;
-  if (tool.WholeWord && first.size() != 3) return false;
-  return first.size() >= 3 && LowerAscii(first[0]) == letters[0] && first[1] == letters[1] &&
-         LowerAscii(first[2]) == letters[2];
+  const std::string letters = tool.Letters;
+  const size_t length = tool.WholeWord ? letters.size() : 3;
+  if (tool.WholeWord && first.size() != length) return false;
+  if (first.size() < length) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (LowerAscii(first[i]) != letters[i]) return false;
+  return true;
 }
 
 const ToolEntry* ToolNamed(const std::string& first, const std::vector<ToolEntry>& tools) {

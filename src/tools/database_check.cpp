@@ -57,13 +57,17 @@ void WritePartSums(const ImageInfo& info, const ImageCheck& check, const std::ve
   WriteSums("PRG ROM", SumsOf(rom.data(), static_cast<size_t>(prg)));
   WriteSums("CHR ROM", SumsOf(rom.data() + prg, static_cast<size_t>(chr)));
   WriteSums("ROM", check.Whole);
+  WriteRow(Padded("ROM data", 10) + RomKindText(check.Rom.Kind), ColourLightGrey, ColourBlack);
 }
 
 void WriteDifferences(const ImageCheck& check) {
   for (const FieldDifference& difference : check.Differences)
-    WriteRow(Padded(FieldName(difference.Field), 14) + FieldValueText(difference.Field, difference.Header) + " -> " +
-                 FieldValueText(difference.Field, difference.Database),
+    WriteRow(Padded(HeaderFieldOf(difference.Field).Label, 14) + HeaderValueText(difference.Field, difference.Header) +
+                 " -> " + HeaderValueText(difference.Field, difference.Database),
              ColourWhite, ColourRed);
+  if (!check.Nes2Adds.empty()) WriteRow(Nes2AddsText(check.Nes2Adds), ColourLightGrey, ColourBlack);
+  if (check.Entry && check.Rom.Trainer)
+    WriteRow("Trainer   in the file: a dump's, kept as it is", ColourLightGrey, ColourBlack);
 }
 
 // The rows below the banner are written in the whole screen's window; the
@@ -76,23 +80,48 @@ void WriteDifferences(const ImageCheck& check) {
   StopProgram(exitCode);
 }
 
-[[noreturn]] void OfferRepair(const ImageInfo& info, const ImageCheck& check) {
-  if (!CanRepair(info, check)) EndCheck(ExitDiffers);
+// Asks whether to write `header`, then writes it; `exitCode` unless written.
+[[noreturn]] void AskAndWrite(const ImageInfo& info, const std::string& question,
+                              const std::array<uint8_t, 16>& header, int exitCode) {
   // No question that only a refusal could follow.
   if (!info.Loaded.Writable) {
     WriteRow("The image is read-only: NOT changed.", ColourLightGrey, ColourBlack);
-    EndCheck(ExitDiffers);
+    EndCheck(exitCode);
   }
-  const bool yes = MessageBox("NES 2.0 Database", "Write the database's header into the image?",
-                              ButtonsYesNo | EscChoosesSecond);
+  const bool yes = MessageBox("NES 2.0 Database", question, ButtonsYesNo | EscChoosesSecond);
   if (!yes) {
     WriteRow("Image NOT changed.", ColourLightGrey, ColourBlack);
-    EndCheck(ExitDiffers);
+    EndCheck(exitCode);
   }
-  const std::string failure = WriteHeaderInPlace(info.FileName, info.Loaded, Nes2HeaderOf(*check.Entry));
+  const std::string failure = WriteHeaderInPlace(info.FileName, info.Loaded, header);
   if (!failure.empty()) ErrorBox("Cannot write image: " + info.FileName + "\r" + failure);
   WriteRow("The database's header was written into the image.", ColourLightGreen, ColourBlack);
   EndCheck(0);
+}
+
+// The header the repair would write, or the row that says why there is none.
+bool RepairHeader(const ImageInfo& info, const ImageCheck& check, std::array<uint8_t, 16>& header) {
+  bool inesOne = false;
+  const std::string refusal = RepairHeaderOf(info, check, HeaderForm::Nes2, header, inesOne);
+  if (refusal.empty()) return true;
+  WriteRow("Image NOT changed: " + refusal + ".", ColourLightGrey, ColourBlack);
+  return false;
+}
+
+[[noreturn]] void OfferRepair(const ImageInfo& info, const ImageCheck& check) {
+  if (!CanRepair(info, check)) EndCheck(ExitDiffers);
+  std::array<uint8_t, 16> header{};
+  if (!RepairHeader(info, check, header)) EndCheck(ExitDiffers);
+  AskAndWrite(info, "Write the database's header into the image?", header, ExitDiffers);
+}
+
+// An iNES 1.0 header that matches: its NES 2.0 form is offered, the answer
+// no failure.
+[[noreturn]] void OfferNes2Form(const ImageInfo& info, const ImageCheck& check) {
+  if (!CanWriteNes2Form(info, check)) EndCheck(0);
+  std::array<uint8_t, 16> header{};
+  if (!RepairHeader(info, check, header)) EndCheck(0);
+  AskAndWrite(info, "Write the header in NES 2.0 form into the image?", header, 0);
 }
 
 }  // namespace
@@ -123,6 +152,10 @@ void RunCheckImage(const std::string& fileName) {
   if (check.Status == StatusMatch) {
     WriteRow("The header matches the database.", ColourLightGreen, ColourBlack);
     EndCheck(0);
+  }
+  if (check.Status == StatusMatchInesOne) {
+    WriteRow("The header matches the database (iNES 1.0).", ColourLightGreen, ColourBlack);
+    OfferNes2Form(info, check);
   }
   if (check.Status != StatusDiffers) {
     WriteRow("Not in the database.", ColourYellow, ColourBlack);

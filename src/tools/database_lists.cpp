@@ -1,6 +1,8 @@
-// Tools d:l and d:f: every image of the current directory against the NES
-// 2.0 database, in a report; d:f then writes the database's header into each
-// image that differs, once asked.
+// Tools d:l, d:f and d:f1: every image of the current directory against the
+// NES 2.0 database, in a report; d:f then writes the database's header into
+// each image that differs, once asked, and then, asked again, the NES 2.0
+// form into the iNES 1.0 images that match; d:f1 writes the iNES 1.0 form
+// wherever the entry can be said in it.
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -32,15 +34,18 @@ namespace {
 struct CheckedImage {
   std::string Name;  // as stored on disk
   ImageCheck Check;
-  bool Repairable = false;
+  bool Repairable = false;  // differs: the repair writes NewHeader
+  bool Upgradable = false;  // matches as iNES 1.0: NewHeader is its NES 2.0 form
+  bool InesOneForm = false; // NewHeader is in iNES 1.0 form
   uint8_t OldHeader[16] = {};
   std::array<uint8_t, 16> NewHeader{};
   FileStatus Seen;
-  std::string Outcome;  // after a repair: "written" or "failed: why"
+  std::string Outcome;  // "refused: why"; after a repair "written" or "failed: why"
 };
 
 struct ReportRun {
   bool Repair = false;
+  bool InesOneForm = false;  // d:f1
   std::string ReportName;  // as typed
   std::vector<CheckedImage> Images;
   std::vector<std::string> Unreadable;  // files left out because they could not be read
@@ -87,7 +92,10 @@ void ShowReportScreen(ReportRun& run) {
              11);
   WriteLine();
   WriteSetting("Images              ", "every image in this directory");
-  WriteSetting("Repair              ", run.Repair ? "On (asks first)" : "Off");
+  WriteSetting("Repair              ",
+               !run.Repair         ? "Off"
+               : run.InesOneForm ? "On, iNES 1.0 form where it fits (asks first)"
+                                 : "On (asks first)");
   WriteSetting("Report text file    ", run.ReportName);
   WriteLine();
   SetTextColor(ColourWhite);
@@ -97,14 +105,19 @@ void ShowReportScreen(ReportRun& run) {
   run.Window = CurrentTextWindow();
 }
 
-// What the report and the repair take from a checked image.
-void CompleteImage(CheckedImage& image, const ImageInfo& info) {
+// What the report and the repair take from a checked image. A header that
+// would not describe the file is refused here, before any question.
+void CompleteImage(const ReportRun& run, CheckedImage& image, const ImageInfo& info) {
   image.Repairable = CanRepair(info, image.Check);
-  if (image.Repairable) {
-    std::copy(info.LoadedHeader, info.LoadedHeader + 16, image.OldHeader);
-    image.NewHeader = Nes2HeaderOf(*image.Check.Entry);
-    image.Seen = info.Loaded;
-  }
+  image.Upgradable = run.Repair && !run.InesOneForm && CanWriteNes2Form(info, image.Check);
+  if (!image.Repairable && !image.Upgradable) return;
+  std::copy(info.LoadedHeader, info.LoadedHeader + 16, image.OldHeader);
+  image.Seen = info.Loaded;
+  const HeaderForm form = run.InesOneForm ? HeaderForm::InesOneWhereItFits : HeaderForm::Nes2;
+  const std::string refusal = RepairHeaderOf(info, image.Check, form, image.NewHeader, image.InesOneForm);
+  if (refusal.empty()) return;
+  image.Repairable = image.Upgradable = false;
+  image.Outcome = "refused: " + refusal;
 }
 
 // Completes the images whose SHA-1 is done, after waiting as `wait` says.
@@ -116,7 +129,10 @@ void TakeDigests(ReportRun& run, const Database& database, Sha1Wait wait) {
     CheckedImage& image = run.Images[index];
     image.Check.Whole.Sha = digest;
     ClassifyCheck(waiting->second.Info, database, image.Check);
-    CompleteImage(image, waiting->second.Info);
+    // The CRC32 was an entry's but the SHA-1 not: the later candidates are
+    // tried, each with its SHA-1 (rare, so read again).
+    if (image.Check.Status == StatusUnknown) CheckAgainstDatabase(waiting->second.Info, database, image.Check);
+    CompleteImage(run, image, waiting->second.Info);
     GiveBackRoom(run, std::move(waiting->second.Rom));
     run.Waits.erase(waiting);
   }
@@ -144,7 +160,7 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   }
   const size_t index = run.Images.size();
   if (step == CrcFirst::Checked) {
-    CompleteImage(image, info);
+    CompleteImage(run, image, info);
     run.Images.push_back(image);
     GiveBackRoom(run, std::move(room));
     return;
@@ -167,7 +183,9 @@ std::string ReportLine(const ReportRun& run, const CheckedImage& image) {
   std::string line = PrintableUtf8(image.Name) + "\t" + CrcHex(check.Whole.Crc) + "\t" + StatusWord(check.Status) +
                      "\t" + (check.Entry ? PrintableUtf8(check.Entry->Name) : "");
   if (check.Status == StatusDiffers) line += "\t" + DifferencesText(check.Differences);
-  if (run.Repair && image.Repairable)
+  if (!check.Nes2Adds.empty()) line += "\t" + Nes2AddsText(check.Nes2Adds);
+  if (check.Entry && check.Rom.Trainer) line += "\ttrainer kept";
+  if (run.Repair && (image.Repairable || image.Upgradable))
     line += "\told " + HexBytes(image.OldHeader, 16) + "\tnew " + HexBytes(image.NewHeader.data(), 16);
   if (!image.Outcome.empty()) line += "\t" + image.Outcome;
   return line;
@@ -196,6 +214,12 @@ int RepairableCount(const ReportRun& run) {
   return count;
 }
 
+int UpgradableCount(const ReportRun& run) {
+  int count = 0;
+  for (const CheckedImage& image : run.Images) count += image.Upgradable;
+  return count;
+}
+
 std::string Plural(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -221,22 +245,29 @@ void ShowResult(const ReportRun& run, const std::string& text) {
 }
 
 std::string Summary(const ReportRun& run) {
+  // The matches of iNES 1.0 headers are matches, counted again in brackets.
+  const int inesOne = CountOf(run, StatusMatchInesOne);
   return "Report complete. " + Plural(static_cast<int>(run.Images.size()), "image", "images") + ": " +
-         std::to_string(CountOf(run, StatusMatch)) + " match, " + std::to_string(CountOf(run, StatusDiffers)) +
-         " differ, " + std::to_string(CountOf(run, StatusUnknown)) + " unknown.";
+         std::to_string(CountOf(run, StatusMatch) + inesOne) + " match" +
+         (inesOne > 0 ? " (" + std::to_string(inesOne) + " iNES 1.0)" : "") + ", " +
+         std::to_string(CountOf(run, StatusDiffers)) + " differ, " + std::to_string(CountOf(run, StatusUnknown)) +
+         " unknown.";
 }
 
-// Writes each repairable image's header, its file checked first to be the one
-// the walk read; a failure is named on standard error and the rest go on.
-int RepairImages(ReportRun& run) {
+// Writes the header of each image `chosen` picks, its file checked first to
+// be the one the walk read; a failure is named on standard error and the
+// rest go on.
+template <typename Chosen>
+int WriteHeaders(ReportRun& run, Chosen chosen) {
   int failed = 0;
   for (CheckedImage& image : run.Images) {
-    if (!image.Repairable) continue;
+    if (!chosen(image)) continue;
     ShowProgressPanel("Image   ", image.Name, "Writing the database's header...");
     const std::string failure = WriteHeaderInPlace(image.Name, image.Seen, image.NewHeader);
     FillProgressBar();
     PaintIfDue();
-    image.Outcome = failure.empty() ? "written" : "failed: " + failure;
+    const std::string written = !run.InesOneForm ? "written" : image.InesOneForm ? "written ines1" : "written nes2";
+    image.Outcome = failure.empty() ? written : "failed: " + failure;
     if (!failure.empty()) {
       ++failed;
       ReportError(StandardErrorLine("Cannot write image: " + image.Name + " (" + failure + ")"));
@@ -245,29 +276,44 @@ int RepairImages(ReportRun& run) {
   return failed;
 }
 
+bool Ask(const std::string& question) {
+  return MessageBox("NES 2.0 Database", question, ButtonsYesNo | EscChoosesSecond);
+}
+
 [[noreturn]] void RunRepair(ReportRun& run) {
   const int repairable = RepairableCount(run);
-  if (repairable == 0) EndReport(run, ExitDone);
-  const bool yes = MessageBox("NES 2.0 Database",
-                              "Write the database's header into " + Plural(repairable, "image?", "images?"),
-                              ButtonsYesNo | EscChoosesSecond);
-  if (!yes) {
+  const int upgradable = UpgradableCount(run);
+  if (repairable == 0 && upgradable == 0) EndReport(run, ExitDone);
+  int written = 0;
+  int failed = 0;
+  if (repairable > 0 && Ask("Write the database's header into " + Plural(repairable, "image?", "images?"))) {
+    const int failures = WriteHeaders(run, [](const CheckedImage& image) { return image.Repairable; });
+    written += repairable - failures;
+    failed += failures;
+  }
+  if (upgradable > 0 &&
+      Ask("Write the NES 2.0 form into " + Plural(upgradable, "image", "images") + " that match as iNES 1.0?")) {
+    const int failures = WriteHeaders(run, [](const CheckedImage& image) { return image.Upgradable; });
+    written += upgradable - failures;
+    failed += failures;
+  }
+  if (written + failed == 0) {
     ShowResult(run, "Images NOT changed.");
     EndReport(run, ExitDone);
   }
-  const int failed = RepairImages(run);
   WriteReport(run);
   MessageBox("NES 2.0 Database",
-             "Written: " + std::to_string(repairable - failed) + "\rFailed: " + std::to_string(failed) +
+             "Written: " + std::to_string(written) + "\rFailed: " + std::to_string(failed) +
                  "\rUnknown: " + std::to_string(CountOf(run, StatusUnknown)),
              ButtonOk);
   ShowResult(run, failed == 0 ? "Repair complete." : "Repair complete, with failures.");
   EndReport(run, failed == 0 ? ExitDone : ExitFailed, RowBelowProgressPanel);
 }
 
-[[noreturn]] void RunReport(bool repair, const std::string& reportName) {
+[[noreturn]] void RunReport(bool repair, bool inesOneForm, const std::string& reportName) {
   ReportRun run;
   run.Repair = repair;
+  run.InesOneForm = inesOneForm;
   run.ReportName = reportName;
   ShowReportScreen(run);
   RefuseWritingOverImageData(run.ReportName);
@@ -287,8 +333,10 @@ int RepairImages(ReportRun& run) {
 
 }  // namespace
 
-void RunCheckDirectory(const std::string& reportName) { RunReport(false, reportName); }
+void RunCheckDirectory(const std::string& reportName) { RunReport(false, false, reportName); }
 
-void RunRepairDirectory(const std::string& reportName) { RunReport(true, reportName); }
+void RunRepairDirectory(const std::string& reportName) { RunReport(true, false, reportName); }
+
+void RunRepairDirectoryInesOne(const std::string& reportName) { RunReport(true, true, reportName); }
 
 }  // namespace cartola

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "image/file_services.h"
+#include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "platform/file_access.h"
 #include "image/paths.h"
@@ -34,16 +35,6 @@ void LoadDatabaseOrStop(Database& database) {
   if (!problem.empty()) ErrorBox(problem);
 }
 
-namespace {
-
-int64_t RomLength(const std::vector<RomPiece>& pieces) {
-  int64_t length = 0;
-  for (const RomPiece& piece : pieces) length += std::max<int64_t>(piece.Length, 0);
-  return length;
-}
-
-}  // namespace
-
 void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& check) {
   if (check.Whole.Bytes == 0) {
     check.Status = StatusNoData;
@@ -54,14 +45,49 @@ void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& 
     check.Status = StatusUnknown;
     return;
   }
-  check.Differences = CompareWithEntry(info, *check.Entry);
-  check.Status = check.Differences.empty() ? StatusMatch : StatusDiffers;
+  Comparison comparison = CompareWithEntry(info, *check.Entry);
+  check.Differences = std::move(comparison.Differences);
+  check.Nes2Adds = std::move(comparison.Nes2Adds);
+  check.Status = !check.Differences.empty() ? StatusDiffers : comparison.InesOne ? StatusMatchInesOne : StatusMatch;
 }
+
+namespace {
+
+// Whether the database has an entry of this CRC32 and size (with a SHA-1 of
+// its own or not).
+bool KnowsCrc(const Database& database, const RomSums& sums) {
+  return sums.Bytes > 0 &&
+         (ShaDecides(database, sums.Crc, sums.Bytes) || FindEntry(database, sums.Crc, sums.Bytes, sums.Sha));
+}
+
+}  // namespace
 
 bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
                           std::vector<uint8_t>* kept) {
   check = ImageCheck{};
-  if (!ReadRomSums(RomPiecesOf(info), check.Whole, kept)) {
+  const std::vector<RomCandidate> candidates = RomCandidatesOf(info);
+  if (candidates.empty()) {
+    ClassifyCheck(info, database, check);
+    return true;
+  }
+  std::vector<RomSums> sums(candidates.size());
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (!ReadRomSums(candidates[i].Pieces, sums[i], kept)) {
+      TakeFileError();
+      return false;
+    }
+    if (sums[i].Bytes > 0 && FindEntry(database, sums[i].Crc, sums[i].Bytes, sums[i].Sha)) {
+      check.Whole = sums[i];
+      check.Rom = candidates[i];
+      ClassifyCheck(info, database, check);
+      return true;
+    }
+  }
+  const size_t shown = ShownCandidate(candidates);
+  check.Rom = candidates[shown];
+  check.Whole = sums[shown];
+  // The bytes kept are the last candidate's: those of the one shown, read again.
+  if (kept && shown + 1 != candidates.size() && !ReadRomSums(check.Rom.Pieces, check.Whole, kept)) {
     TakeFileError();
     return false;
   }
@@ -70,14 +96,29 @@ bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, Image
 }
 
 CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageCheck& check, std::vector<uint8_t>& room) {
-  const std::vector<RomPiece> pieces = RomPiecesOf(info);
-  if (RomLength(pieces) > WholeReadLimit)
-    return CheckAgainstDatabase(info, database, check) ? CrcFirst::Checked : CrcFirst::Unreadable;
+  const std::vector<RomCandidate> candidates = RomCandidatesOf(info);
+  for (const RomCandidate& candidate : candidates)
+    if (RomLength(candidate.Pieces) > WholeReadLimit)
+      return CheckAgainstDatabase(info, database, check) ? CrcFirst::Checked : CrcFirst::Unreadable;
   check = ImageCheck{};
-  if (!ReadRomCrc(pieces, check.Whole, room)) {
-    TakeFileError();
-    return CrcFirst::Unreadable;
+  if (candidates.empty()) {
+    ClassifyCheck(info, database, check);
+    return CrcFirst::Checked;
   }
+  // The first candidate whose CRC32 and size the database knows (its bytes
+  // left in `room` for the SHA-1), else the one shown, whose sums stand.
+  std::vector<RomSums> sums(candidates.size());
+  size_t chosen = candidates.size();
+  for (size_t i = 0; i < candidates.size() && chosen == candidates.size(); ++i) {
+    if (!ReadRomCrc(candidates[i].Pieces, sums[i], room)) {
+      TakeFileError();
+      return CrcFirst::Unreadable;
+    }
+    if (KnowsCrc(database, sums[i])) chosen = i;
+  }
+  if (chosen == candidates.size()) chosen = ShownCandidate(candidates);
+  check.Whole = sums[chosen];
+  check.Rom = candidates[chosen];
   if (ShaDecides(database, check.Whole.Crc, check.Whole.Bytes)) return CrcFirst::NeedsSha1;
   ClassifyCheck(info, database, check);
   return CrcFirst::Checked;
@@ -87,9 +128,31 @@ bool CanRepair(const ImageInfo& info, const ImageCheck& check) {
   return info.Format == FormatInes && check.Status == StatusDiffers;
 }
 
+bool CanWriteNes2Form(const ImageInfo& info, const ImageCheck& check) {
+  return info.Format == FormatInes && check.Status == StatusMatchInesOne;
+}
+
+const char* const HeaderDoesNotFit = "the database's header does not fit this file";
+
+std::string RepairHeaderOf(const ImageInfo& info, const ImageCheck& check, HeaderForm form,
+                           std::array<uint8_t, 16>& header, bool& inesOne) {
+  const DatabaseEntry& entry = *check.Entry;
+  inesOne = form == HeaderForm::InesOneWhereItFits && InesOneHeaderOf(entry, check.Rom.Trainer, header);
+  if (!inesOne) header = Nes2HeaderOf(entry, check.Rom.Trainer);
+  ImageInfo after;
+  after.FileName = info.FileName;
+  after.Format = FormatInes;
+  after.FileSize = info.FileSize;
+  ReadInesHeader(after, header.data(), info.FileSize);
+  for (const RomCandidate& candidate : RomCandidatesOf(after))
+    if (candidate.Kind == RomDeclared) return SamePieces(candidate.Pieces, check.Rom.Pieces) ? "" : HeaderDoesNotFit;
+  return HeaderDoesNotFit;
+}
+
 const char* StatusWord(CheckStatus status) {
   switch (status) {
     case StatusMatch: return "match";
+    case StatusMatchInesOne: return "match-ines1";
     case StatusDiffers: return "differs";
     case StatusNoData: return "no data";
     default: return "unknown";
@@ -100,9 +163,17 @@ std::string DifferencesText(const std::vector<FieldDifference>& differences) {
   std::string text;
   for (const FieldDifference& difference : differences) {
     if (!text.empty()) text += ", ";
-    text += std::string(FieldName(difference.Field)) + " " + std::to_string(difference.Header) + "->" +
+    text += std::string(HeaderFieldOf(difference.Field).Label) + " " + std::to_string(difference.Header) + "->" +
             std::to_string(difference.Database);
   }
+  return text;
+}
+
+std::string Nes2AddsText(const std::vector<FieldDifference>& adds) {
+  std::string text;
+  for (const FieldDifference& add : adds)
+    text += (text.empty() ? "NES 2.0 adds: " : ", ") + std::string(HeaderFieldOf(add.Field).Label) + " " +
+            std::to_string(add.Database);
   return text;
 }
 

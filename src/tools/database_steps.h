@@ -15,12 +15,15 @@
 
 namespace cartola {
 
-enum CheckStatus { StatusMatch, StatusDiffers, StatusUnknown, StatusNoData };
+// StatusMatchInesOne: an iNES 1.0 header that says nothing against the entry.
+enum CheckStatus { StatusMatch, StatusMatchInesOne, StatusDiffers, StatusUnknown, StatusNoData };
 
 struct ImageCheck {
-  RomSums Whole;
+  RomSums Whole;       // of Rom
+  RomCandidate Rom;    // the candidate the database knows, else the one shown
   const DatabaseEntry* Entry = nullptr;
   std::vector<FieldDifference> Differences;
+  std::vector<FieldDifference> Nes2Adds;
   CheckStatus Status = StatusUnknown;
 };
 
@@ -28,8 +31,9 @@ struct ImageCheck {
 // 1) when it is missing, unreadable or malformed.
 void LoadDatabaseOrStop(Database& database);
 
-// Checks the loaded image `info` against the database: its ROM data read
-// once (kept in `kept` when given). False when the ROM cannot be read.
+// Checks the loaded image `info` against the database: each of its ROM
+// candidates read in turn until the database knows one (the bytes of the one
+// in `check.Rom` kept in `kept` when given). False when a ROM cannot be read.
 bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
                           std::vector<uint8_t>* kept = nullptr);
 
@@ -45,13 +49,29 @@ CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageChe
 // The status, entry and differences from the whole ROM's sums in `check`.
 void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& check);
 
-// A repair is offered for iNES images only.
+// A repair is offered for iNES images only: for one that differs, and the
+// NES 2.0 form for an iNES 1.0 header that matches.
 bool CanRepair(const ImageInfo& info, const ImageCheck& check);
+bool CanWriteNes2Form(const ImageInfo& info, const ImageCheck& check);
 
-// "match", "differs", "unknown" or "no data".
+// The form a repair writes its header in.
+enum class HeaderForm { Nes2, InesOneWhereItFits };
+
+// The header a repair writes into the checked image: the entry's, its
+// trainer bit as the file holds one, in `form`. The image as it would read
+// under it is checked first: its ROM as that header declares it must be the
+// ROM the database knows. "" and `header` (and `inesOne`, whether written in
+// iNES 1.0 form) filled, else why not.
+extern const char* const HeaderDoesNotFit;  // "the database's header does not fit this file"
+std::string RepairHeaderOf(const ImageInfo& info, const ImageCheck& check, HeaderForm form,
+                           std::array<uint8_t, 16>& header, bool& inesOne);
+
+// "match", "match-ines1", "differs", "unknown" or "no data".
 const char* StatusWord(CheckStatus status);
 // "Mapper 2->4" pairs, separated by ", ".
 std::string DifferencesText(const std::vector<FieldDifference>& differences);
+// "NES 2.0 adds: Submapper 1, PRG NVRAM 8192"; "" when it adds nothing.
+std::string Nes2AddsText(const std::vector<FieldDifference>& adds);
 
 // Writes `header` over bytes 0-15 of `name`, which must still be the file
 // `seen` describes (device, inode, size, time of change). "" when written,

@@ -6,37 +6,39 @@
 #include <vector>
 
 #include "image/image_info.h"
+#include "tools/info_table.h"
 
 namespace cartola {
 
-// Items of the form: 1 to 8 are rows of the information table (the number is
-// also the table's highlight number), 9 to 11 the three action rows, 12 and
-// above the rows below the table: the header format of an iNES 1.0 image, or
-// the fields of an NES 2.0 header.
+// Items of the form. A field's item is numbered as its row of the
+// information table (HighlightOf its field), the NES 2.0 fields' as theirs;
+// the items that are no field of their own, or a second one of byte 13,
+// follow them: the header format row of an iNES 1.0 image, the VS hardware
+// and extended console type, and the three action rows.
 enum EditItem : int {
-  ItemTitle = 1,
-  ItemProgramSize = 2,
-  ItemCharacterSize = 3,
-  ItemMirroring = 4,
-  ItemBankMode = 5,
-  ItemBattery = 6,
-  ItemTrainer = 7,
-  ItemFourScreen = 8,
-  ItemSaveAndStay = 9,
-  ItemSaveAndExit = 10,
-  ItemExitWithoutSave = 11,
-  ItemHeaderFormat = 12,
-  ItemSubmapper = 13,
-  ItemTiming = 14,
-  ItemPrgRam = 15,
-  ItemPrgNvram = 16,
-  ItemChrRam = 17,
-  ItemChrNvram = 18,
-  ItemConsoleType = 19,
-  ItemExpansion = 20,
-  ItemVsPpu = 21,
-  ItemVsHardware = 22,
-  ItemExtendedConsole = 23,
+  ItemTitle = HighlightOf(FieldTitle),
+  ItemProgramSize = HighlightOf(FieldPrgRom),
+  ItemCharacterSize = HighlightOf(FieldChrRom),
+  ItemMirroring = HighlightOf(FieldMirroring),
+  ItemBankMode = HighlightOf(FieldMapper),
+  ItemBattery = HighlightOf(FieldBattery),
+  ItemTrainer = HighlightOf(FieldTrainer),
+  ItemFourScreen = HighlightOf(FieldFourScreen),
+  ItemSubmapper = HighlightOf(FieldSubmapper),
+  ItemPrgRam = HighlightOf(FieldPrgRam),
+  ItemPrgNvram = HighlightOf(FieldPrgNvram),
+  ItemChrRam = HighlightOf(FieldChrRam),
+  ItemChrNvram = HighlightOf(FieldChrNvram),
+  ItemTiming = HighlightOf(FieldTiming),
+  ItemConsoleType = HighlightOf(FieldConsoleType),
+  ItemVsPpu = HighlightOf(FieldConsoleDetail),
+  ItemExpansion = HighlightOf(FieldExpansionDevice),
+  ItemVsHardware,
+  ItemExtendedConsole,
+  ItemHeaderFormat,
+  ItemSaveAndStay,
+  ItemSaveAndExit,
+  ItemExitWithoutSave,
 };
 
 // A classic header keeps each page count in one byte, so Right stops here;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/file_services.h"
+#include "image/header_fields.h"
 #include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
@@ -27,17 +28,12 @@ namespace {
 constexpr int HeaderBytes = 16;
 
 const char* FormatWord(const ImageInfo& info) {
-  switch (info.Format) {
-    case FormatFfe: return "ffe";
-    case FormatPasofami: return "pasofami";
-    default: break;
-  }
-  switch (info.Generation) {
-    case InesNes2: return "nes2";
-    case InesArchaic: return "ines-archaic";
-    default: return "ines";
-  }
+  const ImageFormatModule* module = FormatModuleOf(info.Format);
+  return module ? module->Word(info) : "";
 }
+
+// The member of a field of the header field table.
+const char* Key(HeaderField field) { return HeaderFieldOf(field).JsonKey; }
 
 // The name as stored, and its bytes in hex beside it when they are not UTF-8
 // (the name's string then has U+FFFD for them).
@@ -83,16 +79,16 @@ bool HeaderValue(const ImageInfo& info, std::string& value) {
 
 void PutClassicFields(const ImageInfo& info, JsonObject& object) {
   const RomSizes rom = RomSizesOf(info);
-  Put(object, "prg_rom_bytes", JsonNumber(rom.Prg));
-  Put(object, "chr_rom_bytes", JsonNumber(rom.Chr));
-  Put(object, "mirroring",
+  Put(object, Key(HeaderPrgSize), JsonNumber(rom.Prg));
+  Put(object, Key(HeaderChrSize), JsonNumber(rom.Chr));
+  Put(object, Key(HeaderMirroring),
       IfHeld(info, FieldMirroring, JsonString(info.Mirroring != 0 ? "vertical" : "horizontal")));
-  Put(object, "mapper", IfHeld(info, FieldMapper, JsonNumber(info.Mapper)));
+  Put(object, Key(HeaderMapper), IfHeld(info, FieldMapper, JsonNumber(info.Mapper)));
   const int known = KnownMapperIndex(info.Mapper);
   Put(object, "mapper_name",
       known >= 0 ? IfHeld(info, FieldMapper, JsonString(KnownMappers[known].Name)) : JsonNull);
-  Put(object, "battery", IfHeld(info, FieldBattery, JsonBool(info.Battery)));
-  Put(object, "trainer", JsonBool(info.Trainer));
+  Put(object, Key(HeaderBattery), IfHeld(info, FieldBattery, JsonBool(info.Battery)));
+  Put(object, Key(HeaderTrainer), JsonBool(info.Trainer));
   Put(object, "four_screen", IfHeld(info, FieldFourScreen, JsonBool(info.FourScreen)));
 }
 
@@ -100,19 +96,19 @@ void PutNes2Fields(const ImageInfo& info, JsonObject& object) {
   const bool nes2 = info.Format == FormatInes && info.Generation == InesNes2;
   const Nes2Fields& fields = info.Nes2Info;
   const auto number = [nes2](bool shown, int64_t value) { return nes2 && shown ? JsonNumber(value) : JsonNull; };
-  Put(object, "submapper", number(true, fields.Submapper));
-  Put(object, "prg_ram_bytes", number(true, fields.PrgRamBytes));
-  Put(object, "prg_nvram_bytes", number(true, fields.PrgNvramBytes));
-  Put(object, "chr_ram_bytes", number(true, fields.ChrRamBytes));
-  Put(object, "chr_nvram_bytes", number(true, fields.ChrNvramBytes));
-  Put(object, "timing", number(true, fields.Timing));
-  Put(object, "console_type", number(true, fields.ConsoleType));
+  Put(object, Key(HeaderSubmapper), number(true, fields.Submapper));
+  Put(object, Key(HeaderPrgRam), number(true, fields.PrgRamBytes));
+  Put(object, Key(HeaderPrgNvram), number(true, fields.PrgNvramBytes));
+  Put(object, Key(HeaderChrRam), number(true, fields.ChrRamBytes));
+  Put(object, Key(HeaderChrNvram), number(true, fields.ChrNvramBytes));
+  Put(object, Key(HeaderTiming), number(true, fields.Timing));
+  Put(object, Key(HeaderConsoleType), number(true, fields.ConsoleType));
   const bool vs = fields.ConsoleType == ConsoleVsSystem;
-  Put(object, "vs_ppu", number(vs, fields.ConsoleDetail & 0x0F));
-  Put(object, "vs_hardware", number(vs, fields.ConsoleDetail >> 4));
+  Put(object, Key(HeaderVsPpu), number(vs, fields.ConsoleDetail & 0x0F));
+  Put(object, Key(HeaderVsHardware), number(vs, fields.ConsoleDetail >> 4));
   Put(object, "extended_console_type", number(fields.ConsoleType == ConsoleExtended, fields.ConsoleDetail & 0x0F));
-  Put(object, "misc_roms", number(true, fields.MiscRoms));
-  Put(object, "expansion_device", number(true, fields.ExpansionDevice));
+  Put(object, Key(HeaderMiscRoms), number(true, fields.MiscRoms));
+  Put(object, Key(HeaderExpansion), number(true, fields.ExpansionDevice));
 }
 
 void PutInesOneFields(const ImageInfo& info, JsonObject& object) {

@@ -56,19 +56,22 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
   std::string none = "(none) ";
   std::vector<InfoRow> rows;
   rows.push_back({0, "Filename            ", FileNameText(info.FileName, info.FileSize)});
-  rows.push_back({1, "Image title         ",
+  rows.push_back({HighlightOf(FieldTitle), "Image title         ",
                   info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55)});
   rows.push_back({0, "Image format        ", FormatText(info)});
   const RomSizes rom = RomSizesOf(info);
-  rows.push_back({2, "Program size        ",
+  rows.push_back({HighlightOf(FieldPrgRom), "Program size        ",
                   BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          "});
-  rows.push_back({3, "Character size      ", CharacterSizeText(info.ChrPages, rom.Chr)});
-  rows.push_back({4, "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
-  if (HoldsField(info, FieldMapper)) rows.push_back({5, "Bank mode           ", BankModeText(info.Mapper)});
-  rows.push_back({6, "Battery backup      ", info.Battery ? "In use" : none});
-  rows.push_back({7, "Trainer             ", info.Trainer ? "In use" : none});
+  rows.push_back({HighlightOf(FieldChrRom), "Character size      ", CharacterSizeText(info.ChrPages, rom.Chr)});
+  rows.push_back(
+      {HighlightOf(FieldMirroring), "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
+  if (HoldsField(info, FieldMapper))
+    rows.push_back({HighlightOf(FieldMapper), "Bank mode           ", BankModeText(info.Mapper)});
+  rows.push_back({HighlightOf(FieldBattery), "Battery backup      ", info.Battery ? "In use" : none});
+  rows.push_back({HighlightOf(FieldTrainer), "Trainer             ", info.Trainer ? "In use" : none});
   if (HoldsField(info, FieldFourScreen)) {
-    rows.push_back({8, "Four-screen VRAM    ", info.FourScreen ? "Layout in use" : "(none)       "});
+    rows.push_back(
+        {HighlightOf(FieldFourScreen), "Four-screen VRAM    ", info.FourScreen ? "Layout in use" : "(none)       "});
   }
   return rows;
 }

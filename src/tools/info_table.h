@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "image/image_formats.h"
 #include "image/image_info.h"
 
 namespace cartola {
@@ -12,8 +13,12 @@ namespace cartola {
 // name where one is known.
 std::string BankModeText(uint16_t mapper);
 
-// `highlight` 1..8 paints that field's row red: 1 title, 2 program size,
-// 3 character size, 4 mirroring, 5 bank mode, 6 battery, 7 trainer, 8 four-screen.
+// The highlight number of a field's row (0 is none): its field's, so that
+// the editor's items and the table's rows count alike.
+constexpr int HighlightOf(ImageField field) { return field + 1; }
+
+// `highlight` HighlightOf(field) paints that field's row red (title, program
+// size, character size, mirroring, bank mode, battery, trainer, four-screen).
 // `previous` non-zero: the table of this same record is on the screen with
 // that row highlighted; only the rows whose highlight changes are written
 // again, leaving the same screen as a full write.

@@ -8,35 +8,25 @@
 #include "image/ines_layout.h"
 #include "image/paths.h"
 #include "image/rom_checksums.h"
+#include "tools/database_steps.h"
 #include "platform/file_access.h"
 
 namespace cartola {
 
 namespace {
 
-// The JSON key of each compared field, as the facts' own members name them.
-constexpr const char* FieldKeys[CheckedCount] = {
-    "mapper",        "submapper",       "prg_rom_bytes", "chr_rom_bytes", "mirroring",    "battery",
-    "trainer",       "prg_ram_bytes",   "prg_nvram_bytes", "chr_ram_bytes", "chr_nvram_bytes", "timing",
-    "console_type",  "vs_hardware",     "vs_ppu",        "misc_roms",     "expansion_device",
-};
-
 struct PartSums {
-  RomSums Prg, Chr, Whole;
+  RomSums Prg, Chr;
 };
 
-// The whole ROM read once; the PRG and CHR parts as the header declares
-// them, within the data there is. `rom` keeps the bytes (its room is used
-// again for the next image, so memory does not grow with their number).
-bool ReadPartSums(const ImageInfo& info, std::vector<uint8_t>& rom, PartSums& sums) {
-  if (!ReadRomSums(RomPiecesOf(info), sums.Whole, &rom)) return false;
+// The PRG and CHR parts of the checked ROM as the header declares them,
+// within the data there is.
+PartSums PartSumsOf(const ImageInfo& info, const std::vector<uint8_t>& rom) {
   const RomSizes declared = RomSizesOf(info);
   const int64_t size = static_cast<int64_t>(rom.size());
   const int64_t prg = std::min(std::max<int64_t>(declared.Prg, 0), size);
   const int64_t chr = std::min(std::max<int64_t>(declared.Chr, 0), size - prg);
-  sums.Prg = SumsOf(rom.data(), static_cast<size_t>(prg));
-  sums.Chr = SumsOf(rom.data() + prg, static_cast<size_t>(chr));
-  return true;
+  return {SumsOf(rom.data(), static_cast<size_t>(prg)), SumsOf(rom.data() + prg, static_cast<size_t>(chr))};
 }
 
 // A part with no bytes has no checksums: null, not the sums of nothing.
@@ -49,7 +39,7 @@ std::string DifferencesJson(const std::vector<FieldDifference>& differences) {
   std::string list;
   for (const FieldDifference& difference : differences) {
     JsonObject item;
-    Put(item, "field", JsonString(FieldKeys[difference.Field]));
+    Put(item, "field", JsonString(HeaderFieldOf(difference.Field).JsonKey));
     Put(item, "header", JsonNumber(difference.Header));
     Put(item, "database", JsonNumber(difference.Database));
     list += (list.empty() ? "{" : ",{") + item.Members + "}";
@@ -57,24 +47,13 @@ std::string DifferencesJson(const std::vector<FieldDifference>& differences) {
   return "[" + list + "]";
 }
 
-void PutVerdict(const ImageInfo& info, const FactsDatabase& database, const RomSums& whole, JsonObject& object) {
-  if (!database.Loaded) {
-    Put(object, "database", JsonNull);
-    Put(object, "database_name", JsonNull);
-    Put(object, "database_differences", JsonNull);
-    return;
-  }
-  const DatabaseEntry* entry = whole.Bytes > 0 ? FindEntry(database.Games, whole.Crc, whole.Bytes, whole.Sha) : nullptr;
-  if (!entry) {
-    Put(object, "database", JsonString("unknown"));
-    Put(object, "database_name", JsonNull);
-    Put(object, "database_differences", JsonNull);
-    return;
-  }
-  const std::vector<FieldDifference> differences = CompareWithEntry(info, *entry);
-  Put(object, "database", JsonString(differences.empty() ? "match" : "differs"));
-  Put(object, "database_name", JsonString(entry->Name));
-  Put(object, "database_differences", DifferencesJson(differences));
+void PutVerdict(const FactsDatabase& database, const ImageCheck& check, JsonObject& object) {
+  const bool known = database.Loaded && check.Entry;
+  const char* status = check.Status == StatusNoData ? "unknown" : StatusWord(check.Status);
+  Put(object, "database", database.Loaded ? JsonString(status) : JsonNull);
+  Put(object, "database_name", known ? JsonString(check.Entry->Name) : JsonNull);
+  Put(object, "database_differences", known ? DifferencesJson(check.Differences) : JsonNull);
+  Put(object, "database_nes2_adds", known ? DifferencesJson(check.Nes2Adds) : JsonNull);
 }
 
 }  // namespace
@@ -89,16 +68,15 @@ std::string LoadFactsDatabase(FactsDatabase& database) {
 
 bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
   static std::vector<uint8_t> rom;
-  PartSums sums;
-  if (!ReadPartSums(info, rom, sums)) {
-    TakeFileError();
-    return false;
-  }
-  PutSums(object, "prg_crc32", "prg_sha1", sums.Prg);
-  PutSums(object, "chr_crc32", "chr_sha1", sums.Chr);
-  PutSums(object, "rom_crc32", "rom_sha1", sums.Whole);
-  Put(object, "rom_bytes", JsonNumber(sums.Whole.Bytes));
-  PutVerdict(info, database, sums.Whole, object);
+  ImageCheck check;
+  if (!CheckAgainstDatabase(info, database.Games, check, &rom)) return false;
+  const PartSums parts = PartSumsOf(info, rom);
+  PutSums(object, "prg_crc32", "prg_sha1", parts.Prg);
+  PutSums(object, "chr_crc32", "chr_sha1", parts.Chr);
+  PutSums(object, "rom_crc32", "rom_sha1", check.Whole);
+  Put(object, "rom_bytes", JsonNumber(check.Whole.Bytes));
+  Put(object, "rom_candidate", JsonString(RomKindWord(check.Rom.Kind)));
+  PutVerdict(database, check, object);
   return true;
 }
 

@@ -21,6 +21,7 @@ namespace cartola {
 [[noreturn]] void RunCheckImage(const std::string& fileName);
 [[noreturn]] void RunCheckDirectory(const std::string& reportName);
 [[noreturn]] void RunRepairDirectory(const std::string& reportName);
+[[noreturn]] void RunRepairDirectoryInesOne(const std::string& reportName);
 // The facts of every named file, one JSON line each on standard output.
 [[noreturn]] void RunImageFacts(const std::vector<std::string>& fileNames);
 

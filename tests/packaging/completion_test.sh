@@ -35,7 +35,7 @@ check() {
     failures=$((failures + 1))
   fi
 }
-check "tool letters"                "L L:S c d d:f d:l e i j l l:s o s v w " cartola ""
+check "tool letters"                "L L:S c d d:f d:f1 d:l e i j l l:s o s v w " cartola ""
 check "letters and files beginning l" "l l:s " cartola l
 check "the simple list after l:"    "s " cartola l :
 check "short form: images by name"  "a.nes " cartola a

@@ -21,11 +21,14 @@ struct GameFixture {
   std::string Console = "type=\"0\" region=\"0\"";
   std::string Other = "<prgnvram size=\"8192\"/>";  // more elements, as they stand
   std::string Sha;                                  // "" the ROM's own SHA-1
+  Bytes Misc;          // miscellaneous ROM behind the CHR ROM
+  int MiscNumber = 1;  // <miscrom number>; 0: no <miscrom>, its bytes in <rom> all the same
 };
 
 inline Bytes RomOf(const GameFixture& game) {
   Bytes rom = game.Prg;
   rom.insert(rom.end(), game.Chr.begin(), game.Chr.end());
+  rom.insert(rom.end(), game.Misc.begin(), game.Misc.end());
   return rom;
 }
 
@@ -39,6 +42,8 @@ inline std::string GameXml(const GameFixture& game) {
   std::string xml = "  <game>\n    <!-- " + game.Name + " -->\n";
   xml += "    <prgrom " + SumsAttributes(game.Prg) + " sum16=\"0000\"/>\n";
   if (!game.Chr.empty()) xml += "    <chrrom " + SumsAttributes(game.Chr) + " sum16=\"0000\"/>\n";
+  if (!game.Misc.empty() && game.MiscNumber > 0)
+    xml += "    <miscrom " + SumsAttributes(game.Misc) + " number=\"" + std::to_string(game.MiscNumber) + "\"/>\n";
   xml += "    <rom " + SumsAttributes(RomOf(game), game.Sha) + "/>\n";
   if (!game.Other.empty()) xml += "    " + game.Other + "\n";
   xml += "    <pcb " + game.Pcb + "/>\n";

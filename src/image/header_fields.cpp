@@ -1,0 +1,101 @@
+#include "image/header_fields.h"
+
+#include "image/ines_layout.h"
+
+namespace cartola {
+
+namespace {
+
+int64_t RecordMapper(const ImageInfo& i) { return i.Mapper; }
+int64_t RecordSubmapper(const ImageInfo& i) { return i.Nes2Info.Submapper; }
+int64_t RecordPrg(const ImageInfo& i) { return RomSizesOf(i).Prg; }
+int64_t RecordChr(const ImageInfo& i) { return RomSizesOf(i).Chr; }
+int64_t RecordMirroring(const ImageInfo& i) { return (i.FourScreen ? 0x08 : 0) | (i.Mirroring & 0x01); }
+int64_t RecordBattery(const ImageInfo& i) { return i.Battery; }
+int64_t RecordTrainer(const ImageInfo& i) { return i.Trainer; }
+int64_t RecordPrgRam(const ImageInfo& i) { return i.Nes2Info.PrgRamBytes; }
+int64_t RecordPrgNvram(const ImageInfo& i) { return i.Nes2Info.PrgNvramBytes; }
+int64_t RecordChrRam(const ImageInfo& i) { return i.Nes2Info.ChrRamBytes; }
+int64_t RecordChrNvram(const ImageInfo& i) { return i.Nes2Info.ChrNvramBytes; }
+int64_t RecordTiming(const ImageInfo& i) { return i.Nes2Info.Timing; }
+// An extended console is compared by its extended type (byte 13's low nibble).
+int64_t RecordConsole(const ImageInfo& i) {
+  const Nes2Fields& n = i.Nes2Info;
+  return n.ConsoleType == ConsoleExtended ? (n.ConsoleDetail & 0x0F) : n.ConsoleType;
+}
+int64_t RecordVsHardware(const ImageInfo& i) {
+  return i.Nes2Info.ConsoleType == ConsoleVsSystem ? i.Nes2Info.ConsoleDetail >> 4 : 0;
+}
+int64_t RecordVsPpu(const ImageInfo& i) {
+  return i.Nes2Info.ConsoleType == ConsoleVsSystem ? i.Nes2Info.ConsoleDetail & 0x0F : 0;
+}
+int64_t RecordMiscRoms(const ImageInfo& i) { return i.Nes2Info.MiscRoms; }
+int64_t RecordExpansion(const ImageInfo& i) { return i.Nes2Info.ExpansionDevice; }
+
+int64_t EntryMapper(const DatabaseEntry& e) { return e.Mapper; }
+int64_t EntrySubmapper(const DatabaseEntry& e) { return e.Submapper; }
+int64_t EntryPrg(const DatabaseEntry& e) { return e.PrgRomBytes; }
+int64_t EntryChr(const DatabaseEntry& e) { return e.ChrRomBytes; }
+int64_t EntryMirroring(const DatabaseEntry& e) { return e.MirroringBits; }
+int64_t EntryBattery(const DatabaseEntry& e) { return e.Battery; }
+int64_t EntryTrainer(const DatabaseEntry& e) { return e.Trainer; }
+int64_t EntryPrgRam(const DatabaseEntry& e) { return e.PrgRamBytes; }
+int64_t EntryPrgNvram(const DatabaseEntry& e) { return e.PrgNvramBytes; }
+int64_t EntryChrRam(const DatabaseEntry& e) { return e.ChrRamBytes; }
+int64_t EntryChrNvram(const DatabaseEntry& e) { return e.ChrNvramBytes; }
+int64_t EntryTiming(const DatabaseEntry& e) { return e.Timing; }
+int64_t EntryConsole(const DatabaseEntry& e) { return e.ConsoleType; }
+int64_t EntryVsHardware(const DatabaseEntry& e) { return e.ConsoleType == ConsoleVsSystem ? e.VsHardware : 0; }
+int64_t EntryVsPpu(const DatabaseEntry& e) { return e.ConsoleType == ConsoleVsSystem ? e.VsPpu : 0; }
+int64_t EntryMiscRoms(const DatabaseEntry& e) { return e.MiscRoms; }
+int64_t EntryExpansion(const DatabaseEntry& e) { return e.ExpansionDevice; }
+
+const char* NameOfValue(HeaderField field, int64_t value) {
+  switch (field) {
+    case HeaderMirroring:
+      return value == 0 ? "horizontal" : value == 1 ? "vertical" : value == 8 ? "four-screen" : "mapper's own";
+    case HeaderBattery:
+    case HeaderTrainer: return value ? "yes" : "no";
+    case HeaderTiming: return value == 0 ? "NTSC" : value == 1 ? "PAL" : value == 2 ? "multiple" : "Dendy";
+    case HeaderConsoleType:
+      return value == 0 ? "NES" : value == 1 ? "Vs. System" : value == 2 ? "PlayChoice-10" : "extended";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+const HeaderFieldRow HeaderFields[HeaderFieldCount] = {
+    {HeaderMapper, "Mapper", "mapper", "pcb mapper", FieldMapper, true, RecordMapper, EntryMapper},
+    {HeaderSubmapper, "Submapper", "submapper", "pcb submapper", FieldSubmapper, false, RecordSubmapper,
+     EntrySubmapper},
+    {HeaderPrgSize, "PRG size", "prg_rom_bytes", "prgrom size", FieldPrgRom, true, RecordPrg, EntryPrg},
+    {HeaderChrSize, "CHR size", "chr_rom_bytes", "chrrom size", FieldChrRom, true, RecordChr, EntryChr},
+    {HeaderMirroring, "Mirroring", "mirroring", "pcb mirroring", FieldMirroring, true, RecordMirroring,
+     EntryMirroring},
+    {HeaderBattery, "Battery", "battery", "pcb battery", FieldBattery, true, RecordBattery, EntryBattery},
+    {HeaderTrainer, "Trainer", "trainer", "trainer size", FieldTrainer, true, RecordTrainer, EntryTrainer},
+    {HeaderPrgRam, "PRG RAM", "prg_ram_bytes", "prgram size", FieldPrgRam, false, RecordPrgRam, EntryPrgRam},
+    {HeaderPrgNvram, "PRG NVRAM", "prg_nvram_bytes", "prgnvram size", FieldPrgNvram, false, RecordPrgNvram,
+     EntryPrgNvram},
+    {HeaderChrRam, "CHR RAM", "chr_ram_bytes", "chrram size", FieldChrRam, false, RecordChrRam, EntryChrRam},
+    {HeaderChrNvram, "CHR NVRAM", "chr_nvram_bytes", "chrnvram size", FieldChrNvram, false, RecordChrNvram,
+     EntryChrNvram},
+    {HeaderTiming, "Timing", "timing", "console region", FieldTiming, false, RecordTiming, EntryTiming},
+    {HeaderConsoleType, "Console type", "console_type", "console type", FieldConsoleType, false, RecordConsole,
+     EntryConsole},
+    {HeaderVsHardware, "VS hardware", "vs_hardware", "vs hardware", FieldConsoleDetail, false, RecordVsHardware,
+     EntryVsHardware},
+    {HeaderVsPpu, "VS PPU", "vs_ppu", "vs ppu", FieldConsoleDetail, false, RecordVsPpu, EntryVsPpu},
+    {HeaderMiscRoms, "Misc ROMs", "misc_roms", "miscrom number", FieldMiscRoms, false, RecordMiscRoms,
+     EntryMiscRoms},
+    {HeaderExpansion, "Expansion", "expansion_device", "expansion type", FieldExpansionDevice, false,
+     RecordExpansion, EntryExpansion},
+};
+
+std::string HeaderValueText(HeaderField field, int64_t value) {
+  const std::string name = NameOfValue(field, value);
+  return std::to_string(value) + (name.empty() ? "" : " " + name);
+}
+
+}  // namespace cartola
