@@ -362,7 +362,7 @@ TEST(DatabaseHeader, InesOneFormWhereTheEntryFitsIt) {
     std::array<uint8_t, 16> header{};
     const bool fits = InesOneHeaderOf(entry, false, header);
     EXPECT_EQ(fits, !c.Header.empty());
-    if (fits) EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header);
+    if (fits) { EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header); }
   }
 }
 
@@ -728,7 +728,7 @@ TEST(CheckDirectory, ACandidateRuledOutBySha1LeavesTheNextToBeTried) {
   const Bytes image = Joined({MatchingHeader(), whole.Prg, whole.Chr, whole.Misc});
   WriteFileBytes("a.nes", image);
   EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
-  const std::vector<std::string> lines = CrLfLines("report.txt");
+  const std::vector<std::string> lines = SystemLines("report.txt");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\tmatch\tAll the data"), std::string::npos) << lines[0];
 }
@@ -924,10 +924,10 @@ TEST(CollectedImages, CheckedFoundAndRepairedToWhatTheFileHolds) {
     EXPECT_TRUE(ScreenHas("ROM data  " + std::string(RomKindText(image.Candidate == std::string("data")
                                                                       ? RomWholeData
                                                                       : RomDeclared))));
-    if (inesOne) EXPECT_TRUE(ScreenHas("The header matches the database (iNES 1.0)."));
+    if (inesOne) { EXPECT_TRUE(ScreenHas("The header matches the database (iNES 1.0).")); }
     EXPECT_EQ(ReadFileBytes(image.Name), image.File);
     if (image.Nes2Repair.empty()) {
-      if (refused) EXPECT_TRUE(ScreenHas("Image NOT changed: the database's header does not fit this file."));
+      if (refused) { EXPECT_TRUE(ScreenHas("Image NOT changed: the database's header does not fit this file.")); }
       continue;
     }
     EXPECT_EQ(RunCartolaWith({"d", image.Name}, "\t\r"), 0);
@@ -951,10 +951,11 @@ TEST(CollectedImages, ReportedAndRepairedInEachForm) {
     DatabaseDir dir(GamesOf(images));
     for (const CollectedImage& image : images) WriteFileBytes(image.Name, image.File);
     EXPECT_EQ(RunCartolaWith({run.Tool, "report.txt"}, run.Keys), 0);
-    if (run.Tool == std::string("d:l"))
+    if (run.Tool == std::string("d:l")) {
       EXPECT_TRUE(ScreenHas("Report complete. 8 images: 4 match (2 iNES 1.0), 4 differ, 0 unknown."));
+    }
     std::map<std::string, std::string> lines;
-    for (const std::string& line : CrLfLines("report.txt")) lines[line.substr(0, line.find('\t'))] = line;
+    for (const std::string& line : SystemLines("report.txt")) lines[line.substr(0, line.find('\t'))] = line;
     for (const CollectedImage& image : images) {
       SCOPED_TRACE(image.Name);
       const std::string& line = lines[image.Name];
@@ -972,7 +973,7 @@ TEST(CollectedImages, ReportedAndRepairedInEachForm) {
         written = image.InesOneRepair.empty() ? image.Nes2Repair : image.InesOneRepair;
         outcome = image.InesOneRepair.empty() ? "written nes2" : "written ines1";
       }
-      if (inesOne) EXPECT_NE(line.find("\tNES 2.0 adds: PRG NVRAM 8192"), std::string::npos) << line;
+      if (inesOne) { EXPECT_NE(line.find("\tNES 2.0 adds: PRG NVRAM 8192"), std::string::npos) << line; }
       if (written.empty()) {
         EXPECT_EQ(ReadFileBytes(image.Name), image.File);
       } else {
@@ -980,8 +981,9 @@ TEST(CollectedImages, ReportedAndRepairedInEachForm) {
         EXPECT_NE(line.find("\tnew " + HexBytes(written.data(), 16) + "\t" + outcome), std::string::npos) << line;
         EXPECT_EQ(line.substr(line.size() - outcome.size()), outcome);
       }
-      if (run.Tool != std::string("d:l") && image.Nes2Repair.empty() && image.Status == std::string("differs"))
+      if (run.Tool != std::string("d:l") && image.Nes2Repair.empty() && image.Status == std::string("differs")) {
         EXPECT_EQ(line.substr(line.rfind('\t')), "\trefused: the database's header does not fit this file");
+      }
     }
   }
 }
