@@ -4,7 +4,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/stop.h"
-#include "shell/program_version.h"
+#include "screen/program_version.h"
 #include "shell/startup.h"
 
 using namespace cartola;

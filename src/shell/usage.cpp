@@ -4,9 +4,9 @@
 
 #include "platform/console.h"
 #include "platform/stop.h"
+#include "screen/banner.h"
 #include "screen/markup.h"
 #include "screen/boxes.h"
-#include "shell/banner.h"
 
 namespace cartola {
 
