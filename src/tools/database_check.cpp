@@ -22,8 +22,6 @@ namespace {
 
 // As the view's banner, which the table of an NES 2.0 header makes taller.
 constexpr int CheckBannerHeight = 15;
-constexpr int ExitDiffers = 3;
-constexpr int ExitNotInDatabase = 4;
 constexpr size_t RowWidth = 79;
 
 void WriteRow(const std::string& text, int foreground, int background) {
@@ -77,17 +75,17 @@ void WriteDifferences(const ImageCheck& check) {
 }
 
 [[noreturn]] void OfferRepair(const ImageInfo& info, const ImageCheck& check) {
-  if (!CanRepair(info, check)) EndCheck(ExitDiffers);
+  if (!CanRepair(info, check)) EndCheck(ExitNotWritten);
   // No question that only a refusal could follow.
   if (!info.Loaded.Writable) {
     WriteRow("The image is read-only: NOT changed.", ColourLightGrey, ColourBlack);
-    EndCheck(ExitDiffers);
+    EndCheck(ExitNotWritten);
   }
   const bool yes = MessageBox("NES 2.0 Database", "Write the database's header into the image?",
                               ButtonsYesNo | EscChoosesSecond);
   if (!yes) {
     WriteRow("Image NOT changed.", ColourLightGrey, ColourBlack);
-    EndCheck(ExitDiffers);
+    EndCheck(ExitNotWritten);
   }
   const std::string failure = WriteHeaderInPlace(info.FileName, info.Loaded, Nes2HeaderOf(*check.Entry));
   if (!failure.empty()) ErrorBox("Cannot write image: " + info.FileName + "\r" + failure);
