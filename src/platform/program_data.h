@@ -22,14 +22,13 @@ enum class ProgramData { Manual, Database };
 //    the program).
 std::vector<std::string> ProgramDataFolders(ProgramData data, const std::string& programDir);
 
-// For the system parts (posix/, windows/): the install layout's data folder
-// from the program's, and the Database case.
-extern const char* const InstalledDataFolder;  // "../share/cartola/"
-std::vector<std::string> DatabaseFolders(const std::string& programDir);
-
 // The value of environment variable `name`; "" when it is not set.
 std::string EnvironmentValue(const char* name);
 
+// For the system parts (posix/, windows/): the install layout's data folder
+// from the program's, the Database case, and the separator rule.
+extern const char* const InstalledDataFolder;  // "../share/cartola/"
+std::vector<std::string> DatabaseFolders(const std::string& programDir);
 // `dir` with `separator` added unless it is empty or already ends in one.
 std::string WithSeparator(const std::string& dir, char separator);
 
