@@ -4,7 +4,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/stop.h"
-#include "shell/program_version.h"
+#include "screen/program_version.h"
 #include "shell/startup.h"
 
 using namespace cartola;
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   if (AsksForVersion(ProgramArguments())) {
     std::printf("cartola %s\n", ProgramVersion);
-    return 0;
+    return ExitDone;
   }
   if (DrawsNoScreen(ProgramArguments())) {
     StartScreenlessConsole();
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   }
   try {
     RunCartola();
-    StopProgram(0);
+    StopProgram(ExitDone);
   } catch (const ProgramStop& stop) {
     return stop.ExitCode;
   }

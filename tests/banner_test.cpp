@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
-#include "shell/banner.h"
+#include "screen/banner.h"
 #include "support/in_process.h"
 #include "support/screen_cells.h"
 

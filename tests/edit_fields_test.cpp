@@ -9,7 +9,7 @@
 #include "image/file_services.h"
 #include "image/image_info.h"
 #include "platform/console.h"
-#include "shell/banner.h"
+#include "screen/banner.h"
 #include "support/image_checks.h"
 #include "support/in_process.h"
 #include "support/key_scripts.h"

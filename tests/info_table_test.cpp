@@ -6,7 +6,7 @@
 
 #include "image/mappers.h"
 #include "platform/console.h"
-#include "shell/banner.h"
+#include "screen/banner.h"
 #include "support/in_process.h"
 #include "support/screen_cells.h"
 #include "tools/info_table.h"

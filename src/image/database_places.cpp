@@ -1,9 +1,8 @@
 // Where the NES 2.0 database is looked for. It is not shipped: the user puts
 // it in their data folder, or names it; an installation may hold a copy.
-#include <cstdlib>
-
 #include "image/nes_database.h"
 #include "image/paths.h"
+#include "platform/program_data.h"
 
 namespace cartola {
 
@@ -11,60 +10,44 @@ namespace {
 
 constexpr const char* DatabaseName = "nes20db.xml";
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+// The places of one search, with CARTOLA_DATABASE read once for all of it.
+struct DatabaseSearch {
+  bool Named = false;  // CARTOLA_DATABASE is set: its file is the one place
+  std::vector<std::string> Places;
+};
 
-#ifdef _WIN32
-constexpr char Separator = '\\';
-#else
-constexpr char Separator = '/';
-#endif
-
-std::string WithSeparator(const std::string& dir) {
-  if (dir.empty() || dir.back() == '/' || dir.back() == '\\') return dir;
-  return dir + Separator;
+DatabaseSearch SearchFrom(const std::string& programDir) {
+  const std::string named = EnvironmentValue("CARTOLA_DATABASE");
+  if (!named.empty()) return {true, {named}};
+  DatabaseSearch search;
+  for (const std::string& folder : ProgramDataFolders(ProgramData::Database, programDir))
+    search.Places.push_back(folder + DatabaseName);
+  return search;
 }
 
 }  // namespace
 
-std::vector<std::string> DatabasePlaces(const std::string& programDir) {
-  const std::string named = Environment("CARTOLA_DATABASE");
-  if (!named.empty()) return {named};
-#ifdef _WIN32
-  std::vector<std::string> places;
-  const std::string appData = Environment("APPDATA");
-  if (!appData.empty()) places.push_back(WithSeparator(appData) + "cartola\\" + DatabaseName);
-  places.push_back(programDir + DatabaseName);
-  return places;
-#else
-  std::string data = Environment("XDG_DATA_HOME");
-  if (data.empty() && !Environment("HOME").empty()) data = WithSeparator(Environment("HOME")) + ".local/share";
-  std::vector<std::string> places;
-  if (!data.empty()) places.push_back(WithSeparator(data) + "cartola/" + DatabaseName);
-  places.push_back(programDir + "../share/cartola/" + DatabaseName);
-  return places;
-#endif
-}
+std::vector<std::string> DatabasePlaces(const std::string& programDir) { return SearchFrom(programDir).Places; }
 
 bool DatabaseToLoad(const std::string& programDir) {
-  if (!Environment("CARTOLA_DATABASE").empty()) return true;
-  for (const std::string& place : DatabasePlaces(programDir))
+  const DatabaseSearch search = SearchFrom(programDir);
+  if (search.Named) return true;
+  for (const std::string& place : search.Places)
     if (FileExists(place)) return true;
   return false;
 }
 
 std::string FindAndLoadDatabase(const std::string& programDir, Database& database) {
-  const std::vector<std::string> places = DatabasePlaces(programDir);
-  if (!Environment("CARTOLA_DATABASE").empty()) {
-    if (!FileExists(places[0])) return "Cannot read the NES 2.0 database named by CARTOLA_DATABASE:\r" + places[0];
-    return LoadDatabase(places[0], database);
+  const DatabaseSearch search = SearchFrom(programDir);
+  if (search.Named) {
+    const std::string& named = search.Places[0];
+    if (!FileExists(named)) return "Cannot read the NES 2.0 database named by CARTOLA_DATABASE:\r" + named;
+    return LoadDatabase(named, database);
   }
-  for (const std::string& place : places)
+  for (const std::string& place : search.Places)
     if (FileExists(place)) return LoadDatabase(place, database);
   std::string message = "The NES 2.0 database (nes20db.xml) was not found. Looked for:";
-  for (const std::string& place : places) message += "\r" + place;
+  for (const std::string& place : search.Places) message += "\r" + place;
   return message;
 }
 

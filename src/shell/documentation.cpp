@@ -5,6 +5,7 @@
 #include "image/paths.h"
 #include "platform/console.h"
 #include "platform/file_access.h"
+#include "platform/program_data.h"
 #include "screen/dialogs.h"
 #include "shell/prose.h"
 
@@ -15,11 +16,6 @@ namespace {
 std::string ProgramDir() { return PathDir(ProgramPath()); }
 
 constexpr const char* DocumentationName = "cartola.txt";
-// From the program's directory, in the order looked in: beside it (a build
-// tree, an unpacked zip), then PREFIX/share/cartola/ for PREFIX/bin/cartola
-// (the install and the package), then PREFIX/share/doc/cartola/ (older
-// installs). Package managers may leave share/doc out, so it comes last.
-constexpr const char* PlacesFromProgramDir[] = {"", "../share/cartola/", "../share/doc/cartola/"};
 constexpr int64_t ShippedDocumentationSize = CARTOLA_DOC_SIZE;
 
 constexpr const char* MissingMessage =
@@ -58,7 +54,8 @@ std::string ProblemOfSize(int64_t size, int64_t expectedSize) {
 
 std::vector<std::string> DocumentationPlaces(const std::string& programDir) {
   std::vector<std::string> places;
-  for (const char* place : PlacesFromProgramDir) places.push_back(programDir + place + DocumentationName);
+  for (const std::string& folder : ProgramDataFolders(ProgramData::Manual, programDir))
+    places.push_back(folder + DocumentationName);
   return places;
 }
 

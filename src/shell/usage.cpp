@@ -4,10 +4,10 @@
 
 #include "platform/console.h"
 #include "platform/stop.h"
+#include "screen/banner.h"
 #include "screen/markup.h"
 #include "screen/boxes.h"
 #include "screen/dialogs.h"
-#include "shell/banner.h"
 
 namespace cartola {
 

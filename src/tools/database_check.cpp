@@ -7,10 +7,10 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/stop.h"
+#include "screen/banner.h"
 #include "screen/boxes.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
-#include "shell/banner.h"
 #include "tools/database_steps.h"
 #include "tools/info_table.h"
 #include "tools/load_failure.h"
@@ -22,8 +22,6 @@ namespace {
 
 // As the view's banner, which the table of an NES 2.0 header makes taller.
 constexpr int CheckBannerHeight = 15;
-constexpr int ExitDiffers = 3;
-constexpr int ExitNotInDatabase = 4;
 constexpr size_t RowWidth = 79;
 
 void WriteRow(const std::string& text, int foreground, int background) {
@@ -109,10 +107,10 @@ bool RepairHeader(const ImageInfo& info, const ImageCheck& check, std::array<uin
 }
 
 [[noreturn]] void OfferRepair(const ImageInfo& info, const ImageCheck& check) {
-  if (!CanRepair(info, check)) EndCheck(ExitDiffers);
+  if (!CanRepair(info, check)) EndCheck(ExitNotWritten);
   std::array<uint8_t, 16> header{};
-  if (!RepairHeader(info, check, header)) EndCheck(ExitDiffers);
-  AskAndWrite(info, "Write the database's header into the image?", header, ExitDiffers);
+  if (!RepairHeader(info, check, header)) EndCheck(ExitNotWritten);
+  AskAndWrite(info, "Write the database's header into the image?", header, ExitNotWritten);
 }
 
 // An iNES 1.0 header that matches: its NES 2.0 form is offered, the answer

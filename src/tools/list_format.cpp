@@ -6,7 +6,7 @@
 #include "image/image_formats.h"
 #include "platform/cp437.h"
 #include "platform/utf8.h"
-#include "shell/banner.h"
+#include "screen/banner.h"
 
 namespace cartola {
 

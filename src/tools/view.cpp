@@ -1,7 +1,7 @@
 // Tool w, the default: the banner and the information table of one image.
 #include "image/image_info.h"
+#include "screen/banner.h"
 #include "screen/dialogs.h"
-#include "shell/banner.h"
 #include "tools/info_table.h"
 #include "tools/load_failure.h"
 #include "tools/tool_ending.h"

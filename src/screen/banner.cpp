@@ -1,9 +1,9 @@
 // The banner at the top of every tool's screen.
-#include "shell/banner.h"
+#include "screen/banner.h"
 
 #include "platform/console.h"
 #include "screen/boxes.h"
-#include "shell/program_version.h"
+#include "screen/program_version.h"
 
 namespace cartola {
 
