@@ -162,12 +162,15 @@ TEST(DatabaseReader, CommentsCdataAndQuotedMarkupDoNotEndAnEntry) {
   EXPECT_EQ(database.Entries[1].Name, "Second");
 }
 
-// A database far larger than one read: every entry, and a fault deep in the
-// file named by its own line.
+// A database far larger than one read: every entry with its line, and a
+// fault deep in the file named by its own line.
 TEST(DatabaseReader, ManyEntriesAcrossReadsAndTheLineOfALateFault) {
   std::vector<GameFixture> games(2000);
   for (size_t i = 0; i < games.size(); ++i) games[i].Name = "Game " + std::to_string(i);
-  EXPECT_EQ(Parsed(games).Entries.size(), 2000u);
+  const Database database = Parsed(games);
+  ASSERT_EQ(database.Entries.size(), 2000u);
+  for (size_t i : {size_t{0}, size_t{1499}, size_t{1999}})
+    EXPECT_EQ(database.Entries[i].Line, int64_t(3 + i * 9)) << "each entry the line of its <game>";
   games[1500].Pcb = "mapper=\"5000\" submapper=\"0\" mirroring=\"H\" battery=\"0\"";
   // Two lines before the first <game>; nine lines each; <pcb> the seventh.
   const std::string fault = ParseFault(DatabaseXml(games));
@@ -369,6 +372,45 @@ TEST(CheckImage, NotInTheDatabase) {
   WriteFileBytes("game.nes", ImageOf(other, MatchingHeader()));
   EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 4);
   EXPECT_TRUE(ScreenHas("Not in the database."));
+}
+
+// An entry no header can state is never written: d names its line and why
+// (exit 1, the image untouched), d:l reports it as a bad entry.
+TEST(CheckImage, AnEntryNoHeaderCanStateIsRefusedWithItsLine) {
+  struct Case {
+    std::string Other;
+    size_t PrgBytes;
+    std::string Why;
+  };
+  const Case cases[] = {
+      {"<prgnvram size=\"8192\"/><miscrom size=\"128\" number=\"1\"/>", 32768,
+       "its ROM size (40960) is not PRG + CHR + miscellaneous ROM (41088)"},
+      {"<prgnvram size=\"3\"/>", 32768, "PRG NVRAM size 3 is not 0 or 64 << n (n from 1 to 15)"},
+      {"<chrram size=\"64\"/>", 32768, "CHR RAM size 64 is not 0 or 64 << n (n from 1 to 15)"},
+      {"<prgram size=\"12288\"/>", 32768, "PRG RAM size 12288 is not 0 or 64 << n (n from 1 to 15)"},
+      {"", 9216, "no header can state PRG ROM size 9216"},
+      {"<miscrom size=\"0\" number=\"1\"/>", 32768, "miscellaneous ROM size 0 with number 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    GameFixture first;
+    first.Prg = PatternBytes(16384, 0x44);  // another game before it: the entry's line is not 3
+    GameFixture game;
+    game.Other = c.Other;
+    game.Prg = PatternBytes(c.PrgBytes, 0x11);
+    DatabaseDir dir({first, game});
+    const Bytes image = ImageOf(game, MatchingHeader());
+    WriteFileBytes("game.nes", image);
+    EXPECT_EQ(RunCartolaWith({"d", "game.nes"}, "\t\r"), 1);
+    EXPECT_TRUE(ScreenHas("The database's entry (line 12) cannot be written as a header:")) << ScreenAsPlainText();
+    EXPECT_TRUE(ScreenHas(c.Why + ".")) << ScreenAsPlainText();
+    EXPECT_EQ(ReadFileBytes("game.nes"), image);
+    EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+    EXPECT_EQ(CrLfLines("report.txt"),
+              (std::vector<std::string>{"game.nes\t" + CrcHex(SumsOf(image.data() + 16, image.size() - 16).Crc) +
+                                        "\tbad entry\tTest\\Game (World).nes\tline 12: " + c.Why}));
+    EXPECT_TRUE(ScreenHas("1 image: 0 match, 0 differ, 0 unknown, 1 bad entry.")) << ScreenAsPlainText();
+  }
 }
 
 // Yes writes the entry's header over bytes 0-15 and nothing else.

@@ -120,6 +120,9 @@ void RunCheckImage(const std::string& fileName) {
   WritePartSums(info, check, rom);
   if (check.Entry) WriteRow("Database  " + check.Entry->Name, ColourYellow, ColourBlack);
   WriteDifferences(check);
+  if (check.Status == StatusBadEntry)
+    ErrorBox("The database's entry (line " + std::to_string(check.Entry->Line) + ") cannot be written as a header:\r" +
+             check.EntryFault + ".");
   if (check.Status == StatusMatch) {
     WriteRow("The header matches the database.", ColourLightGreen, ColourBlack);
     EndCheck(0);

@@ -166,6 +166,7 @@ std::string ReportLine(const ReportRun& run, const CheckedImage& image) {
   std::string line = PrintableUtf8(image.Name) + "\t" + CrcHex(check.Whole.Crc) + "\t" + StatusWord(check.Status) +
                      "\t" + (check.Entry ? PrintableUtf8(check.Entry->Name) : "");
   if (check.Status == StatusDiffers) line += "\t" + DifferencesText(check.Differences);
+  if (check.Status == StatusBadEntry) line += "\t" + BadEntryText(check);
   if (run.Repair && image.Repairable)
     line += "\told " + HexBytes(image.OldHeader, 16) + "\tnew " + HexBytes(image.NewHeader.data(), 16);
   if (!image.Outcome.empty()) line += "\t" + image.Outcome;
@@ -218,10 +219,16 @@ void ShowResult(const ReportRun& run, const std::string& text) {
   StopProgram(exitCode);
 }
 
+// Named only where there are any: ", 1 bad entry".
+std::string BadEntriesText(const ReportRun& run) {
+  const int count = CountOf(run, StatusBadEntry);
+  return count == 0 ? "" : ", " + Plural(count, "bad entry", "bad entries");
+}
+
 std::string Summary(const ReportRun& run) {
   return "Report complete. " + Plural(static_cast<int>(run.Images.size()), "image", "images") + ": " +
          std::to_string(CountOf(run, StatusMatch)) + " match, " + std::to_string(CountOf(run, StatusDiffers)) +
-         " differ, " + std::to_string(CountOf(run, StatusUnknown)) + " unknown.";
+         " differ, " + std::to_string(CountOf(run, StatusUnknown)) + " unknown" + BadEntriesText(run) + ".";
 }
 
 // Writes each repairable image's header, its file checked first to be the one

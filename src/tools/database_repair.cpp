@@ -54,6 +54,11 @@ void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& 
     check.Status = StatusUnknown;
     return;
   }
+  check.EntryFault = EntryFault(*check.Entry);
+  if (!check.EntryFault.empty()) {
+    check.Status = StatusBadEntry;
+    return;
+  }
   check.Differences = CompareWithEntry(info, *check.Entry);
   check.Status = check.Differences.empty() ? StatusMatch : StatusDiffers;
 }
@@ -92,6 +97,7 @@ const char* StatusWord(CheckStatus status) {
     case StatusMatch: return "match";
     case StatusDiffers: return "differs";
     case StatusNoData: return "no data";
+    case StatusBadEntry: return "bad entry";
     default: return "unknown";
   }
 }
@@ -104,6 +110,10 @@ std::string DifferencesText(const std::vector<FieldDifference>& differences) {
             std::to_string(difference.Database);
   }
   return text;
+}
+
+std::string BadEntryText(const ImageCheck& check) {
+  return "line " + std::to_string(check.Entry ? check.Entry->Line : 0) + ": " + check.EntryFault;
 }
 
 std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const std::array<uint8_t, 16>& header) {

@@ -15,13 +15,16 @@
 
 namespace cartola {
 
-enum CheckStatus { StatusMatch, StatusDiffers, StatusUnknown, StatusNoData };
+// StatusBadEntry: the image's entry cannot be written as a header
+// (EntryFault), so it is neither compared nor repaired.
+enum CheckStatus { StatusMatch, StatusDiffers, StatusUnknown, StatusNoData, StatusBadEntry };
 
 struct ImageCheck {
   RomSums Whole;
   const DatabaseEntry* Entry = nullptr;
   std::vector<FieldDifference> Differences;
   CheckStatus Status = StatusUnknown;
+  std::string EntryFault;  // of a bad entry
 };
 
 // The database from where it is looked for, parsed whole; an error box (exit
@@ -48,10 +51,13 @@ void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& 
 // A repair is offered for iNES images only.
 bool CanRepair(const ImageInfo& info, const ImageCheck& check);
 
-// "match", "differs", "unknown" or "no data".
+// "match", "differs", "unknown", "no data" or "bad entry".
 const char* StatusWord(CheckStatus status);
 // "Mapper 2->4" pairs, separated by ", ".
 std::string DifferencesText(const std::vector<FieldDifference>& differences);
+
+// "line N: why" for a bad entry's report line.
+std::string BadEntryText(const ImageCheck& check);
 
 // Writes `header` over bytes 0-15 of `name`, which must still be the file
 // `seen` describes (device, inode, size, time of change). "" when written,
