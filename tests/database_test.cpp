@@ -16,6 +16,7 @@
 #include "support/database_fixture.h"
 #include "support/file_snapshot.h"
 #include "support/in_process.h"
+#include "support/key_scripts.h"
 #include "support/test_files.h"
 #include "tools/database_steps.h"
 
@@ -277,6 +278,8 @@ TEST(CheckImage, RightHeaderMatches) {
   EXPECT_TRUE(ScreenHas("Check Image against the NES 2.0 Database"));
   EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
   EXPECT_TRUE(ScreenHas("The header matches the database."));
+  // End scrolls the window to its last rows, the checksums.
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}, keys::End), 0);
   const Bytes rom = RomOf(GameFixture{});
   EXPECT_TRUE(ScreenHas("ROM       CRC32 " + CrcHex(SumsOf(rom.data(), rom.size()).Crc) + "  SHA-1 " +
                         Sha1Hex(SumsOf(rom.data(), rom.size()).Sha)));
@@ -327,11 +330,11 @@ TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
       {11, 0x07, "CHR RAM       8192 -> 0", false},
       {11, 0x70, "CHR NVRAM     8192 -> 0", false},
       {12, 0x01, "Timing        1 PAL -> 0 NTSC", false},
-      {7, 0x0A, "Console type  2 PlayChoice-10 -> 0 NES", false},
-      {13, 0x35, "VS hardware   3 -> 2", true},
-      {13, 0x24, "VS PPU        4 -> 5", true},
+      {7, 0x0A, "Console type  2 PlayChoice-10 -> 0 NES/Famicom", false},
+      {13, 0x35, "VS hardware   3 UniSystem, Super Xevious -> 2 UniSystem, TKO Boxing", true},
+      {13, 0x24, "VS PPU        4 RP2C04-0003 -> 5 RP2C04-0004", true},
       {14, 0x01, "Misc ROMs     1 -> 0", false},
-      {15, 0x01, "Expansion     1 -> 0", false},
+      {15, 0x01, "Expansion     1 standard controllers -> 0 unspecified", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Row);
@@ -343,11 +346,24 @@ TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
     EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 3);
     const int row = RowWith(c.Row);
     ASSERT_NE(row, 0) << ScreenAsPlainText();
-    EXPECT_EQ(CellAttr(1, row), 0x4F);  // white on red
+    EXPECT_EQ(CellAttr(3, row), 0x4F);  // white on red, inside the window's frame
     int highlighted = 0;
-    for (int r = 1; r <= 25; ++r) highlighted += CellAttr(1, r) == 0x4F;
+    for (int r = 1; r <= 22; ++r) highlighted += CellAttr(3, r) == 0x4F;
     EXPECT_EQ(highlighted, c.Highlighted) << "no other field's row";
     EXPECT_TRUE(ScreenHas("Image NOT changed."));
+  }
+}
+
+// Every value the definition names, named: a row of two such values, header
+// and database, fits the window's 76 columns.
+TEST(CheckImage, EveryNamedValueFitsADifferenceRow) {
+  for (CheckedField field : {CheckedMirroring, CheckedConsoleType, CheckedTiming, CheckedVsHardware, CheckedVsPpu,
+                             CheckedExpansion}) {
+    for (int64_t value = 0; value < 64; ++value) {
+      const std::string text = FieldValueText(field, value);
+      EXPECT_LE(14 + 2 * text.size() + 4, 76u) << text;
+      EXPECT_NE(text, std::to_string(value)) << FieldName(field) << " " << value << " has no name";
+    }
   }
 }
 
@@ -554,7 +570,7 @@ TEST(CheckDirectory, ReportLinesAndNothingWritten) {
   const std::string name = "\tTest\\Game (World).nes";
   EXPECT_EQ(CrLfLines("report.txt"),
             (std::vector<std::string>{"a.nes\t" + CrcOf(c.Match) + "\tmatch" + name,
-                                      "b.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name + "\tMapper 0->1, Mirroring 0->1, Battery 0->1",
+                                      "b.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name + "\tMapper 0->1, Mirroring 0 (horizontal)->1 (vertical), Battery 0->1",
                                       "c.nes\t" + CrcOf(c.Unknown) + "\tunknown\t", "d.nes\t00000000\tno data\t"}));
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
   EXPECT_TRUE(ScreenHas("Report complete. 4 images: 1 match, 1 differ, 1 unknown."));
@@ -579,7 +595,7 @@ TEST(CheckDirectory, ManyImagesHashedBesideTheWalkKeepTheirOrder) {
     const bool differs = i % 4 == 1;
     expected.push_back(name + "\t" + CrcHex(SumsOf(RomOf(games[i]).data(), RomOf(games[i]).size()).Crc) +
                        (differs ? "\tdiffers\t" : "\tmatch\t") + games[i].Name +
-                       (differs ? "\tMapper 0->1, Mirroring 0->1, Battery 0->1" : ""));
+                       (differs ? "\tMapper 0->1, Mirroring 0 (horizontal)->1 (vertical), Battery 0->1" : ""));
   }
   EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
   EXPECT_EQ(CrLfLines("report.txt"), expected);

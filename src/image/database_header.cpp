@@ -2,6 +2,7 @@
 
 #include "image/ines_layout.h"
 #include "image/layouts.h"
+#include "image/nes2_names.h"
 
 namespace cartola {
 
@@ -35,20 +36,30 @@ void PutRomSize(int64_t bytes, int32_t pageSize, uint8_t& sizeByte, uint8_t& nib
 
 const char* NameOfValue(CheckedField field, int64_t value) {
   switch (field) {
-    case CheckedMirroring:
-      return value == 0 ? "horizontal" : value == 1 ? "vertical" : value == 8 ? "four-screen" : "mapper's own";
     case CheckedBattery:
     case CheckedTrainer: return value ? "yes" : "no";
-    case CheckedTiming: return value == 0 ? "NTSC" : value == 1 ? "PAL" : value == 2 ? "multiple" : "Dendy";
-    case CheckedConsoleType:
-      return value == 0 ? "NES" : value == 1 ? "Vs. System" : value == 2 ? "PlayChoice-10" : "extended";
-    default: return "";
+    default: {
+      const char* name = DefinitionName(field, value);
+      return name ? name : "";
+    }
   }
 }
 
 }  // namespace
 
 const char* FieldName(CheckedField field) { return FieldNames[field]; }
+
+const char* DefinitionName(CheckedField field, int64_t value) {
+  switch (field) {
+    case CheckedMirroring: return MirroringName(value);
+    case CheckedConsoleType: return ConsoleTypeName(value);
+    case CheckedTiming: return TimingName(value);
+    case CheckedVsHardware: return VsHardwareName(value);
+    case CheckedVsPpu: return VsPpuName(value);
+    case CheckedExpansion: return ExpansionDeviceName(value);
+    default: return nullptr;
+  }
+}
 
 std::string FieldValueText(CheckedField field, int64_t value) {
   const std::string name = NameOfValue(field, value);

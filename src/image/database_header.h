@@ -45,6 +45,10 @@ struct FieldDifference {
 
 // "PRG size", "VS PPU", ... as the screens and reports name them.
 const char* FieldName(CheckedField field);
+// The name the NES 2.0 definition gives the value, for the fields whose
+// values it names (mirroring, console type, timing, VS hardware and PPU,
+// expansion device); nullptr for the others.
+const char* DefinitionName(CheckedField field, int64_t value);
 // The value as a number (sizes in bytes), a name after it where one helps:
 // "1 vertical".
 std::string FieldValueText(CheckedField field, int64_t value);

@@ -102,12 +102,22 @@ const char* StatusWord(CheckStatus status) {
   }
 }
 
+namespace {
+
+// The number, and the definition's name in parentheses where it has one.
+std::string ValueWithName(CheckedField field, int64_t value) {
+  const char* name = DefinitionName(field, value);
+  return std::to_string(value) + (name ? std::string(" (") + name + ")" : "");
+}
+
+}  // namespace
+
 std::string DifferencesText(const std::vector<FieldDifference>& differences) {
   std::string text;
   for (const FieldDifference& difference : differences) {
     if (!text.empty()) text += ", ";
-    text += std::string(FieldName(difference.Field)) + " " + std::to_string(difference.Header) + "->" +
-            std::to_string(difference.Database);
+    text += std::string(FieldName(difference.Field)) + " " + ValueWithName(difference.Field, difference.Header) +
+            "->" + ValueWithName(difference.Field, difference.Database);
   }
   return text;
 }

@@ -53,7 +53,8 @@ bool CanRepair(const ImageInfo& info, const ImageCheck& check);
 
 // "match", "differs", "unknown", "no data" or "bad entry".
 const char* StatusWord(CheckStatus status);
-// "Mapper 2->4" pairs, separated by ", ".
+// "Mapper 2->4" pairs, separated by ", ", the definition's names in
+// parentheses: "Mirroring 0 (horizontal)->1 (vertical)".
 std::string DifferencesText(const std::vector<FieldDifference>& differences);
 
 // "line N: why" for a bad entry's report line.
