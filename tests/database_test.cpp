@@ -367,6 +367,35 @@ TEST(CheckImage, EveryNamedValueFitsADifferenceRow) {
   }
 }
 
+// All seventeen fields differ in an NES 2.0 header whose table fills the
+// banner: the window shows a few rows at a time, and the arrows bring every
+// one of them into it while the question waits (then No).
+TEST(CheckImage, WithEveryFieldDifferingEachRowIsScrolledIntoTheWindow) {
+  DatabaseDir dir;
+  // Mapper 2/3, 1 PRG page, no CHR, trainer, horizontal, no battery, Vs.
+  // System (hardware 3, PPU 4), 16 KB PRG RAM, 8 KB CHR RAM and NVRAM, PAL,
+  // one miscellaneous ROM, expansion device 1.
+  const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 1, 0, 0x24, 0x09, 0x30, 0, 0x08, 0x77, 0x01, 0x34, 0x01, 0x01};
+  const Bytes image = ImageOf(GameFixture{}, header);
+  WriteFileBytes("game.nes", image);
+  const char* const fields[] = {"Mapper ",    "Submapper ", "PRG size ",     "CHR size ",    "Mirroring ",
+                                "Battery ",   "Trainer ",   "PRG RAM ",      "PRG NVRAM ",   "CHR RAM ",
+                                "CHR NVRAM ", "Timing ",    "Console type ", "VS hardware ", "VS PPU ",
+                                "Misc ROMs ", "Expansion "};
+  std::vector<bool> seen(std::size(fields), false);
+  for (int downs = 0; downs <= 20; ++downs) {
+    std::string keys;
+    for (int i = 0; i < downs; ++i) keys += keys::Down;
+    EXPECT_EQ(RunCartolaWith({"d", "game.nes"}, keys + keys::Esc), 3);
+    for (int row = 1; row <= 22; ++row)
+      for (size_t f = 0; f < std::size(fields); ++f)
+        if (ScreenRowText(row).find(std::string("\xE2\x94\x82 ") + fields[f]) == 0 && CellAttr(3, row) == 0x4F)
+          seen[f] = true;
+  }
+  for (size_t f = 0; f < std::size(fields); ++f) EXPECT_TRUE(seen[f]) << fields[f];
+  EXPECT_EQ(ReadFileBytes("game.nes"), image);
+}
+
 // A header wrong about the PRG size and the trainer, over data with a
 // trainer and a title: the data is still found by its size.
 TEST(CheckImage, FoundAlthoughTheHeaderLiesAboutSizesAndTrainer) {

@@ -213,7 +213,9 @@ bool AskToWrite(ListWindow& window) {
     }
     if (key == KeyEnter || key == KeySpace || key == 'y' || key == 'Y') break;
   }
+  // The screen the box saved holds the list as it was when it opened.
   CloseWindow();
+  DrawListRows(window);
   return yes;
 }
 
