@@ -331,7 +331,7 @@ TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
       {11, 0x70, "CHR NVRAM     8192 -> 0", false},
       {12, 0x01, "Timing        1 PAL -> 0 NTSC", false},
       {7, 0x0A, "Console type  2 PlayChoice-10 -> 0 NES/Famicom", false},
-      {13, 0x35, "VS hardware   3 UniSystem, Super Xevious -> 2 UniSystem, TKO Boxing", true},
+      {13, 0x35, "VS hardware   3 UniSystem: Super Xevious -> 2 UniSystem: TKO Boxing", true},
       {13, 0x24, "VS PPU        4 RP2C04-0003 -> 5 RP2C04-0004", true},
       {14, 0x01, "Misc ROMs     1 -> 0", false},
       {15, 0x01, "Expansion     1 standard controllers -> 0 unspecified", false},
@@ -355,7 +355,8 @@ TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
 }
 
 // Every value the definition names, named: a row of two such values, header
-// and database, fits the window's 76 columns.
+// and database, fits the window's 76 columns, and no name holds the comma
+// that separates a report's fields.
 TEST(CheckImage, EveryNamedValueFitsADifferenceRow) {
   for (CheckedField field : {CheckedMirroring, CheckedConsoleType, CheckedTiming, CheckedVsHardware, CheckedVsPpu,
                              CheckedExpansion}) {
@@ -363,6 +364,7 @@ TEST(CheckImage, EveryNamedValueFitsADifferenceRow) {
       const std::string text = FieldValueText(field, value);
       EXPECT_LE(14 + 2 * text.size() + 4, 76u) << text;
       EXPECT_NE(text, std::to_string(value)) << FieldName(field) << " " << value << " has no name";
+      EXPECT_EQ(text.find(','), std::string::npos) << text;
     }
   }
 }

@@ -7,7 +7,8 @@ namespace cartola {
 namespace {
 
 // Each name is at most 26 characters, so that a row "field  value name ->
-// value name" fits the database window's 76 columns.
+// value name" fits the database window's 76 columns, and holds no comma,
+// which separates the fields of a report line.
 constexpr const char* Reserved = "reserved";
 
 template <size_t Count>
@@ -16,7 +17,7 @@ const char* Named(const char* const (&names)[Count], int64_t value) {
 }
 
 constexpr const char* ConsoleTypes[] = {
-    "NES/Famicom", "Vs. System", "PlayChoice-10", "Famiclone, decimal mode", "NES/Famicom with EPSM",
+    "NES/Famicom", "Vs. System", "PlayChoice-10", "decimal-mode Famiclone", "NES/Famicom with EPSM",
     "VT01",        "VT02",       "VT03",          "VT09",                        "VT32",
     "VT369",       "UM6578",     "Famicom Network System",
 };
@@ -25,12 +26,12 @@ constexpr const char* Timings[] = {"NTSC", "PAL", "multiple-region", "Dendy"};
 
 constexpr const char* VsHardware[] = {
     "UniSystem",
-    "UniSystem, RBI Baseball",
-    "UniSystem, TKO Boxing",
-    "UniSystem, Super Xevious",
-    "UniSystem, Ice Climber JP",
+    "UniSystem: RBI Baseball",
+    "UniSystem: TKO Boxing",
+    "UniSystem: Super Xevious",
+    "UniSystem: Ice Climber JP",
     "Dual System",
-    "Dual System, Bungeling Bay",
+    "Dual System: Bungeling Bay",
 };
 
 constexpr const char* VsPpus[] = {
@@ -43,8 +44,8 @@ constexpr const char* ExpansionDevices[] = {
     "standard controllers",
     "Four Score or Satellite",
     "Four Players Adapter",
-    "Vs. System, 1P via $4016",
-    "Vs. System, 1P via $4017",
+    "Vs. System 1P via $4016",
+    "Vs. System 1P via $4017",
     Reserved,
     "Vs. Zapper",
     "Zapper ($4017)",
@@ -56,7 +57,7 @@ constexpr const char* ExpansionDevices[] = {
     "Family Trainer side B",
     "Arkanoid Vaus (NES)",
     "Arkanoid Vaus (Famicom)",
-    "two Vaus, Data Recorder",
+    "two Vaus and Data Recorder",
     "Konami Hyper Shot",
     "Coconuts Pachinko",
     "Exciting Boxing bag",
@@ -78,8 +79,8 @@ constexpr const char* ExpansionDevices[] = {
     "Dongda PEC keyboard",
     "Bit Corp. Bit-79 keyboard",
     "Subor keyboard",
-    "Subor keyboard, mouse 3x8",
-    "Subor keyboard, mouse 4016",
+    "Subor keyboard+mouse 3x8",
+    "Subor keyboard+mouse 4016",
     "SNES mouse",
     "multicart",
     "two SNES controllers",
@@ -93,7 +94,7 @@ constexpr const char* ExpansionDevices[] = {
     "ABL Pinball",
     "Golden Nugget Casino",
     "Keda keyboard",
-    "Subor keyboard, mouse 4017",
+    "Subor keyboard+mouse 4017",
     "port test controller",
     "Bandai Multi Game Player",
     "Venom TV Dance Mat",
