@@ -71,6 +71,13 @@ void PutVerdict(const ImageInfo& info, const FactsDatabase& database, const RomS
     Put(object, "database_differences", JsonNull);
     return;
   }
+  // An entry no header can state is not compared.
+  if (!EntryFault(*entry).empty()) {
+    Put(object, "database", JsonString("bad entry"));
+    Put(object, "database_name", JsonString(entry->Name));
+    Put(object, "database_differences", JsonNull);
+    return;
+  }
   const std::vector<FieldDifference> differences = CompareWithEntry(info, *entry);
   Put(object, "database", JsonString(differences.empty() ? "match" : "differs"));
   Put(object, "database_name", JsonString(entry->Name));
