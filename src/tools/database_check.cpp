@@ -43,6 +43,7 @@ constexpr uint8_t FocusedButton = 0x70;    // black on light grey
 constexpr uint8_t OutcomeGood = 0x0A;      // light green on black
 constexpr uint8_t OutcomeNotice = 0x0E;    // yellow on black
 constexpr uint8_t OutcomePlain = 0x07;
+constexpr uint8_t OutcomeHint = 0x08;      // dark grey on black
 
 // One row of the window's list.
 struct ListRow {
@@ -222,7 +223,6 @@ bool AskToWrite(ListWindow& window) {
 // Without a question, a list that does not fit is scrolled until Enter,
 // Space or Esc (or the end of input).
 void BrowseUntilDone(ListWindow& window) {
-  if (!ListOverflows(window)) return;
   for (;;) {
     uint8_t key = ReadKey();
     if (key != KeyExtended) {
@@ -248,13 +248,18 @@ void BrowseUntilDone(ListWindow& window) {
   StopProgram(exitCode);
 }
 
-// Ends with the outcome once an overflowing list has been looked through.
+// Ends with the outcome once an overflowing list has been looked through;
+// while it is, the row says how to end.
 [[noreturn]] void EndAfterBrowsing(ListWindow& window, const std::string& outcome, uint8_t attr, int exitCode) {
-  ResetScreenWindow();
-  MoveCursor(1, OutcomeRow);
-  SetTextAttribute(attr);
-  WriteCharacters(outcome);
-  BrowseUntilDone(window);
+  if (ListOverflows(window)) {
+    ResetScreenWindow();
+    MoveCursor(1, OutcomeRow);
+    SetTextAttribute(attr);
+    WriteCharacters(outcome + (outcome.empty() ? "" : "  "));
+    SetTextAttribute(OutcomeHint);
+    WriteCharacters("(Up/Down scroll, Enter ends)");
+    BrowseUntilDone(window);
+  }
   EndCheck(outcome, attr, exitCode);
 }
 
