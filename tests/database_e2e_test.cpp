@@ -110,8 +110,12 @@ TEST_F(CheckImageInTerminal, YesWritesOnlyTheHeader) {
   Images images;
   TerminalSession session(images.Dir.Path, images.Prefix() + " exec " + CartolaCommand({"d", "differs.nes"}));
   ASSERT_TRUE(session.WaitForText("Write the database's header into the image?"));
-  EXPECT_TRUE(session.Shows("Mirroring     0 horizontal -> 1 vertical"));
+  // The question's box covers neither the table nor the window's rows.
+  for (const char* text : {"Four-screen VRAM", "NES 2.0 Database", "Database  Test\\Game (World).nes",
+                           "Mirroring     0 horizontal -> 1 vertical", "[ No  ]"})
+    EXPECT_TRUE(session.Shows(text)) << text;
   session.SendKey("Left");
+  ASSERT_TRUE(session.WaitForText("[ Yes ]"));
   session.SendKey("Enter");
   ASSERT_EQ(session.WaitForExit(), 0);
   EXPECT_TRUE(session.Shows("The database's header was written into the image."));

@@ -20,6 +20,7 @@
 #include "support/database_fixture.h"
 #include "support/file_snapshot.h"
 #include "support/in_process.h"
+#include "support/key_scripts.h"
 #include "support/test_files.h"
 #include "tools/database_steps.h"
 #include "tools/rom_facts.h"
@@ -167,12 +168,15 @@ TEST(DatabaseReader, CommentsCdataAndQuotedMarkupDoNotEndAnEntry) {
   EXPECT_EQ(database.Entries[1].Name, "Second");
 }
 
-// A database far larger than one read: every entry, and a fault deep in the
-// file named by its own line.
+// A database far larger than one read: every entry with its line, and a
+// fault deep in the file named by its own line.
 TEST(DatabaseReader, ManyEntriesAcrossReadsAndTheLineOfALateFault) {
   std::vector<GameFixture> games(2000);
   for (size_t i = 0; i < games.size(); ++i) games[i].Name = "Game " + std::to_string(i);
-  EXPECT_EQ(Parsed(games).Entries.size(), 2000u);
+  const Database database = Parsed(games);
+  ASSERT_EQ(database.Entries.size(), 2000u);
+  for (size_t i : {size_t{0}, size_t{1499}, size_t{1999}})
+    EXPECT_EQ(database.Entries[i].Line, int64_t(3 + i * 9)) << "each entry the line of its <game>";
   games[1500].Pcb = "mapper=\"5000\" submapper=\"0\" mirroring=\"H\" battery=\"0\"";
   // Two lines before the first <game>; nine lines each; <pcb> the seventh.
   const std::string fault = ParseFault(DatabaseXml(games));
@@ -283,11 +287,11 @@ TEST(DatabaseHeader, InesOneIsJudgedByWhatItCanSay) {
   };
   const Case cases[] = {
       {"VS both", 0x01, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; }, "", ""},
-      {"VS, entry NES", 0x01, 0, 0, [](DatabaseEntry&) {}, "Console type 1->0", ""},
-      {"no VS bit, entry VS", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; }, "Console type 0->1", ""},
+      {"VS, entry NES", 0x01, 0, 0, [](DatabaseEntry&) {}, "Console type 1 (Vs. System)->0 (NES/Famicom)", ""},
+      {"no VS bit, entry VS", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; }, "Console type 0 (NES/Famicom)->1 (Vs. System)", ""},
       {"extended console", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 5; }, "",
        "NES 2.0 adds: Console type 5"},
-      {"PAL, entry NTSC", 0x00, 0, 1, [](DatabaseEntry&) {}, "Timing 1->0", ""},
+      {"PAL, entry NTSC", 0x00, 0, 1, [](DatabaseEntry&) {}, "Timing 1 (PAL)->0 (NTSC)", ""},
       {"NTSC unsaid, entry Dendy", 0x00, 0, 0, [](DatabaseEntry& e) { e.Timing = 3; }, "", "NES 2.0 adds: Timing 3"},
       {"byte 8 agrees", 0x00, 2, 0, [](DatabaseEntry& e) { e.PrgNvramBytes = 16384; }, "", ""},
       {"byte 8 differs", 0x00, 2, 0, [](DatabaseEntry& e) { e.PrgNvramBytes = 8192; }, "PRG NVRAM 16384->8192", ""},
@@ -375,6 +379,8 @@ TEST(CheckImage, RightHeaderMatches) {
   EXPECT_TRUE(ScreenHas("Check Image against the NES 2.0 Database"));
   EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
   EXPECT_TRUE(ScreenHas("The header matches the database."));
+  // End scrolls the window to its last rows, the checksums.
+  EXPECT_EQ(RunCartolaWith({"d", "game.nes"}, keys::End), 0);
   const Bytes rom = RomOf(GameFixture{});
   EXPECT_TRUE(ScreenHas("ROM       CRC32 " + CrcHex(SumsOf(rom.data(), rom.size()).Crc) + "  SHA-1 " +
                         Sha1Hex(SumsOf(rom.data(), rom.size()).Sha)));
@@ -422,11 +428,11 @@ TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
       {11, 0x07, "CHR RAM       8192 -> 0", false},
       {11, 0x70, "CHR NVRAM     8192 -> 0", false},
       {12, 0x01, "Timing        1 PAL -> 0 NTSC", false},
-      {7, 0x0A, "Console type  2 PlayChoice-10 -> 0 NES", false},
-      {13, 0x35, "VS hardware   3 -> 2", true},
-      {13, 0x24, "VS PPU        4 -> 5", true},
+      {7, 0x0A, "Console type  2 PlayChoice-10 -> 0 NES/Famicom", false},
+      {13, 0x35, "VS hardware   3 UniSystem: Super Xevious -> 2 UniSystem: TKO Boxing", true},
+      {13, 0x24, "VS PPU        4 RP2C04-0003 -> 5 RP2C04-0004", true},
       {14, 0x01, "Misc ROMs     1 -> 0", false},
-      {15, 0x01, "Expansion     1 -> 0", false},
+      {15, 0x01, "Expansion     1 standard controllers -> 0 unspecified", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Row);
@@ -438,12 +444,57 @@ TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
     EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 3);
     const int row = RowWith(c.Row);
     ASSERT_NE(row, 0) << ScreenAsPlainText();
-    EXPECT_EQ(CellAttr(1, row), 0x4F);  // white on red
+    EXPECT_EQ(CellAttr(3, row), 0x4F);  // white on red, inside the window's frame
     int highlighted = 0;
-    for (int r = 1; r <= 25; ++r) highlighted += CellAttr(1, r) == 0x4F;
+    for (int r = 1; r <= 22; ++r) highlighted += CellAttr(3, r) == 0x4F;
     EXPECT_EQ(highlighted, c.Highlighted) << "no other field's row";
     EXPECT_TRUE(ScreenHas("Image NOT changed."));
   }
+}
+
+// Every value the definition names, named: a row of two such values, header
+// and database, fits the window's 76 columns, and no name holds the comma
+// that separates a report's fields.
+TEST(CheckImage, EveryNamedValueFitsADifferenceRow) {
+  for (HeaderField field :
+       {HeaderMirroring, HeaderConsoleType, HeaderTiming, HeaderVsHardware, HeaderVsPpu, HeaderExpansion}) {
+    for (int64_t value = 0; value < 64; ++value) {
+      const std::string text = HeaderValueText(field, value);
+      EXPECT_LE(14 + 2 * text.size() + 4, 76u) << text;
+      EXPECT_NE(text, std::to_string(value)) << HeaderFieldOf(field).Label << " " << value << " has no name";
+      EXPECT_EQ(text.find(','), std::string::npos) << text;
+    }
+  }
+}
+
+// Every field that can differ (all but the trainer, which is the dump's)
+// differs in an NES 2.0 header whose table fills the banner: the window
+// shows a few rows at a time, and the arrows bring every one of them into
+// it while the question waits (then No).
+TEST(CheckImage, WithEveryFieldDifferingEachRowIsScrolledIntoTheWindow) {
+  DatabaseDir dir;
+  // Mapper 2/3, 1 PRG page, no CHR, trainer, horizontal, no battery, Vs.
+  // System (hardware 3, PPU 4), 16 KB PRG RAM, 8 KB CHR RAM and NVRAM, PAL,
+  // one miscellaneous ROM, expansion device 1.
+  const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 1, 0, 0x24, 0x09, 0x30, 0, 0x08, 0x77, 0x01, 0x34, 0x01, 0x01};
+  const Bytes image = ImageOf(GameFixture{}, header);
+  WriteFileBytes("game.nes", image);
+  const char* const fields[] = {"Mapper ",    "Submapper ", "PRG size ",     "CHR size ",    "Mirroring ",
+                                "Battery ",   "PRG RAM ",   "PRG NVRAM ",    "CHR RAM ",
+                                "CHR NVRAM ", "Timing ",    "Console type ", "VS hardware ", "VS PPU ",
+                                "Misc ROMs ", "Expansion "};
+  std::vector<bool> seen(std::size(fields), false);
+  for (int downs = 0; downs <= 20; ++downs) {
+    std::string keys;
+    for (int i = 0; i < downs; ++i) keys += keys::Down;
+    EXPECT_EQ(RunCartolaWith({"d", "game.nes"}, keys + keys::Esc), 3);
+    for (int row = 1; row <= 22; ++row)
+      for (size_t f = 0; f < std::size(fields); ++f)
+        if (ScreenRowText(row).find(std::string("\xE2\x94\x82 ") + fields[f]) == 0 && CellAttr(3, row) == 0x4F)
+          seen[f] = true;
+  }
+  for (size_t f = 0; f < std::size(fields); ++f) EXPECT_TRUE(seen[f]) << fields[f];
+  EXPECT_EQ(ReadFileBytes("game.nes"), image);
 }
 
 // A header wrong about the PRG size and the trainer, over data with a
@@ -470,6 +521,45 @@ TEST(CheckImage, NotInTheDatabase) {
   WriteFileBytes("game.nes", ImageOf(other, MatchingHeader()));
   EXPECT_EQ(RunCartolaWith({"d", "game.nes"}), 4);
   EXPECT_TRUE(ScreenHas("Not in the database."));
+}
+
+// An entry no header can state is never written: d names its line and why
+// (exit 1, the image untouched), d:l reports it as a bad entry.
+TEST(CheckImage, AnEntryNoHeaderCanStateIsRefusedWithItsLine) {
+  struct Case {
+    std::string Other;
+    size_t PrgBytes;
+    std::string Why;
+  };
+  const Case cases[] = {
+      {"<prgnvram size=\"8192\"/><miscrom size=\"128\" number=\"1\"/>", 32768,
+       "its ROM size (40960) is not PRG + CHR + miscellaneous ROM (41088)"},
+      {"<prgnvram size=\"3\"/>", 32768, "PRG NVRAM size 3 is not 0 or 64 << n (n from 1 to 15)"},
+      {"<chrram size=\"64\"/>", 32768, "CHR RAM size 64 is not 0 or 64 << n (n from 1 to 15)"},
+      {"<prgram size=\"12288\"/>", 32768, "PRG RAM size 12288 is not 0 or 64 << n (n from 1 to 15)"},
+      {"", 9216, "no header can state PRG ROM size 9216"},
+      {"<miscrom size=\"0\" number=\"1\"/>", 32768, "miscellaneous ROM size 0 with number 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Why);
+    GameFixture first;
+    first.Prg = PatternBytes(16384, 0x44);  // another game before it: the entry's line is not 3
+    GameFixture game;
+    game.Other = c.Other;
+    game.Prg = PatternBytes(c.PrgBytes, 0x11);
+    DatabaseDir dir({first, game});
+    const Bytes image = ImageOf(game, MatchingHeader());
+    WriteFileBytes("game.nes", image);
+    EXPECT_EQ(RunCartolaWith({"d", "game.nes"}, "\t\r"), 1);
+    EXPECT_TRUE(ScreenHas("The database's entry (line 12) cannot be written as a header:")) << ScreenAsPlainText();
+    EXPECT_TRUE(ScreenHas(c.Why + ".")) << ScreenAsPlainText();
+    EXPECT_EQ(ReadFileBytes("game.nes"), image);
+    EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+    EXPECT_EQ(SystemLines("report.txt"),
+              (std::vector<std::string>{"game.nes\t" + CrcHex(SumsOf(image.data() + 16, image.size() - 16).Crc) +
+                                        "\tbad entry\tTest\\Game (World).nes\tline 12: " + c.Why}));
+    EXPECT_TRUE(ScreenHas("1 image: 0 match, 0 differ, 0 unknown, 1 bad entry.")) << ScreenAsPlainText();
+  }
 }
 
 // Yes writes the entry's header over bytes 0-15 and nothing else.
@@ -629,7 +719,7 @@ TEST(CheckDirectory, ReportLinesAndNothingWritten) {
   bool whole = false;
   EXPECT_EQ(SystemLines("report.txt", &whole),
             (std::vector<std::string>{"a.nes\t" + CrcOf(c.Match) + "\tmatch" + name,
-                                      "b.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name + "\tMapper 0->1, Mirroring 0->1, Battery 0->1",
+                                      "b.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name + "\tMapper 0->1, Mirroring 0 (horizontal)->1 (vertical), Battery 0->1",
                                       "c.nes\t" + CrcOf(c.Unknown) + "\tunknown\t", "d.nes\t00000000\tno data\t"}));
   EXPECT_TRUE(whole);
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
@@ -655,7 +745,7 @@ TEST(CheckDirectory, ManyImagesHashedBesideTheWalkKeepTheirOrder) {
     const bool differs = i % 4 == 1;
     expected.push_back(name + "\t" + CrcHex(SumsOf(RomOf(games[i]).data(), RomOf(games[i]).size()).Crc) +
                        (differs ? "\tdiffers\t" : "\tmatch\t") + games[i].Name +
-                       (differs ? "\tMapper 0->1, Mirroring 0->1, Battery 0->1" : ""));
+                       (differs ? "\tMapper 0->1, Mirroring 0 (horizontal)->1 (vertical), Battery 0->1" : ""));
   }
   EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
   EXPECT_EQ(SystemLines("report.txt"), expected);
@@ -723,14 +813,13 @@ TEST(CheckDirectory, ACandidateRuledOutBySha1LeavesTheNextToBeTried) {
   GameFixture whole;
   whole.Name = "All the data";
   whole.Misc = PatternBytes(37, 0x3C);
-  whole.MiscNumber = 0;
   DatabaseDir dir({declared, whole});
   const Bytes image = Joined({MatchingHeader(), whole.Prg, whole.Chr, whole.Misc});
   WriteFileBytes("a.nes", image);
   EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
   const std::vector<std::string> lines = SystemLines("report.txt");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("\tmatch\tAll the data"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("\tdiffers\tAll the data"), std::string::npos) << lines[0];
 }
 
 TEST(RepairDirectory, EndOfInputWritesNothingButTheReport) {
@@ -866,14 +955,15 @@ std::vector<CollectedImage> CollectedImages() {
   }
   {
     // An entry whose ROM holds 128 bytes more than its PRG and CHR ROM: found
-    // by all the data behind the header, which no header of it declares.
+    // by all the data behind the header, and never written, since no header
+    // can state it.
     GameFixture game;
     game.Name = "Does not fit";
     game.Prg = PatternBytes(32768, 0x91);
     game.Misc = PatternBytes(128, 0x92);
     game.MiscNumber = 0;
     const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    images.push_back({"nofit.nes", game, Joined({header, game.Prg, game.Chr, game.Misc}), "differs", "data", {}, {}});
+    images.push_back({"nofit.nes", game, Joined({header, game.Prg, game.Chr, game.Misc}), "bad entry", "data", {}, {}});
   }
   return images;
 }
@@ -917,6 +1007,12 @@ TEST(CollectedImages, CheckedFoundAndRepairedToWhatTheFileHolds) {
               std::string::npos)
         << facts;
     const bool inesOne = image.Status == std::string("match-ines1");
+    if (image.Status == std::string("bad entry")) {
+      EXPECT_EQ(RunCartolaWith({"d", image.Name}), 1);
+      EXPECT_TRUE(ScreenHas("cannot be written as a header:"));
+      EXPECT_EQ(ReadFileBytes(image.Name), image.File);
+      continue;
+    }
     const int refused = image.Status == std::string("match") || inesOne ? 0 : 3;
     EXPECT_EQ(RunCartolaWith({"d", image.Name}), refused);
     EXPECT_TRUE(ScreenHas("Database  " + image.Game.Name));
@@ -952,7 +1048,8 @@ TEST(CollectedImages, ReportedAndRepairedInEachForm) {
     for (const CollectedImage& image : images) WriteFileBytes(image.Name, image.File);
     EXPECT_EQ(RunCartolaWith({run.Tool, "report.txt"}, run.Keys), 0);
     if (run.Tool == std::string("d:l")) {
-      EXPECT_TRUE(ScreenHas("Report complete. 8 images: 4 match (2 iNES 1.0), 4 differ, 0 unknown."));
+      EXPECT_TRUE(ScreenHas("Report complete. 8 images: 4 match (2 iNES 1.0), 3 differ, 0 unknown,"));
+      EXPECT_TRUE(ScreenHas("1 bad entry."));
     }
     std::map<std::string, std::string> lines;
     for (const std::string& line : SystemLines("report.txt")) lines[line.substr(0, line.find('\t'))] = line;

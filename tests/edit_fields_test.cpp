@@ -162,33 +162,118 @@ TEST_F(EditFields, TheNumberShowsWhileItIsTyped) {
   EXPECT_EQ(image.Mapper, 13);
 }
 
-TEST_F(EditFields, HeaderFormatTurnsAnInesOneImageIntoNes2ByteForByte) {
+// What an NES 2.0 header states, decoded from the definition's byte layout
+// alone, beside the program's own reading.
+struct StatedFacts {
+  int Mapper = 0;
+  int Submapper = 0;
+  int64_t PrgRom = 0;
+  int64_t ChrRom = 0;
+  int64_t PrgRam = 0;
+  int64_t PrgNvram = 0;
+  int64_t ChrRam = 0;
+  int64_t ChrNvram = 0;
+  bool Battery = false;
+  int Console = 0;  // 0 NES, 1 Vs. System, 2 PlayChoice-10, 3 extended
+  int Timing = 0;   // 0 NTSC, 1 PAL, 2 multiple-region, 3 Dendy
+  bool operator==(const StatedFacts& o) const {
+    return Mapper == o.Mapper && Submapper == o.Submapper && PrgRom == o.PrgRom && ChrRom == o.ChrRom &&
+           PrgRam == o.PrgRam && PrgNvram == o.PrgNvram && ChrRam == o.ChrRam && ChrNvram == o.ChrNvram &&
+           Battery == o.Battery && Console == o.Console && Timing == o.Timing;
+  }
+};
+
+int64_t RomBytesByDefinition(uint8_t low, uint8_t high, int64_t unit) {
+  if (high != 0x0F) return (int64_t{high} << 8 | low) * unit;
+  return (int64_t{1} << (low >> 2)) * ((low & 0x03) * 2 + 1);
+}
+
+int64_t RamBytesByDefinition(uint8_t shift) { return shift == 0 ? 0 : int64_t{64} << shift; }
+
+StatedFacts DecodeByDefinition(const Bytes& h) {
+  EXPECT_EQ(h[7] & 0x0C, 0x08) << "no NES 2.0 marker";
+  StatedFacts facts;
+  facts.Mapper = (h[6] >> 4) | (h[7] & 0xF0) | (h[8] & 0x0F) << 8;
+  facts.Submapper = h[8] >> 4;
+  facts.PrgRom = RomBytesByDefinition(h[4], h[9] & 0x0F, 16384);
+  facts.ChrRom = RomBytesByDefinition(h[5], h[9] >> 4, 8192);
+  facts.PrgRam = RamBytesByDefinition(h[10] & 0x0F);
+  facts.PrgNvram = RamBytesByDefinition(h[10] >> 4);
+  facts.ChrRam = RamBytesByDefinition(h[11] & 0x0F);
+  facts.ChrNvram = RamBytesByDefinition(h[11] >> 4);
+  facts.Battery = (h[6] & 0x02) != 0;
+  facts.Console = h[7] & 0x03;
+  facts.Timing = h[12] & 0x03;
+  return facts;
+}
+
+// The switch states what iNES 1.0 implies, each case byte for byte and as
+// decoded; every case's header has mapper 0x54 or 0x04 and 2 PRG pages.
+TEST_F(EditFields, HeaderFormatTurnsAnInesOneImageIntoNes2StatingItsImpliedFacts) {
+  auto facts = [](int chrPages, bool battery, int64_t prgRam, int64_t prgNvram, int64_t chrRam, int console,
+                  int timing, int mapper = 0x04) {
+    StatedFacts f;
+    f.Mapper = mapper;
+    f.PrgRom = 32768;
+    f.ChrRom = chrPages * 8192;
+    f.Battery = battery;
+    f.PrgRam = prgRam;
+    f.PrgNvram = prgNvram;
+    f.ChrRam = chrRam;
+    f.Console = console;
+    f.Timing = timing;
+    return f;
+  };
   const struct {
     const char* What;
     Bytes Header;
     std::vector<Change> Written;
+    StatedFacts Facts;
   } cases[] = {
-      {"nothing to carry", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x41, 0x50, 0, 0, 0, 0, 0, 0, 0, 0}, {{7, 0x58}}},
-      {"byte 8 PRG RAM, 16 KB", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 2, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {8, 0x00}, {10, 0x08}}},
-      {"byte 8 PRG RAM with a battery is NVRAM", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x12, 0x00, 1, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {8, 0x00}, {10, 0x70}}},
-      {"24 KB of PRG RAM rounds up to 32 KB", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x00, 0x00, 3, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {8, 0x00}, {10, 0x09}}},
-      {"byte 9 PAL", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x00, 0x00, 0, 1, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {9, 0x00}, {12, 0x01}}},
-      {"Vs. System bit and bytes 10 and 11 keep their values",
-       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x00, 0x01, 0, 0, 0x20, 0x07, 0, 0, 0, 0}, {{7, 0x09}}},
+      {"nothing to carry", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x41, 0x50, 0, 0, 0, 0, 0, 0, 0, 0}, {{7, 0x58}},
+       facts(1, false, 0, 0, 0, 0, 0, 0x54)},
+      {"byte 10 is cleared, no size", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 0, 0, 0x32, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {10, 0x00}}, facts(1, false, 0, 0, 0, 0, 0)},
+      {"no CHR ROM: 8 KB of CHR RAM", {0x4E, 0x45, 0x53, 0x1A, 2, 0, 0x40, 0x00, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {11, 0x07}}, facts(0, false, 0, 0, 8192, 0, 0)},
+      {"battery, byte 8 zero: 8 KB PRG NVRAM", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x42, 0x00, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {10, 0x70}}, facts(1, true, 0, 8192, 0, 0, 0)},
+      {"battery, byte 8 two: 16 KB PRG NVRAM", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x42, 0x00, 2, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {8, 0x00}, {10, 0x80}}, facts(1, true, 0, 16384, 0, 0, 0)},
+      {"no battery, byte 8 two: 16 KB PRG RAM", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 2, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {8, 0x00}, {10, 0x08}}, facts(1, false, 16384, 0, 0, 0, 0)},
+      {"24 KB of PRG RAM rounds up to 32 KB", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 3, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {8, 0x00}, {10, 0x09}}, facts(1, false, 32768, 0, 0, 0, 0)},
+      {"byte 9 PAL: timing", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 0, 1, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {9, 0x00}, {12, 0x01}}, facts(1, false, 0, 0, 0, 0, 1)},
+      {"VS UniSystem: console type 1", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x01, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x09}}, facts(1, false, 0, 0, 0, 1, 0)},
+      {"PlayChoice-10: console type 2", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x02, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x0A}}, facts(1, false, 0, 0, 0, 2, 0)},
+      {"all at once", {0x4E, 0x45, 0x53, 0x1A, 2, 0, 0x42, 0x02, 4, 1, 0x13, 0, 0, 0, 0, 0},
+       {{7, 0x0A}, {8, 0x00}, {9, 0x00}, {10, 0x90}, {11, 0x07}, {12, 0x01}}, facts(0, true, 0, 32768, 8192, 2, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     WriteFileBytes("game.nes", ImageOf(c.Header));
     Edit("game.nes", ChangeAndSave(8, Enter));
-    EXPECT_EQ(ReadFileBytes("game.nes"), ImageOf(Changed(c.Header, c.Written)));
+    const Bytes written = Changed(c.Header, c.Written);
+    EXPECT_EQ(ReadFileBytes("game.nes"), ImageOf(written));
+    EXPECT_TRUE(DecodeByDefinition(HeaderOf("game.nes")) == c.Facts);
     const ImageInfo loaded = LoadedImage("game.nes");
     EXPECT_EQ(loaded.Generation, InesNes2);
-    EXPECT_EQ(loaded.Mapper, (c.Header[6] >> 4) | (c.Header[7] & 0xF0));
+    EXPECT_EQ(loaded.Mapper, c.Facts.Mapper);
   }
+}
+
+// VS UniSystem and PlayChoice-10 both set name no one console type: the
+// switch is refused (its help row is in edit_test).
+TEST_F(EditFields, HeaderFormatIsRefusedWhileBothConsoleBitsAreSet) {
+  const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x03, 0, 0, 0, 0, 0, 0, 0, 0};
+  WriteFileBytes("game.nes", ImageOf(header));
+  Edit("game.nes", ChangeAndSave(8, Enter + Right));
+  EXPECT_TRUE(ScreenShows("Header format       iNES 1.0"));
+  EXPECT_EQ(ReadFileBytes("game.nes"), ImageOf(header));
 }
 
 TEST_F(EditFields, AfterTheSwitchTheNes2RowsAreThereAndTheCursorOnTheFirst) {

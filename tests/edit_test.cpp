@@ -121,6 +121,7 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     int helpRow;  // screen row
     const char* help;
     int64_t fileSize = 16 + 16384;  // room for the ROM the record declares
+    uint8_t flags7 = 0;             // byte 7 of the loaded iNES 1.0 header
   };
   const Case cases[] = {
       {"iNES title", FormatInes, ItemTitle, 5, 20, "Press `Enter' to edit the image title or `Del' to remove it."},
@@ -132,6 +133,8 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
        "Press `Enter' to turn the header into NES 2.0 form."},
       {"iNES header format, a file shorter than its ROM", FormatInes, ItemHeaderFormat, 14, 20,
        "The file is shorter than its ROM: the header stays iNES 1.0.", 16 + 16383},
+      {"iNES header format, VS UniSystem and PlayChoice-10 both set", FormatInes, ItemHeaderFormat, 14, 20,
+       "VS UniSystem and PlayChoice-10 are both set: clear one first.", 16 + 16384, 0x03},
       {"iNES save and stay", FormatInes, ItemSaveAndStay, 16, 20,
        "Press `Enter' to save the current image, but remain in the editor."},
       {"iNES save and exit", FormatInes, ItemSaveAndExit, 17, 20,
@@ -153,6 +156,7 @@ TEST_F(Editor, FormShowsHighlightAndHelpRowPerItem) {
     image.Format = c.format;
     image.PrgPages = 1;
     image.FileSize = c.fileSize;
+    image.LoadedHeader[7] = c.flags7;
     DrawEditForm(image, c.item);
     for (int row = 4; row <= 20; ++row) EXPECT_EQ(RowIsRed(row), row == c.redRow) << "row " << row;
     // The plain text marks the same row with ">" inside the frame, and no other.

@@ -222,6 +222,15 @@ TEST(FactsLines, TheDatabaseVerdictWhenOneIsFound) {
   chmod((table.Scratch + "/data").c_str(), 0755);
   chmod((table.Scratch + "/data/cartola").c_str(), 0755);
   EXPECT_EQ(Field(table.Run({"nes2.nes"}), 0, "database"), "\"match\"");
+
+  // An entry no header can state is not compared.
+  GameFixture bad;
+  bad.Other = "<prgnvram size=\"3\"/>";
+  const std::string badPath = table.Scratch + "/bad.xml";
+  WriteFileText(badPath, DatabaseXml({bad}));
+  chmod(badPath.c_str(), 0644);
+  ExpectFields(table.Run({"nes2.nes"}, table.WithDatabase(badPath)), 0,
+               {{"database", "\"bad entry\""}, {"database_name", name}, {"database_differences", "null"}});
 }
 
 TEST(FactsLines, ADatabaseThatCannotBeUsedIsAnErrorBeforeAnyLine) {

@@ -88,7 +88,7 @@ std::vector<LoadCase> LoadCases() {
       {"iNES trainer with title", {{"tt.nes", InesWith({1, 0, 0x04, 0, true, "Trained", 0})}}, "tt.nes",
        {true, FormatInes, "tt.nes", 16 + 512 + 16384 + 128, 1, 0, 0, true, false, 0, false, true,
         Padded("Trained")}},
-      {"iNES mapper 65", {{"m.nes", InesWith({1, 1, 0x13, 0x4F, false, "", 0})}}, "m.nes",
+      {"iNES mapper 65", {{"m.nes", InesWith({1, 1, 0x13, 0x43, false, "", 0})}}, "m.nes",
        {true, FormatInes, "m.nes", 16 + 16384 + 8192, 1, 1, 65, false, true, 1}},
       {"iNES four-screen mapper 255", {{"f.nes", InesWith({1, 0, 0xF8, 0xF0, false, "", 0})}}, "f.nes",
        {true, FormatInes, "f.nes", 16 + 16384, 1, 0, 255, false, false, 0, true}},

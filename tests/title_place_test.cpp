@@ -135,6 +135,34 @@ TEST_F(TitlePlace, NoDataIsWrittenOverAndTheTitleReadsBack) {
   }
 }
 
+// An old header that declares more than the file holds hides the title its
+// size shows; a 144-byte header file replaces that title all the same.
+TEST_F(TitlePlace, LoadReplacesATitleTheOldHeaderHid) {
+  const struct {
+    const char* What;
+    int Byte;
+    uint8_t Value;
+  } cases[] = {
+      {"PRG pages beyond the file", 4, 4},
+      {"a trainer the file lacks", 6, 0x04},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const Bytes titled = MakeInes(Image(2, 1, 0, 0, "Old"));
+    Bytes broken = titled;
+    broken[c.Byte] = c.Value;
+    WriteFileBytes("game.nes", broken);
+    ASSERT_FALSE(LoadedImage("game.nes").HasTitle);
+    const Bytes header = HeaderFile(2, 1, 0, "Loaded");
+    WriteFileBytes("new.hdr", header);
+    EXPECT_EQ(RunToolToEnd({"o", "game.nes", "new.hdr"}, "", RunNamedTool).ExitCode, 0);
+    const Bytes data(titled.begin() + 16, titled.end() - 128);
+    EXPECT_EQ(ReadFileBytes("game.nes"), Concat(Concat(Bytes(header.begin(), header.begin() + 16), data),
+                                                TitleBlockOf("Loaded")));
+    EXPECT_EQ(LoadedImage("game.nes").Title, TitleFromBlock(TitleBlockOf("Loaded").data()));
+  }
+}
+
 }  // namespace
 
 }  // namespace cartola

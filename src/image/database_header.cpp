@@ -2,6 +2,7 @@
 
 #include "image/ines_layout.h"
 #include "image/layouts.h"
+#include "image/nes2_names.h"
 
 namespace cartola {
 

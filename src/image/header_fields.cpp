@@ -1,6 +1,7 @@
 #include "image/header_fields.h"
 
 #include "image/ines_layout.h"
+#include "image/nes2_names.h"
 
 namespace cartola {
 
@@ -52,14 +53,12 @@ int64_t EntryExpansion(const DatabaseEntry& e) { return e.ExpansionDevice; }
 
 const char* NameOfValue(HeaderField field, int64_t value) {
   switch (field) {
-    case HeaderMirroring:
-      return value == 0 ? "horizontal" : value == 1 ? "vertical" : value == 8 ? "four-screen" : "mapper's own";
     case HeaderBattery:
     case HeaderTrainer: return value ? "yes" : "no";
-    case HeaderTiming: return value == 0 ? "NTSC" : value == 1 ? "PAL" : value == 2 ? "multiple" : "Dendy";
-    case HeaderConsoleType:
-      return value == 0 ? "NES" : value == 1 ? "Vs. System" : value == 2 ? "PlayChoice-10" : "extended";
-    default: return "";
+    default: {
+      const char* name = DefinitionName(field, value);
+      return name ? name : "";
+    }
   }
 }
 
@@ -92,6 +91,18 @@ const HeaderFieldRow HeaderFields[HeaderFieldCount] = {
     {HeaderExpansion, "Expansion", "expansion_device", "expansion type", FieldExpansionDevice, false,
      RecordExpansion, EntryExpansion},
 };
+
+const char* DefinitionName(HeaderField field, int64_t value) {
+  switch (field) {
+    case HeaderMirroring: return MirroringName(value);
+    case HeaderConsoleType: return ConsoleTypeName(value);
+    case HeaderTiming: return TimingName(value);
+    case HeaderVsHardware: return VsHardwareName(value);
+    case HeaderVsPpu: return VsPpuName(value);
+    case HeaderExpansion: return ExpansionDeviceName(value);
+    default: return nullptr;
+  }
+}
 
 std::string HeaderValueText(HeaderField field, int64_t value) {
   const std::string name = NameOfValue(field, value);

@@ -53,6 +53,11 @@ extern const HeaderFieldRow HeaderFields[HeaderFieldCount];
 
 inline const HeaderFieldRow& HeaderFieldOf(HeaderField field) { return HeaderFields[field]; }
 
+// The name the NES 2.0 definition gives the value, for the fields whose
+// values it names (mirroring, console type, timing, VS hardware and PPU,
+// expansion device); nullptr for the others.
+const char* DefinitionName(HeaderField field, int64_t value);
+
 // The value as a number (sizes in bytes), a name after it where one helps:
 // "1 vertical".
 std::string HeaderValueText(HeaderField field, int64_t value);

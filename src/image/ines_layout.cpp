@@ -9,7 +9,8 @@ namespace cartola {
 
 InesGeneration InesGenerationOf(const uint8_t header[16], int64_t fileSize) {
   if (IsNes2Header(header, fileSize)) return InesNes2;
-  const bool tagged = (header[7] & 0x0C) == 0x04 || header[12] != 0 || header[13] != 0 || header[14] != 0 ||
+  const uint8_t marker = header[7] & 0x0C;
+  const bool tagged = marker == 0x04 || marker == 0x0C || header[12] != 0 || header[13] != 0 || header[14] != 0 ||
                       header[15] != 0;
   return tagged ? InesArchaic : InesOne;
 }

@@ -10,7 +10,7 @@ namespace cartola {
 
 // The generation of a header in a file of `fileSize` bytes: NES 2.0 when
 // byte 7 carries its marker and the file holds the ROM it declares; archaic
-// when not, and byte 7 AND 0Ch is 04h or any of bytes 12 to 15 is set (a
+// when not, and byte 7 AND 0Ch is 04h or 0Ch or any of bytes 12 to 15 is set (a
 // ripper's tag such as "DiskDude!"); iNES 1.0 otherwise.
 InesGeneration InesGenerationOf(const uint8_t header[16], int64_t fileSize);
 

@@ -15,6 +15,8 @@
 
 #include "image/database_split.h"
 #include "image/file_services.h"
+#include "image/nes2.h"
+#include "image/page_sizes.h"
 
 namespace cartola {
 
@@ -305,7 +307,8 @@ class DatabaseReader {
   // counted). False at the end of the text.
   bool Fill() {
     if (ended_) return false;
-    linesBefore_ += std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(at_), '\n');
+    LineAt(at_);
+    markAt_ -= at_;
     text_.erase(0, at_);
     at_ = 0;
     const size_t held = text_.size();
@@ -316,10 +319,22 @@ class DatabaseReader {
     return got != 0;
   }
 
+  // The line of the held text's `offset`, counted on from the last line
+  // asked for, so that each newline is counted once.
+  int64_t LineAt(size_t offset) {
+    const auto text = text_.begin();
+    const size_t at = std::min(offset, text_.size());
+    if (at >= markAt_)
+      markLine_ += std::count(text + static_cast<ptrdiff_t>(markAt_), text + static_cast<ptrdiff_t>(at), '\n');
+    else
+      markLine_ -= std::count(text + static_cast<ptrdiff_t>(at), text + static_cast<ptrdiff_t>(markAt_), '\n');
+    markAt_ = at;
+    return markLine_;
+  }
+
   bool Fail(const std::string& why, size_t offset) {
     fault_ = why;
-    const size_t end = std::min(offset, text_.size());
-    faultLine_ = 1 + linesBefore_ + std::count(text_.begin(), text_.begin() + static_cast<ptrdiff_t>(end), '\n');
+    faultLine_ = LineAt(offset);
     return false;
   }
 
@@ -421,6 +436,7 @@ class DatabaseReader {
         return Fail("a document type is not allowed", at_ + static_cast<size_t>(node.offset_debug()));
       if (!game || node.type() != pugi::node_element) continue;
       database_.Entries.emplace_back();
+      database_.Entries.back().Line = LineAt(at_ + static_cast<size_t>(std::max<ptrdiff_t>(node.offset_debug(), 0)));
       Fault fault;
       GameReader(node, database_.Entries.back(), fault).Read();
       if (!fault.What.empty()) return Fail(fault.What, at_ + static_cast<size_t>(std::max<ptrdiff_t>(fault.Offset, 0)));
@@ -434,7 +450,8 @@ class DatabaseReader {
   int64_t bytes_ = 0;
   std::string text_;     // held text: from at_ on, not yet read
   size_t at_ = 0;
-  int64_t linesBefore_ = 0;  // newlines in the text dropped before text_
+  size_t markAt_ = 0;     // in text_: the offset whose line was last asked for
+  int64_t markLine_ = 1;  // and that line
   bool ended_ = false;
   bool rootEmpty_ = false;
   std::string element_;  // the copy the parser works in
@@ -489,6 +506,46 @@ std::string LoadDatabase(const std::string& path, Database& database) {
     return "Cannot read the NES 2.0 database:\r" + path;
   }
   if (!fault.empty()) return "The NES 2.0 database is malformed:\r" + path + "\r" + fault;
+  return "";
+}
+
+namespace {
+
+// 0, or 64 << n bytes for n from 1 to 15 (the header's shift 0 is none).
+bool RamSizeFits(int32_t bytes) {
+  if (bytes == 0) return true;
+  for (int shift = 1; shift <= 15; ++shift)
+    if (bytes == int64_t{64} << shift) return true;
+  return false;
+}
+
+bool RomSizeFits(int64_t bytes, int32_t pageSize) {
+  uint8_t sizeByte = 0;
+  uint8_t nibble = 0;
+  return EncodeNes2RomBytes(bytes, pageSize, sizeByte, nibble);
+}
+
+}  // namespace
+
+std::string EntryFault(const DatabaseEntry& entry) {
+  const int64_t parts = entry.PrgRomBytes + entry.ChrRomBytes + entry.MiscRomBytes;
+  if (entry.RomBytes != parts)
+    return "its ROM size (" + std::to_string(entry.RomBytes) + ") is not PRG + CHR + miscellaneous ROM (" +
+           std::to_string(parts) + ")";
+  const std::pair<const char*, int32_t> rams[] = {{"PRG RAM", entry.PrgRamBytes},
+                                                  {"PRG NVRAM", entry.PrgNvramBytes},
+                                                  {"CHR RAM", entry.ChrRamBytes},
+                                                  {"CHR NVRAM", entry.ChrNvramBytes}};
+  for (const auto& [name, bytes] : rams)
+    if (!RamSizeFits(bytes))
+      return std::string(name) + " size " + std::to_string(bytes) + " is not 0 or 64 << n (n from 1 to 15)";
+  if (!RomSizeFits(entry.PrgRomBytes, PrgPageSize))
+    return "no header can state PRG ROM size " + std::to_string(entry.PrgRomBytes);
+  if (!RomSizeFits(entry.ChrRomBytes, ChrPageSize))
+    return "no header can state CHR ROM size " + std::to_string(entry.ChrRomBytes);
+  if ((entry.MiscRomBytes != 0) != (entry.MiscRoms != 0))
+    return "miscellaneous ROM size " + std::to_string(entry.MiscRomBytes) + " with number " +
+           std::to_string(entry.MiscRoms);
   return "";
 }
 

@@ -14,6 +14,7 @@ namespace cartola {
 // One <game>, its values as the NES 2.0 header holds them.
 struct DatabaseEntry {
   std::string Name;  // the comment of its <game>
+  int64_t Line = 0;  // of its <game> in the file, for the messages about it
   int64_t RomBytes = 0;
   uint32_t RomCrc = 0;
   bool HasSha = false;
@@ -37,6 +38,11 @@ struct DatabaseEntry {
   uint8_t MiscRoms = 0;
   uint8_t ExpansionDevice = 0;
 };
+
+// Why an entry cannot be written as a header, "" when it can: its <rom> size
+// is not PRG + CHR + miscellaneous ROM, a RAM or NVRAM size is not 0 or
+// 64 << n, or a value lies outside what an NES 2.0 header can hold.
+std::string EntryFault(const DatabaseEntry& entry);
 
 struct Database {
   std::vector<DatabaseEntry> Entries;

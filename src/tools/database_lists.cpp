@@ -183,6 +183,7 @@ std::string ReportLine(const ReportRun& run, const CheckedImage& image) {
   std::string line = PrintableUtf8(image.Name) + "\t" + CrcHex(check.Whole.Crc) + "\t" + StatusWord(check.Status) +
                      "\t" + (check.Entry ? PrintableUtf8(check.Entry->Name) : "");
   if (check.Status == StatusDiffers) line += "\t" + DifferencesText(check.Differences);
+  if (check.Status == StatusBadEntry) line += "\t" + BadEntryText(check);
   if (!check.Nes2Adds.empty()) line += "\t" + Nes2AddsText(check.Nes2Adds);
   if (check.Entry && check.Rom.Trainer) line += "\ttrainer kept";
   if (run.Repair && (image.Repairable || image.Upgradable))
@@ -230,7 +231,18 @@ void ShowResult(const ReportRun& run, const std::string& text) {
   SetTextColor(ColourWhite);
   MoveCursor(1, run.ProgressRow);
   ClearToEndOfRow();
-  WriteText(text);
+  // A text wider than the window goes on at its next row, after a comma.
+  const size_t width = static_cast<size_t>(run.Window.Right - run.Window.Left + 1);
+  const size_t comma = text.size() <= width ? std::string::npos : text.rfind(", ", width - 1);
+  const size_t cut = comma == std::string::npos ? comma : comma + 1;
+  if (cut == std::string::npos) {
+    WriteText(text);
+    return;
+  }
+  WriteText(text.substr(0, cut));
+  MoveCursor(1, run.ProgressRow + 1);
+  ClearToEndOfRow();
+  WriteText(text.substr(cut + 1));
 }
 
 // Below the banner, or below the repair's panel once it has been shown. The
@@ -244,6 +256,12 @@ void ShowResult(const ReportRun& run, const std::string& text) {
   StopProgram(exitCode);
 }
 
+// Named only where there are any: ", 1 bad entry".
+std::string BadEntriesText(const ReportRun& run) {
+  const int count = CountOf(run, StatusBadEntry);
+  return count == 0 ? "" : ", " + Plural(count, "bad entry", "bad entries");
+}
+
 std::string Summary(const ReportRun& run) {
   // The matches of iNES 1.0 headers are matches, counted again in brackets.
   const int inesOne = CountOf(run, StatusMatchInesOne);
@@ -251,7 +269,7 @@ std::string Summary(const ReportRun& run) {
          std::to_string(CountOf(run, StatusMatch) + inesOne) + " match" +
          (inesOne > 0 ? " (" + std::to_string(inesOne) + " iNES 1.0)" : "") + ", " +
          std::to_string(CountOf(run, StatusDiffers)) + " differ, " + std::to_string(CountOf(run, StatusUnknown)) +
-         " unknown.";
+         " unknown" + BadEntriesText(run) + ".";
 }
 
 // Writes the header of each image `chosen` picks, its file checked first to

@@ -45,6 +45,11 @@ void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& 
     check.Status = StatusUnknown;
     return;
   }
+  check.EntryFault = EntryFault(*check.Entry);
+  if (!check.EntryFault.empty()) {
+    check.Status = StatusBadEntry;
+    return;
+  }
   Comparison comparison = CompareWithEntry(info, *check.Entry);
   check.Differences = std::move(comparison.Differences);
   check.Nes2Adds = std::move(comparison.Nes2Adds);
@@ -155,16 +160,28 @@ const char* StatusWord(CheckStatus status) {
     case StatusMatchInesOne: return "match-ines1";
     case StatusDiffers: return "differs";
     case StatusNoData: return "no data";
+    case StatusBadEntry: return "bad entry";
     default: return "unknown";
   }
 }
+
+namespace {
+
+// The number, and the definition's name in parentheses where it has one.
+std::string ValueWithName(HeaderField field, int64_t value) {
+  const char* name = DefinitionName(field, value);
+  return std::to_string(value) + (name ? std::string(" (") + name + ")" : "");
+}
+
+}  // namespace
 
 std::string DifferencesText(const std::vector<FieldDifference>& differences) {
   std::string text;
   for (const FieldDifference& difference : differences) {
     if (!text.empty()) text += ", ";
-    text += std::string(HeaderFieldOf(difference.Field).Label) + " " + std::to_string(difference.Header) + "->" +
-            std::to_string(difference.Database);
+    text += std::string(HeaderFieldOf(difference.Field).Label) + " " +
+            ValueWithName(difference.Field, difference.Header) + "->" +
+            ValueWithName(difference.Field, difference.Database);
   }
   return text;
 }
@@ -175,6 +192,10 @@ std::string Nes2AddsText(const std::vector<FieldDifference>& adds) {
     text += (text.empty() ? "NES 2.0 adds: " : ", ") + std::string(HeaderFieldOf(add.Field).Label) + " " +
             std::to_string(add.Database);
   return text;
+}
+
+std::string BadEntryText(const ImageCheck& check) {
+  return "line " + std::to_string(check.Entry ? check.Entry->Line : 0) + ": " + check.EntryFault;
 }
 
 std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const std::array<uint8_t, 16>& header) {

@@ -16,7 +16,9 @@
 namespace cartola {
 
 // StatusMatchInesOne: an iNES 1.0 header that says nothing against the entry.
-enum CheckStatus { StatusMatch, StatusMatchInesOne, StatusDiffers, StatusUnknown, StatusNoData };
+// StatusBadEntry: the image's entry cannot be written as a header
+// (EntryFault), so it is neither compared nor repaired.
+enum CheckStatus { StatusMatch, StatusMatchInesOne, StatusDiffers, StatusUnknown, StatusNoData, StatusBadEntry };
 
 struct ImageCheck {
   RomSums Whole;       // of Rom
@@ -25,6 +27,7 @@ struct ImageCheck {
   std::vector<FieldDifference> Differences;
   std::vector<FieldDifference> Nes2Adds;
   CheckStatus Status = StatusUnknown;
+  std::string EntryFault;  // of a bad entry
 };
 
 // The database from where it is looked for, parsed whole; an error box (exit
@@ -66,12 +69,16 @@ extern const char* const HeaderDoesNotFit;  // "the database's header does not f
 std::string RepairHeaderOf(const ImageInfo& info, const ImageCheck& check, HeaderForm form,
                            std::array<uint8_t, 16>& header, bool& inesOne);
 
-// "match", "match-ines1", "differs", "unknown" or "no data".
+// "match", "match-ines1", "differs", "unknown", "no data" or "bad entry".
 const char* StatusWord(CheckStatus status);
-// "Mapper 2->4" pairs, separated by ", ".
+// "Mapper 2->4" pairs, separated by ", ", the definition's names in
+// parentheses: "Mirroring 0 (horizontal)->1 (vertical)".
 std::string DifferencesText(const std::vector<FieldDifference>& differences);
 // "NES 2.0 adds: Submapper 1, PRG NVRAM 8192"; "" when it adds nothing.
 std::string Nes2AddsText(const std::vector<FieldDifference>& adds);
+
+// "line N: why" for a bad entry's report line.
+std::string BadEntryText(const ImageCheck& check);
 
 // Writes `header` over bytes 0-15 of `name`, which must still be the file
 // `seen` describes (device, inode, size, time of change). "" when written,

@@ -105,8 +105,9 @@ const char* HelpText(const ImageInfo& image, int item, bool typing) {
     case ItemFourScreen:
       return "Press `Enter' or the `Space Bar' to toggle.";
     case ItemHeaderFormat:
-      return FileHasRoom(image) ? "Press `Enter' to turn the header into NES 2.0 form."
-                                : "The file is shorter than its ROM: the header stays iNES 1.0.";
+      if (!FileHasRoom(image)) return "The file is shorter than its ROM: the header stays iNES 1.0.";
+      if (BothConsoleBitsSet(image)) return "VS UniSystem and PlayChoice-10 are both set: clear one first.";
+      return "Press `Enter' to turn the header into NES 2.0 form.";
     case ItemSaveAndStay:
       return "Press `Enter' to save the current image, but remain in the editor.";
     case ItemSaveAndExit:

@@ -55,16 +55,20 @@ std::string ExpansionText(uint8_t device) {
 
 namespace {
 
-// iNES 1.0's byte 8 (PRG RAM in 8 KB units) and byte 9 bit 0 (PAL), where
-// set, go to bytes 10 and 12; a battery makes the RAM NVRAM.
-void CarryClassicFields(uint8_t* header, bool battery) {
+// iNES 1.0's implied facts stated in bytes 10 to 12, which it leaves unused
+// (byte 10 is no size there): a battery backs byte 8's PRG RAM, 8 KB units
+// with 0 meaning 8 KB, as NVRAM; without one byte 8 is PRG RAM where set;
+// no CHR ROM means 8 KB of CHR RAM; byte 9 bit 0 is the timing (PAL).
+void StateImpliedFacts(uint8_t* header, const ImageInfo& image) {
   const uint8_t ramUnits = header[8];
-  if (ramUnits != 0) {
-    const uint8_t shift = RamShiftOf(ramUnits * ClassicRamUnit);
-    header[10] = battery ? static_cast<uint8_t>((header[10] & 0x0F) | (shift << 4))
-                         : static_cast<uint8_t>((header[10] & 0xF0) | shift);
-  }
-  if ((header[9] & 0x01) != 0) header[12] = static_cast<uint8_t>((header[12] & ~0x03) | 0x01);
+  const uint8_t pal = header[9] & 0x01;
+  std::fill(header + 10, header + InesHeaderSize, 0);
+  if (image.Battery)
+    header[10] = static_cast<uint8_t>(RamShiftOf(std::max<int32_t>(ramUnits, 1) * ClassicRamUnit) << 4);
+  else if (ramUnits != 0)
+    header[10] = RamShiftOf(ramUnits * ClassicRamUnit);
+  if (image.ChrPages == 0) header[11] = RamShiftOf(ClassicRamUnit);
+  header[12] = pal;
 }
 
 // Bytes 8 and 9 in NES 2.0 terms: the mapper's high bits (submapper 0) and
@@ -80,16 +84,22 @@ void RestateSizesAndMapper(uint8_t* header, const ImageInfo& image) {
 
 }  // namespace
 
+bool BothConsoleBitsSet(const ImageInfo& image) {
+  return image.Generation == InesOne && (image.LoadedHeader[7] & 0x03) == 0x03;
+}
+
 // The record then reads as if loaded with the restated header, which the
-// writer starts from; only the fields' own bits differ from the file's. A
-// file that does not hold the ROM its header declares stays as it is: an
-// NES 2.0 header there would be read as iNES 1.0 again.
+// writer starts from. A file that does not hold the ROM its header declares
+// stays as it is: an NES 2.0 header there would be read as iNES 1.0 again.
+// Byte 7's VS UniSystem and PlayChoice-10 bits are console types 1 and 2 as
+// they stand; both set say no one console type, and the switch waits until
+// one is cleared.
 void SwitchToNes2(ImageInfo& image) {
-  if (!OffersItem(image, ItemHeaderFormat) || !FileHasRoom(image)) return;
+  if (!OffersItem(image, ItemHeaderFormat) || !FileHasRoom(image) || BothConsoleBitsSet(image)) return;
   uint8_t header[InesHeaderSize];
   std::memcpy(header, image.LoadedHeader, InesHeaderSize);
   if (image.Generation == InesArchaic) std::fill(header + 7, header + InesHeaderSize, 0);
-  CarryClassicFields(header, image.Battery);
+  StateImpliedFacts(header, image);
   RestateSizesAndMapper(header, image);
   header[7] = static_cast<uint8_t>((header[7] & ~0x0C) | Nes2Marker);
   std::memcpy(image.LoadedHeader, header, InesHeaderSize);

@@ -93,10 +93,14 @@ bool EditsDiffer(const ImageInfo& now, const ImageInfo& before);
 
 // Turns an iNES 1.0 record into NES 2.0: the header the writer starts from is
 // restated in that form (marker, byte 8 the mapper's high bits, byte 9 the
-// ROM sizes' high bits), byte 8's PRG RAM (in 8 KB units, NVRAM with a
-// battery) and byte 9's PAL bit carried into bytes 10 and 12 where set;
-// every other byte keeps its value.
+// ROM sizes' high bits) with the facts iNES 1.0 implies: byte 10 cleared;
+// with a battery PRG NVRAM of byte 8 x 8 KB (0 meaning 8 KB); without one
+// PRG RAM of byte 8 x 8 KB where set; 8 KB of CHR RAM without CHR ROM; byte
+// 9 bit 0 the timing; VS UniSystem console type 1, PlayChoice-10 type 2.
+// Refused (nothing changes) while both of those bits are set.
 void SwitchToNes2(ImageInfo& image);
+// True for an iNES 1.0 record with both VS UniSystem and PlayChoice-10 set.
+bool BothConsoleBitsSet(const ImageInfo& image);
 
 // Right or Left on one of the NES 2.0 field items.
 void StepNes2Field(ImageInfo& image, int item, int direction);

@@ -105,7 +105,11 @@ void RunLoadHeader(const std::string& fileName, const std::string& headerName) {
     ErrorBox("The header declares " + std::to_string(InesRomEnd(declared)) + " bytes, the image holds " +
              std::to_string(imageSize) + " bytes: " + headerName);
   }
-  const int64_t titlePlace = InesTitlePlace(declared, imageSize - (info.HasTitle ? TitleBlockSize : 0));
+  // The image's title is the one its size shows, under the old header or the
+  // new: an old header that declares more than the file holds hides it, and
+  // it is replaced all the same, never followed by a second one.
+  const bool endsInTitle = info.HasTitle || InesSizeShowsTitle(declared, imageSize);
+  const int64_t titlePlace = InesTitlePlace(declared, imageSize - (endsInTitle ? TitleBlockSize : 0));
   if (withTitle && !InesSizeShowsTitle(declared, titlePlace + TitleBlockSize)) {
     CloseIfOpen(header);
     ErrorBox(SaveErrorText);

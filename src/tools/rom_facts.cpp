@@ -52,8 +52,10 @@ void PutVerdict(const FactsDatabase& database, const ImageCheck& check, JsonObje
   const char* status = check.Status == StatusNoData ? "unknown" : StatusWord(check.Status);
   Put(object, "database", database.Loaded ? JsonString(status) : JsonNull);
   Put(object, "database_name", known ? JsonString(check.Entry->Name) : JsonNull);
-  Put(object, "database_differences", known ? DifferencesJson(check.Differences) : JsonNull);
-  Put(object, "database_nes2_adds", known ? DifferencesJson(check.Nes2Adds) : JsonNull);
+  // An entry no header can state is not compared.
+  const bool compared = known && check.Status != StatusBadEntry;
+  Put(object, "database_differences", compared ? DifferencesJson(check.Differences) : JsonNull);
+  Put(object, "database_nes2_adds", compared ? DifferencesJson(check.Nes2Adds) : JsonNull);
 }
 
 }  // namespace
