@@ -4,6 +4,7 @@
 
 #include "image/crc32.h"
 #include "image/file_services.h"
+#include "image/image_bytes.h"
 #include "image/layouts.h"
 #include "image/paths.h"
 
@@ -90,22 +91,24 @@ template <typename Place, typename Take>
 bool ReadPieces(const std::vector<RomPiece>& pieces, int64_t partLimit, Place place, Take take) {
   for (const RomPiece& piece : pieces) {
     if (piece.Length <= 0) continue;
-    ByteFile file;
-    OpenFile(file, piece.FileName);
-    if (!IsOpen(file)) return false;
-    SeekFile(file, piece.Offset);
+    FileError failure = FileOk;
+    std::unique_ptr<ImageBytes> source = OpenImageBytes(piece.FileName, failure);
+    if (!source) {
+      RecordFileError(failure != FileOk ? failure : IoError);
+      return false;
+    }
+    int64_t offset = piece.Offset;
     for (int64_t left = piece.Length; left > 0;) {
       const int32_t part = static_cast<int32_t>(std::min<int64_t>(left, partLimit));
       uint8_t* bytes = place(part);
-      ReadBytes(file, bytes, part);
-      if (file.Failed) {
-        CloseFile(file);
+      if (!ReadWhole(*source, offset, bytes, part)) {
+        if (!FileErrorPending()) RecordFileError(IoError);
         return false;
       }
       take(bytes, static_cast<size_t>(part));
+      offset += part;
       left -= part;
     }
-    CloseFile(file);
   }
   return true;
 }

@@ -1,0 +1,38 @@
+// Where an image's bytes come from: a file of the file system, or a member of
+// an archive unpacked into memory. The loader, the format modules and the
+// checksums read an image through this one interface, so they need not know
+// which it is.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace cartola {
+
+class ImageBytes {
+ public:
+  virtual ~ImageBytes() = default;
+  // Reads up to `count` bytes at `offset` into `into`; `moved` gets how many
+  // arrived (fewer at the end). False when the read failed (for a file, the
+  // pending error then says why).
+  virtual bool ReadAt(int64_t offset, void* into, int64_t count, int64_t& moved) = 0;
+
+  std::string Name;  // a file's name as stored on disk; a member's ARCHIVE#MEMBER
+  int64_t Size = 0;
+  FileStatus Found;        // what the open found of the file (of a member: its archive)
+  bool InArchive = false;  // a member: nothing may ever be written into it
+};
+
+// Opens the bytes of `name`: the file of that name (found without regard to
+// case), else, where the part before a "#" is an archive, its member named by
+// the rest. Null when neither can be read; `failure` then says why, and
+// `problem` (for a member) in words.
+std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure, std::string* problem = nullptr);
+
+// Reads all `count` bytes at `offset`; false on a failure or a short read.
+bool ReadWhole(ImageBytes& bytes, int64_t offset, void* into, int64_t count);
+
+}  // namespace cartola
