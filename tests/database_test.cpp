@@ -561,6 +561,55 @@ TEST(CheckDirectory, AFileThatCannotBeReadIsLeftOutAndFailsTheRun) {
   }
 }
 
+// d:l and d:f walk the folder named (the current one by default) and every
+// folder below it: names relative to it with "/", in byte order per folder,
+// hidden names left out; d:f writes into the files where they are.
+TEST(CheckDirectory, TheWalkTakesEveryFolderBelowTheOneNamed) {
+  Collection c;
+  std::filesystem::create_directories("games/B/deep");
+  std::filesystem::create_directories("games/.hidden");
+  WriteFileBytes("games/z.nes", c.Match);
+  WriteFileBytes("games/B/deep/a.nes", c.Differs);
+  WriteFileBytes("games/B/b.nes", c.Match);
+  WriteFileBytes("games/.hidden/h.nes", c.Differs);
+  WriteFileBytes("games/.cartola-new-z.nes", c.Differs);
+  const std::string name = "\tTest\\Game (World).nes";
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt", "games"}), 0);
+  EXPECT_EQ(CrLfLines("report.txt"),
+            (std::vector<std::string>{"B/b.nes\t" + CrcOf(c.Match) + "\tmatch" + name,
+                                      "B/deep/a.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name +
+                                          "\tMapper 0->1, Mirroring 0->1, Battery 0->1",
+                                      "z.nes\t" + CrcOf(c.Match) + "\tmatch" + name}));
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+  const std::vector<std::string> here = CrLfLines("report.txt");
+  ASSERT_EQ(here.size(), 7u);  // a to d here, then those below
+  EXPECT_EQ(here[4], "games/B/b.nes\t" + CrcOf(c.Match) + "\tmatch" + name);
+  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt", "games"}, "\t\r\r"), 0);
+  EXPECT_EQ(ReadFileBytes("games/B/deep/a.nes"), c.Match);
+  EXPECT_EQ(ReadFileBytes("games/.hidden/h.nes"), c.Differs);
+  EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
+}
+
+// A folder below that cannot be read is left out and fails the run; one
+// named that cannot be read is an error before any report.
+TEST(CheckDirectory, AFolderThatCannotBeReadFailsTheRun) {
+  MemoryDir memory;
+  WriteFileText("db.xml", DatabaseXml({GameFixture{}}));
+  SetEnvironment("CARTOLA_DATABASE", "db.xml");
+  const Bytes match = ImageOf(GameFixture{}, MatchingHeader());
+  ASSERT_TRUE(memory.Files.MakeDirectory("top/locked"));
+  WriteFileBytes("top/a.nes", match);
+  WriteFileBytes("top/locked/b.nes", match);
+  ASSERT_TRUE(memory.Files.SetReadable("top/locked", false));
+  StartInProcess({"d:l", "report.txt", "top"});
+  EXPECT_EQ(ExitCodeOf(RunNamedTool), 1);
+  EXPECT_EQ(CrLfLines("report.txt"),
+            (std::vector<std::string>{"a.nes\t" + CrcOf(match) + "\tmatch\tTest\\Game (World).nes"}));
+  StartInProcess({"d:l", "report.txt", "top/locked"});
+  EXPECT_EQ(ExitCodeOf(RunNamedTool), 1);
+  EXPECT_TRUE(ScreenHas("Cannot read directory: top/locked"));
+}
+
 // A report name that names image data is refused as the lists refuse it,
 // before anything is made: a set's files and header files among them.
 TEST(CheckDirectory, ARefusedReportNameLeavesEveryFileAsItWas) {

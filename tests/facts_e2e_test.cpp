@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -247,6 +248,32 @@ TEST(FactsLines, ADatabaseThatCannotBeUsedIsAnErrorBeforeAnyLine) {
 }
 
 class FactsInTerminal : public TerminalTest {};
+
+// A folder named is walked: its images and those of every folder below, in
+// byte order per folder and named by their path from it; a file there that
+// is no image gets no line, and hidden folders and links to folders are
+// passed over.
+TEST(FactsLines, AFolderIsWalkedWithEveryFolderBelowIt) {
+  FactsTable table;
+  for (const char* folder : {"tree", "tree/B", "tree/B/deep", "tree/.hidden"}) {
+    mkdir(folder, 0755);
+  }
+  WriteFileBytes("tree/z.nes", MakeInes({}));
+  WriteFileBytes("tree/B/deep/a.nes", MakeInes({}));
+  WriteFileBytes("tree/B/b.nes", MakeInes({}));
+  WriteFileBytes("tree/.hidden/h.nes", MakeInes({}));
+  WriteFileText("tree/B/notes.txt", "no image\n");
+  ASSERT_EQ(symlink("..", "tree/B/up"), 0);
+  const FactsRun run = table.Run({"tree", "ines.nes"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.Errors, "");
+  EXPECT_EQ(Field(run, 0, "name"), Quoted("tree/B/b.nes"));
+  EXPECT_EQ(Field(run, 1, "name"), Quoted("tree/B/deep/a.nes"));
+  EXPECT_EQ(Field(run, 2, "name"), Quoted("tree/z.nes"));
+  EXPECT_EQ(Field(run, 3, "name"), Quoted("ines.nes"));
+  EXPECT_EQ(Field(run, 4, "name"), "(absent)");
+}
+
 
 // On a terminal too only the lines are written: no screen, no escape sequence.
 TEST_F(FactsInTerminal, WritesTheLinesAndDrawsNothing) {

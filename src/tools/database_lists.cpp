@@ -10,7 +10,6 @@
 #include "image/sha1_worker.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/directory.h"
 #include "platform/stop.h"
 #include "platform/utf8.h"
 #include "screen/boxes.h"
@@ -29,7 +28,8 @@ namespace {
 
 // One image as the walk found it, for its report line and its repair.
 struct CheckedImage {
-  std::string Name;  // as stored on disk
+  std::string Name;  // relative to the folder walked
+  std::string Path;  // to open
   ImageCheck Check;
   bool Repairable = false;
   uint8_t OldHeader[16] = {};
@@ -41,6 +41,7 @@ struct CheckedImage {
 struct ReportRun {
   bool Repair = false;
   std::string ReportName;  // as typed
+  std::string Folder;      // the folder walked, as typed ("" the current one)
   std::vector<CheckedImage> Images;
   std::vector<std::string> Unreadable;  // files left out because they could not be read
   int ProgressRow = 0;
@@ -85,7 +86,8 @@ void ShowReportScreen(ReportRun& run) {
   ShowBanner(run.Repair ? "Repair Images from the NES 2.0 Database" : "Check Images against the NES 2.0 Database",
              11);
   WriteLine();
-  WriteSetting("Images              ", "every image in this directory");
+  WriteSetting("Images              ", run.Folder.empty() ? "every image in this directory and below"
+                                                         : "every image in " + run.Folder + " and below");
   WriteSetting("Repair              ", run.Repair ? "On (asks first)" : "Off");
   WriteSetting("Report text file    ", run.ReportName);
   WriteLine();
@@ -121,23 +123,24 @@ void TakeDigests(ReportRun& run, const Database& database, Sha1Wait wait) {
   }
 }
 
-void CheckEntry(ReportRun& run, const Database& database, const std::string& entryName) {
-  ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
+void CheckEntry(ReportRun& run, const Database& database, const WalkedName& entry) {
+  ShowEntryName(run.ProgressRow, run.NameColumn, entry.Shown);
   ImageInfo info;
-  info.FileName = entryName;
+  info.FileName = entry.Path;
   FileError failure = FileOk;
-  const bool loaded = LoadImageInfo(info, DefaultImageExtension, &failure);
+  const bool loaded = LoadImageFile(info, &failure);
   TakeFileError();
-  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, info.FileName);
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, entry.Shown);
   if (!loaded || info.Format == FormatNone) return;
   CheckedImage image;
-  image.Name = entryName;
+  image.Name = entry.Shown;
+  image.Path = info.FileName;
   std::vector<uint8_t> room = TakeRoom(run);
   const size_t held = room.capacity();
   const CrcFirst step = CheckCrcFirst(info, database, image.Check, room);
   run.RoomBytes += room.capacity() - held;
   if (step == CrcFirst::Unreadable) {
-    NoteUnreadable(run.Unreadable, info.FileName);
+    NoteUnreadable(run.Unreadable, entry.Shown);
     GiveBackRoom(run, std::move(room));
     return;
   }
@@ -231,7 +234,7 @@ int RepairImages(ReportRun& run) {
   for (CheckedImage& image : run.Images) {
     if (!image.Repairable) continue;
     ShowProgressPanel("Image   ", image.Name, "Writing the database's header...");
-    const std::string failure = WriteHeaderInPlace(image.Name, image.Seen, image.NewHeader);
+    const std::string failure = WriteHeaderInPlace(image.Path, image.Seen, image.NewHeader);
     FillProgressBar();
     PaintIfDue();
     image.Outcome = failure.empty() ? "written" : "failed: " + failure;
@@ -263,19 +266,18 @@ int RepairImages(ReportRun& run) {
   EndReport(run, failed == 0 ? ExitDone : ExitFailed, RowBelowProgressPanel);
 }
 
-[[noreturn]] void RunReport(bool repair, const std::string& reportName) {
+[[noreturn]] void RunReport(bool repair, const std::string& reportName, const std::string& folder) {
   ReportRun run;
   run.Repair = repair;
   run.ReportName = reportName;
+  run.Folder = folder;
   ShowReportScreen(run);
   RefuseWritingOverImageData(run.ReportName);
   Database database;
   LoadDatabaseOrStop(database);
-  DirectorySearch search;
-  std::string entryName;
-  bool found = FindFirstFile(search, entryName);
-  if (search.Unreadable) ErrorBox("Cannot read directory: .");
-  for (; found; found = FindNextFile(search, entryName)) CheckEntry(run, database, entryName);
+  std::vector<WalkedName> names;
+  if (!NamesBelow(folder, names, run.Unreadable)) ErrorBox("Cannot read directory: " + (folder.empty() ? "." : folder));
+  for (const WalkedName& entry : names) CheckEntry(run, database, entry);
   TakeDigests(run, database, Sha1Wait::All);
   WriteReport(run);
   ShowResult(run, Summary(run));
@@ -285,8 +287,12 @@ int RepairImages(ReportRun& run) {
 
 }  // namespace
 
-void RunCheckDirectory(const std::string& reportName) { RunReport(false, reportName); }
+void RunCheckDirectory(const std::string& reportName, const std::string& folder) {
+  RunReport(false, reportName, folder);
+}
 
-void RunRepairDirectory(const std::string& reportName) { RunReport(true, reportName); }
+void RunRepairDirectory(const std::string& reportName, const std::string& folder) {
+  RunReport(true, reportName, folder);
+}
 
 }  // namespace cartola

@@ -10,6 +10,7 @@
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/mappers.h"
+#include "platform/directory.h"
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
@@ -17,6 +18,7 @@
 #include "tools/json_text.h"
 #include "tools/rom_facts.h"
 #include "tools/tools.h"
+#include "tools/walk_screen.h"
 
 #include "tools/load_failure.h"
 
@@ -157,7 +159,8 @@ std::string FailureLine(const std::string& name, const std::string& size, const 
 }
 
 // The line of the file as named; false when it is no image or cannot be read.
-bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::string& line) {
+// A walk passes over the files that are no image: no line (`line` empty).
+bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::string& line, bool inWalk = false) {
   ImageInfo info;
   info.FileName = fileName;
   FileError openFailure = FileOk;
@@ -166,12 +169,36 @@ bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::
     return false;
   }
   if (info.Format == FormatNone) {
+    line.clear();
+    if (inWalk) return false;
     line = FailureLine(info.FileName, JsonNumber(info.Loaded.Size), "Not a Nintendo image file: " + info.FileName);
     return false;
   }
   if (ImageLine(info, database, line)) return true;
   line = FailureLine(info.FileName, JsonNumber(info.FileSize), "Cannot read file: " + info.FileName);
   return false;
+}
+
+// The lines of every image below a folder, each named by its path from
+// where the folder was named; the other files of the walk are passed over.
+// False when the folder or one below it cannot be read (named on standard
+// error), or an image or archive in it cannot.
+bool FolderLines(const std::string& folder, const FactsDatabase& database) {
+  std::vector<WalkedName> names;
+  std::vector<std::string> unreadable;
+  bool allRead = NamesBelow(folder, names, unreadable);
+  if (!allRead) WriteStandardErrorLine(StandardErrorLine("Cannot read directory: " + folder));
+  for (const WalkedName& name : names) {
+    std::string line;
+    if (FactsLine(name.Path, database, line, true)) {
+      WriteStandardOutput(line);
+    } else if (!line.empty()) {
+      WriteStandardOutput(line);
+      allRead = false;
+    }
+  }
+  for (const std::string& name : unreadable) WriteStandardErrorLine(StandardErrorLine("cannot read " + name));
+  return allRead && unreadable.empty();
 }
 
 }  // namespace
@@ -182,6 +209,10 @@ void RunImageFacts(const std::vector<std::string>& fileNames) {
   if (!problem.empty()) ErrorBox(problem);
   bool allImages = true;
   for (const std::string& name : fileNames) {
+    if (IsFolder(name)) {
+      allImages = FolderLines(name, database) && allImages;
+      continue;
+    }
     std::string line;
     allImages = FactsLine(name, database, line) && allImages;
     WriteStandardOutput(line);  // each line as it is made: nothing is kept

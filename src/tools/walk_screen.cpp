@@ -10,6 +10,7 @@
 #include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/directory.h"
 #include "platform/file_access.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
@@ -29,6 +30,19 @@ bool IsImageDataExtension(const std::string& extension) {
 }
 
 }  // namespace
+
+bool NamesBelow(const std::string& root, std::vector<WalkedName>& names, std::vector<std::string>& unreadable) {
+  const FolderWalk walk = WalkFolders(root);
+  bool rootRead = true;
+  for (const std::string& folder : walk.UnreadableFolders) {
+    if (folder == ".") rootRead = false;
+    else NoteUnreadable(unreadable, "folder " + folder);
+  }
+  std::string prefix = root == "." ? "" : root;
+  if (!prefix.empty() && prefix.back() != '/') prefix += "/";
+  for (const std::string& file : walk.Files) names.push_back({prefix + file, file});
+  return rootRead;
+}
 
 void NoteUnreadable(std::vector<std::string>& unreadable, const std::string& name) {
   if (std::find(unreadable.begin(), unreadable.end(), name) == unreadable.end()) unreadable.push_back(name);

@@ -10,6 +10,19 @@
 
 namespace cartola {
 
+// One image source of a walk over a folder: the name to open, and the name
+// the screens and reports give (relative to the folder walked).
+struct WalkedName {
+  std::string Path;
+  std::string Shown;
+};
+
+// Every file below the folder `root` ("" the current one), in the walk's
+// order (directory.h). A folder below it that cannot be read is noted in
+// `unreadable` ("folder NAME"), to be named at the end; false when `root`
+// itself cannot be read.
+bool NamesBelow(const std::string& root, std::vector<WalkedName>& names, std::vector<std::string>& unreadable);
+
 // One settings row of the walk's screen: the label in light cyan, the value
 // (a file name as typed, UTF-8) in light grey.
 void WriteSetting(const std::string& label, const std::string& value);
