@@ -1,8 +1,11 @@
 #include "image/image_bytes.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "image/archive_reader.h"
 #include "image/file_services.h"
+#include "platform/file_access.h"
 
 namespace cartola {
 
@@ -33,12 +36,83 @@ class FileBytes : public ImageBytes {
   ByteFile File;
 };
 
+// A member of an archive, unpacked whole.
+class MemberBytes : public ImageBytes {
+ public:
+  bool ReadAt(int64_t offset, void* into, int64_t count, int64_t& moved) override {
+    const int64_t size = static_cast<int64_t>(Bytes->size());
+    const int64_t from = std::clamp<int64_t>(offset, 0, size);
+    moved = std::min(count, size - from);
+    std::copy_n(Bytes->data() + from, moved, static_cast<uint8_t*>(into));
+    return true;
+  }
+
+  std::shared_ptr<const std::vector<uint8_t>> Bytes;
+};
+
+// The member unpacked last, so that the loader and the checksums after it
+// unpack an image once. It answers only while its archive is unchanged.
+struct UnpackedMember {
+  std::string Archive;
+  std::string Member;
+  FileStatus Found;
+  std::shared_ptr<const std::vector<uint8_t>> Bytes;
+};
+UnpackedMember lastUnpacked;
+std::string lastProblem;
+
+bool SameFile(const FileStatus& a, const FileStatus& b) {
+  return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size && a.ModifiedSeconds == b.ModifiedSeconds &&
+         a.ModifiedNanoseconds == b.ModifiedNanoseconds && a.ChangedSeconds == b.ChangedSeconds &&
+         a.ChangedNanoseconds == b.ChangedNanoseconds;
+}
+
+bool StillUnpacked(const std::string& archive, const std::string& member) {
+  if (!lastUnpacked.Bytes || lastUnpacked.Archive != archive || lastUnpacked.Member != member) return false;
+  FileStatus now;
+  return FileSystemInUse().Stat(archive, Links::Follow, now) == FileOk && SameFile(now, lastUnpacked.Found);
+}
+
+std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::string& member, FileError& failure,
+                                       std::string* problem) {
+  const std::string stored = ResolveFileName(archive);
+  if (!StillUnpacked(stored, member)) {
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    FileStatus found;
+    std::string why;
+    lastUnpacked = UnpackedMember{};
+    if (!UnpackMember(stored, member, *bytes, found, why)) {
+      failure = IoError;
+      lastProblem = why;
+      if (problem) *problem = why;
+      return nullptr;
+    }
+    lastUnpacked = {stored, member, found, bytes};
+  }
+  auto bytes = std::make_unique<MemberBytes>();
+  bytes->Bytes = lastUnpacked.Bytes;
+  bytes->Name = stored + "#" + member;
+  bytes->Size = static_cast<int64_t>(bytes->Bytes->size());
+  bytes->Found = lastUnpacked.Found;
+  bytes->InArchive = true;
+  failure = FileOk;
+  return bytes;
+}
+
 }  // namespace
 
-std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure, std::string*) {
+const std::string& LastMemberProblem() { return lastProblem; }
+
+std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure, std::string* problem) {
+  lastProblem.clear();
   auto file = std::make_unique<FileBytes>();
   OpenFile(file->File, name);
   failure = static_cast<FileError>(TakeFileError());
+  std::string archive;
+  std::string member;
+  if (!IsOpen(file->File) && (failure == FileNotFound || failure == NotADirectory) &&
+      SplitMemberName(name, archive, member))
+    return OpenMember(archive, member, failure, problem);
   if (!IsOpen(file->File)) return nullptr;
   file->Name = file->File.Name;
   file->Found = file->File.Opened;

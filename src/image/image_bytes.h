@@ -32,6 +32,10 @@ class ImageBytes {
 // `problem` (for a member) in words.
 std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure, std::string* problem = nullptr);
 
+// Why the last OpenImageBytes of an archive member failed, in words; "" when
+// it did not fail there.
+const std::string& LastMemberProblem();
+
 // Reads all `count` bytes at `offset`; false on a failure or a short read.
 bool ReadWhole(ImageBytes& bytes, int64_t offset, void* into, int64_t count);
 

@@ -39,6 +39,7 @@ bool LoadImageFile(ImageInfo& info, FileError* openFailure) {
   ImageInfo fresh;
   fresh.FileName = bytes->Name;  // as stored on disk
   fresh.Loaded = bytes->Found;
+  fresh.InArchive = bytes->InArchive;
   info = fresh;
   const FileStart start = {info.FileName, bytes->Size, TransferBuffer, static_cast<int32_t>(moved)};
   bool readFailed = false;

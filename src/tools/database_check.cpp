@@ -11,9 +11,11 @@
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
+#include "tools/archive_images.h"
 #include "tools/database_steps.h"
 #include "tools/info_table.h"
 #include "tools/load_failure.h"
+#include "tools/walk_screen.h"
 #include "tools/tools.h"
 
 namespace cartola {
@@ -78,6 +80,10 @@ void WriteDifferences(const ImageCheck& check) {
 
 [[noreturn]] void OfferRepair(const ImageInfo& info, const ImageCheck& check) {
   if (!CanRepair(info, check)) EndCheck(ExitDiffers);
+  if (info.InArchive) {
+    WriteRow("The image is inside an archive: NOT changed.", ColourLightGrey, ColourBlack);
+    EndCheck(ExitDiffers);
+  }
   // No question that only a refusal could follow.
   if (!info.Loaded.Writable) {
     WriteRow("The image is read-only: NOT changed.", ColourLightGrey, ColourBlack);
@@ -99,12 +105,12 @@ void WriteDifferences(const ImageCheck& check) {
 
 void RunCheckImage(const std::string& fileName) {
   ImageInfo info;
-  info.FileName = fileName;
+  info.FileName = OnlyImageOf(fileName);
   FileError openFailure = FileOk;
   const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
   const int bannerHeight = CheckBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("Check Image against the NES 2.0 Database", bannerHeight);
-  if (!loaded) ErrorBox(LoadFailureText(openFailure, info.FileName));
+  if (!loaded) ErrorBox(LoadFailureText(openFailure, NameWithProblem(info.FileName)));
   if (info.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + info.FileName);
   Database database;
   LoadDatabaseOrStop(database);

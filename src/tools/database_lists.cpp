@@ -98,9 +98,14 @@ void ShowReportScreen(ReportRun& run) {
   run.Window = CurrentTextWindow();
 }
 
-// What the report and the repair take from a checked image.
-void CompleteImage(CheckedImage& image, const ImageInfo& info) {
+// What the report and the repair take from a checked image. An image inside
+// an archive is never written: the repair names it so.
+void CompleteImage(const ReportRun& run, CheckedImage& image, const ImageInfo& info) {
   image.Repairable = CanRepair(info, image.Check);
+  if (image.Repairable && info.InArchive) {
+    image.Repairable = false;
+    if (run.Repair) image.Outcome = "in archive: not written";
+  }
   if (image.Repairable) {
     std::copy(info.LoadedHeader, info.LoadedHeader + 16, image.OldHeader);
     image.NewHeader = Nes2HeaderOf(*image.Check.Entry);
@@ -117,7 +122,7 @@ void TakeDigests(ReportRun& run, const Database& database, Sha1Wait wait) {
     CheckedImage& image = run.Images[index];
     image.Check.Whole.Sha = digest;
     ClassifyCheck(waiting->second.Info, database, image.Check);
-    CompleteImage(image, waiting->second.Info);
+    CompleteImage(run, image, waiting->second.Info);
     GiveBackRoom(run, std::move(waiting->second.Rom));
     run.Waits.erase(waiting);
   }
@@ -130,7 +135,7 @@ void CheckEntry(ReportRun& run, const Database& database, const WalkedName& entr
   FileError failure = FileOk;
   const bool loaded = LoadImageFile(info, &failure);
   TakeFileError();
-  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, entry.Shown);
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, NameWithProblem(entry.Shown));
   if (!loaded || info.Format == FormatNone) return;
   CheckedImage image;
   image.Name = entry.Shown;
@@ -146,7 +151,7 @@ void CheckEntry(ReportRun& run, const Database& database, const WalkedName& entr
   }
   const size_t index = run.Images.size();
   if (step == CrcFirst::Checked) {
-    CompleteImage(image, info);
+    CompleteImage(run, image, info);
     run.Images.push_back(image);
     GiveBackRoom(run, std::move(room));
     return;

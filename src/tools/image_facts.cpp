@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "image/archive_reader.h"
 #include "image/file_services.h"
+#include "image/paths.h"
 #include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
@@ -165,7 +167,7 @@ bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::
   info.FileName = fileName;
   FileError openFailure = FileOk;
   if (!LoadImageFile(info, &openFailure)) {
-    line = FailureLine(fileName, JsonNull, LoadFailureText(openFailure, info.FileName));
+    line = FailureLine(fileName, JsonNull, LoadFailureText(openFailure, NameWithProblem(info.FileName)));
     return false;
   }
   if (info.Format == FormatNone) {
@@ -179,15 +181,12 @@ bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::
   return false;
 }
 
-// The lines of every image below a folder, each named by its path from
-// where the folder was named; the other files of the walk are passed over.
-// False when the folder or one below it cannot be read (named on standard
-// error), or an image or archive in it cannot.
-bool FolderLines(const std::string& folder, const FactsDatabase& database) {
-  std::vector<WalkedName> names;
-  std::vector<std::string> unreadable;
-  bool allRead = NamesBelow(folder, names, unreadable);
-  if (!allRead) WriteStandardErrorLine(StandardErrorLine("Cannot read directory: " + folder));
+// The lines of every image of a walk; the files that are no image are
+// passed over. False when an image, an archive or a folder of the walk
+// cannot be read (each named on standard error, by its path from `from`).
+bool WalkLines(const std::vector<WalkedName>& names, const std::vector<std::string>& unreadable,
+               const std::string& from, const FactsDatabase& database) {
+  bool allRead = true;
   for (const WalkedName& name : names) {
     std::string line;
     if (FactsLine(name.Path, database, line, true)) {
@@ -197,8 +196,33 @@ bool FolderLines(const std::string& folder, const FactsDatabase& database) {
       allRead = false;
     }
   }
-  for (const std::string& name : unreadable) WriteStandardErrorLine(StandardErrorLine("cannot read " + name));
+  for (const std::string& name : unreadable) WriteStandardErrorLine(StandardErrorLine("cannot read " + from + name));
   return allRead && unreadable.empty();
+}
+
+// A folder named: the images in it and in every folder below, each named by
+// its path from where the folder was named.
+bool FolderLines(const std::string& folder, const FactsDatabase& database) {
+  std::vector<WalkedName> names;
+  std::vector<std::string> unreadable;
+  const bool rootRead = NamesBelow(folder, names, unreadable);
+  if (!rootRead) WriteStandardErrorLine(StandardErrorLine("Cannot read directory: " + folder));
+  const std::string from = folder == "." ? "" : folder.back() == '/' ? folder : folder + "/";
+  return WalkLines(names, unreadable, from, database) && rootRead;
+}
+
+// An archive named: a line for each image in it; one with its error when
+// it cannot be read.
+bool ArchiveLines(const std::string& archive, const FactsDatabase& database) {
+  std::vector<std::string> members;
+  std::string problem;
+  if (!ListArchive(archive, members, problem)) {
+    WriteStandardOutput(FailureLine(archive, JsonNull, "Cannot read archive: " + archive + " (" + problem + ")"));
+    return false;
+  }
+  std::vector<WalkedName> names;
+  for (const std::string& member : members) names.push_back({archive + "#" + member, ""});
+  return WalkLines(names, {}, "", database);
 }
 
 }  // namespace
@@ -211,6 +235,10 @@ void RunImageFacts(const std::vector<std::string>& fileNames) {
   for (const std::string& name : fileNames) {
     if (IsFolder(name)) {
       allImages = FolderLines(name, database) && allImages;
+      continue;
+    }
+    if (HasArchiveExtension(name) && FileExists(name)) {
+      allImages = ArchiveLines(name, database) && allImages;
       continue;
     }
     std::string line;
