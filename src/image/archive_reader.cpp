@@ -61,7 +61,9 @@ bool IsGz(const std::string& name) {
 
 std::string ProblemOf(struct archive* archive, const char* fallback) {
   const char* text = archive_error_string(archive);
-  return text && *text ? text : fallback;
+  std::string problem = text && *text ? text : fallback;
+  while (!problem.empty() && (problem.back() == '\n' || problem.back() == '.')) problem.pop_back();
+  return problem;
 }
 
 // Opens the archive for reading its entries one after another.
