@@ -18,6 +18,7 @@
 #include "support/in_process.h"
 #include "support/test_files.h"
 #include "tools/database_steps.h"
+#include "tools/hex_text.h"
 
 namespace cartola {
 
@@ -608,6 +609,53 @@ TEST(CheckDirectory, AFolderThatCannotBeReadFailsTheRun) {
   StartInProcess({"d:l", "report.txt", "top/locked"});
   EXPECT_EQ(ExitCodeOf(RunNamedTool), 1);
   EXPECT_TRUE(ScreenHas("Cannot read directory: top/locked"));
+}
+
+// A file of no layout whose whole content is an entry's ROM is a headerless
+// image: d shows the image it becomes and asks; No leaves it, Yes puts the
+// entry's header in front of its data, the file keeping its mode. A file
+// the database does not know stays no image.
+TEST(Headerless, DOffersTheEntrysHeaderInFrontOfTheData) {
+  DatabaseDir dir;
+  const Bytes rom = RomOf(GameFixture{});
+  WriteFileBytes("raw.bin", rom);
+  std::filesystem::permissions("raw.bin", std::filesystem::perms(0604));
+  EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}, "\r"), 3);
+  EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
+  EXPECT_TRUE(ScreenHas("Image NOT changed."));
+  EXPECT_EQ(ReadFileBytes("raw.bin"), rom);
+  EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}), 3);  // end of input is No
+  EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}, "\t\r"), 0);
+  EXPECT_TRUE(ScreenHas("The database's header was written into the image."));
+  EXPECT_EQ(ReadFileBytes("raw.bin"), ImageOf(GameFixture{}, MatchingHeader()));
+  EXPECT_EQ(std::filesystem::status("raw.bin").permissions(), std::filesystem::perms(0604));
+  EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}), 0);  // now an image that matches
+  Bytes unknown = rom;
+  unknown[100] ^= 1;
+  WriteFileBytes("other.bin", unknown);
+  EXPECT_EQ(RunCartolaWith({"d", "other.bin"}), 1);
+  EXPECT_TRUE(ScreenHas("Not a Nintendo image file: other.bin"));
+}
+
+// The walks report a headerless image with its entry, and d:f counts it in
+// its question and writes it as d does; other files of no layout are left
+// out as before.
+TEST(Headerless, TheWalksReportAndRepairHeaderlessImages) {
+  Collection c;
+  const Bytes rom = RomOf(GameFixture{});
+  WriteFileBytes("e.nes", rom);
+  WriteFileBytes("notes.txt", PatternBytes(40960, 5));  // an entry's size, not its bytes
+  const std::string crc = CrcHex(SumsOf(rom.data(), rom.size()).Crc);
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+  const std::vector<std::string> lines = CrLfLines("report.txt");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[4], "e.nes\t" + crc + "\theaderless\tTest\\Game (World).nes");
+  EXPECT_TRUE(ScreenHas("Report complete. 5 images: 1 match, 1 differ, 1 headerless, 1 unknown."));
+  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}, "\t\r\r"), 0);
+  EXPECT_EQ(CrLfLines("report.txt")[4], "e.nes\t" + crc + "\theaderless\tTest\\Game (World).nes\tnew " +
+                                            HexBytes(MatchingHeader().data(), 16) + "\twritten");
+  EXPECT_EQ(ReadFileBytes("e.nes"), ImageOf(GameFixture{}, MatchingHeader()));
+  EXPECT_EQ(ReadFileBytes("b.nes"), c.Match);
 }
 
 // A report name that names image data is refused as the lists refuse it,

@@ -205,7 +205,9 @@ TEST(FactsLines, EveryFormatEveryGenerationAndEveryFailure) {
 
 TEST(FactsLines, TheDatabaseVerdictWhenOneIsFound) {
   FactsTable table;
-  const FactsRun run = table.Run({"nes2.nes", "differs.nes", "archaic.nes"}, table.WithDatabase(table.Database));
+  WriteFileBytes("raw.bin", RomOf(GameFixture{}));  // a headerless image
+  const FactsRun run =
+      table.Run({"nes2.nes", "differs.nes", "archaic.nes", "raw.bin"}, table.WithDatabase(table.Database));
   ASSERT_EQ(run.Fields.count("!"), 0u) << run.Fields.at("!") << run.Output;
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Errors, "");
@@ -216,6 +218,10 @@ TEST(FactsLines, TheDatabaseVerdictWhenOneIsFound) {
                          "[{\"database\": 1, \"field\": \"mirroring\", \"header\": 0}, "
                          "{\"database\": 1, \"field\": \"battery\", \"header\": 0}]"}});
   ExpectFields(run, 2, {{"database", "\"unknown\""}, {"database_name", "null"}, {"database_differences", "null"}});
+  ExpectFields(run, 3, {{"format", "\"headerless\""}, {"database", "\"headerless\""}, {"database_name", name},
+                        {"header", Quoted(HexOf(MatchingHeader(), 16))}, {"rom_bytes", "40960"}});
+  // Without a database it is no image, as any file of no layout.
+  EXPECT_EQ(Field(table.Run({"raw.bin"}), 0, "error"), Quoted("Not a Nintendo image file: raw.bin"));
 
   // The database in the user's data folder is found there too.
   MakeDirectory(table.Scratch + "/data/cartola");

@@ -1,6 +1,7 @@
 #include "image/image_bytes.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "image/archive_reader.h"
@@ -100,6 +101,14 @@ std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::st
 }
 
 }  // namespace
+
+std::unique_ptr<ImageBytes> BytesInMemory(const std::string& name, std::vector<uint8_t> bytes) {
+  auto memory = std::make_unique<MemberBytes>();
+  memory->Name = name;
+  memory->Size = static_cast<int64_t>(bytes.size());
+  memory->Bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  return memory;
+}
 
 const std::string& LastMemberProblem() { return lastProblem; }
 

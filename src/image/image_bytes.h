@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "image/image_info.h"
 
 #include "platform/file_system.h"
 
@@ -31,6 +34,13 @@ class ImageBytes {
 // the rest. Null when neither can be read; `failure` then says why, and
 // `problem` (for a member) in words.
 std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure, std::string* problem = nullptr);
+
+// Bytes held in memory under `name`: an image the program is about to make
+// (a headerless image with the database's header), read as any other.
+std::unique_ptr<ImageBytes> BytesInMemory(const std::string& name, std::vector<uint8_t> bytes);
+
+// Fills `info` from `bytes` as LoadImageFile does from a file.
+bool LoadImageFrom(ImageInfo& info, ImageBytes& bytes, FileError* openFailure = nullptr);
 
 // Why the last OpenImageBytes of an archive member failed, in words; "" when
 // it did not fail there.

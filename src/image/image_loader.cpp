@@ -30,6 +30,11 @@ bool LoadImageFile(ImageInfo& info, FileError* openFailure) {
   std::unique_ptr<ImageBytes> bytes = OpenImageBytes(info.FileName, failure);
   if (openFailure) *openFailure = failure;
   if (!bytes) return false;
+  return LoadImageFrom(info, *bytes, openFailure);
+}
+
+bool LoadImageFrom(ImageInfo& info, ImageBytes& source, FileError* openFailure) {
+  ImageBytes* bytes = &source;
   int64_t moved = 0;
   if (!bytes->ReadAt(0, TransferBuffer, InesHeaderSize, moved)) {
     if (openFailure) *openFailure = static_cast<FileError>(TakeFileError());
@@ -46,6 +51,9 @@ bool LoadImageFile(ImageInfo& info, FileError* openFailure) {
   if (const ImageFormatModule* module = ModuleClaiming(start)) {
     info.Format = module->Format;
     readFailed = !module->Read(info, *bytes);
+  } else if (bytes->Size <= LargestImageFile) {
+    // No signature: the database may yet know the whole file (headerless).
+    info.FileSize = static_cast<int32_t>(bytes->Size);
   }
   // A read that failed, or a companion that is there but cannot be read, is
   // no missing part: the image cannot be loaded.

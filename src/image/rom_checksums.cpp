@@ -79,6 +79,8 @@ std::vector<RomPiece> RomPiecesOf(const ImageInfo& info) {
     pieces.push_back({prg, skip, prgSize - skip});
     const std::string chr = CompanionName(info.FileName, ".chr");
     if (FileExists(chr)) pieces.push_back({chr, 0, FileSizeNamed(chr)});
+  } else if (info.Format == FormatNone) {
+    pieces.push_back({info.FileName, 0, info.FileSize});  // a headerless image is the whole file
   }
   return pieces;
 }

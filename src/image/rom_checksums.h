@@ -45,7 +45,8 @@ struct RomPiece {
 // 128-byte title block where the file's size shows them (its data, 8 KB
 // pages, is 512, 128 or 640 bytes longer). FFE: after its 512-byte header,
 // less a trainer as the size shows it. A Pasofami set: .prg, less a trainer,
-// then .chr.
+// then .chr. A file of no layout (a headerless image, where the database
+// knows it): the whole file.
 std::vector<RomPiece> RomPiecesOf(const ImageInfo& info);
 
 // Reads the pieces once: the whole ROM's sums, and with `kept` its bytes

@@ -18,5 +18,6 @@ void RunRepairDirectory(const std::string&, const std::string&) { ErrorBox(Absen
 // The facts tool without checksums: its lines have no ROM members.
 std::string LoadFactsDatabase(FactsDatabase&) { return ""; }
 bool PutRomFacts(const ImageInfo&, const FactsDatabase&, JsonObject&) { return true; }
+bool PutHeaderlessFacts(const ImageInfo&, const FactsDatabase&, JsonObject&) { return false; }
 
 }  // namespace cartola

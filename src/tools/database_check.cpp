@@ -3,7 +3,10 @@
 // the header has wrong, and the offer to write the entry's header.
 #include <algorithm>
 
+#include "image/image_bytes.h"
 #include "image/ines_layout.h"
+#include "image/paths.h"
+#include "platform/file_access.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/stop.h"
@@ -95,10 +98,41 @@ void WriteDifferences(const ImageCheck& check) {
     WriteRow("Image NOT changed.", ColourLightGrey, ColourBlack);
     EndCheck(ExitDiffers);
   }
-  const std::string failure = WriteHeaderInPlace(info.FileName, info.Loaded, Nes2HeaderOf(*check.Entry));
+  const std::string failure = WriteRepair(check, info.FileName, info.Loaded, Nes2HeaderOf(*check.Entry));
   if (!failure.empty()) ErrorBox("Cannot write image: " + info.FileName + "\r" + failure);
   WriteRow("The database's header was written into the image.", ColourLightGreen, ColourBlack);
   EndCheck(0);
+}
+
+// A file of no layout that the database knows whole: the image it becomes
+// with the entry's header is shown, then the offer to write that header in
+// front of its data. Returns when the database does not know it (or there
+// is none), for the file to be refused as no image.
+void CheckHeaderless(const ImageInfo& file) {
+  Database database;
+  if (!FindAndLoadDatabase(PathDir(ProgramPath()), database).empty() || !MayBeHeaderless(file, database)) return;
+  ImageCheck check;
+  std::vector<uint8_t> rom;
+  if (!CheckAgainstDatabase(file, database, check, &rom) || check.Status != StatusHeaderless) return;
+  const std::array<uint8_t, 16> header = Nes2HeaderOf(*check.Entry);
+  std::vector<uint8_t> image(header.begin(), header.end());
+  image.insert(image.end(), rom.begin(), rom.end());
+  std::unique_ptr<ImageBytes> bytes = BytesInMemory(file.FileName, std::move(image));
+  ImageInfo info;
+  if (!LoadImageFrom(info, *bytes)) return;
+  info.Loaded = file.Loaded;
+  info.InArchive = file.InArchive;
+  const int bannerHeight = CheckBannerHeight + HeaderDetailRowCount(info);
+  ShowBanner("Check Image against the NES 2.0 Database", bannerHeight);
+  ShowImageInfo(info, 0);
+  ShowHeaderDetails(info);
+  ResetScreenWindow();
+  MoveCursor(1, bannerHeight + 1);
+  SetTextAttribute(0x07);
+  WritePartSums(info, check, rom);
+  WriteRow("Database  " + check.Entry->Name, ColourYellow, ColourBlack);
+  WriteRow("The image has no header; above, the database's.", ColourWhite, ColourRed);
+  OfferRepair(info, check);
 }
 
 }  // namespace
@@ -108,6 +142,7 @@ void RunCheckImage(const std::string& fileName) {
   info.FileName = OnlyImageOf(fileName);
   FileError openFailure = FileOk;
   const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
+  if (loaded && info.Format == FormatNone) CheckHeaderless(info);
   const int bannerHeight = CheckBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("Check Image against the NES 2.0 Database", bannerHeight);
   if (!loaded) ErrorBox(LoadFailureText(openFailure, NameWithProblem(info.FileName)));

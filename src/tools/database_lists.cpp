@@ -36,7 +36,10 @@ struct CheckedImage {
   std::array<uint8_t, 16> NewHeader{};
   FileStatus Seen;
   std::string Outcome;  // after a repair: "written" or "failed: why"
+  bool NoLayout = false;  // a file of no layout: listed only as a headerless image
 };
+
+bool Listed(const CheckedImage& image) { return !image.NoLayout || image.Check.Status == StatusHeaderless; }
 
 struct ReportRun {
   bool Repair = false;
@@ -136,8 +139,9 @@ void CheckEntry(ReportRun& run, const Database& database, const WalkedName& entr
   const bool loaded = LoadImageFile(info, &failure);
   TakeFileError();
   if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, NameWithProblem(entry.Shown));
-  if (!loaded || info.Format == FormatNone) return;
+  if (!loaded || (info.Format == FormatNone && !MayBeHeaderless(info, database))) return;
   CheckedImage image;
+  image.NoLayout = info.Format == FormatNone;
   image.Name = entry.Shown;
   image.Path = info.FileName;
   std::vector<uint8_t> room = TakeRoom(run);
@@ -174,8 +178,8 @@ std::string ReportLine(const ReportRun& run, const CheckedImage& image) {
   std::string line = PrintableUtf8(image.Name) + "\t" + CrcHex(check.Whole.Crc) + "\t" + StatusWord(check.Status) +
                      "\t" + (check.Entry ? PrintableUtf8(check.Entry->Name) : "");
   if (check.Status == StatusDiffers) line += "\t" + DifferencesText(check.Differences);
-  if (run.Repair && image.Repairable)
-    line += "\told " + HexBytes(image.OldHeader, 16) + "\tnew " + HexBytes(image.NewHeader.data(), 16);
+  if (run.Repair && image.Repairable && !image.NoLayout) line += "\told " + HexBytes(image.OldHeader, 16);
+  if (run.Repair && image.Repairable) line += "\tnew " + HexBytes(image.NewHeader.data(), 16);
   if (!image.Outcome.empty()) line += "\t" + image.Outcome;
   return line;
 }
@@ -184,7 +188,8 @@ void WriteReport(const ReportRun& run) {
   TextFile report;
   CreateTextFile(report, run.ReportName);
   if (FileErrorPending()) DiscardAndStop({&report.File}, "Cannot write report file: " + run.ReportName);
-  for (const CheckedImage& image : run.Images) WriteTextLine(report, ReportLine(run, image));
+  for (const CheckedImage& image : run.Images)
+    if (Listed(image)) WriteTextLine(report, ReportLine(run, image));
   CloseTextFile(report);
   PutFileInPlace(report.File);
   if (TakeFileError() != 0 || report.File.Failed) ErrorBox("Cannot write report file: " + run.ReportName);
@@ -192,7 +197,7 @@ void WriteReport(const ReportRun& run) {
 
 int CountOf(const ReportRun& run, CheckStatus status) {
   int count = 0;
-  for (const CheckedImage& image : run.Images) count += image.Check.Status == status;
+  for (const CheckedImage& image : run.Images) count += Listed(image) && image.Check.Status == status;
   return count;
 }
 
@@ -227,9 +232,13 @@ void ShowResult(const ReportRun& run, const std::string& text) {
 }
 
 std::string Summary(const ReportRun& run) {
-  return "Report complete. " + Plural(static_cast<int>(run.Images.size()), "image", "images") + ": " +
-         std::to_string(CountOf(run, StatusMatch)) + " match, " + std::to_string(CountOf(run, StatusDiffers)) +
-         " differ, " + std::to_string(CountOf(run, StatusUnknown)) + " unknown.";
+  int listed = 0;
+  for (const CheckedImage& image : run.Images) listed += Listed(image);
+  const int headerless = CountOf(run, StatusHeaderless);
+  return "Report complete. " + Plural(listed, "image", "images") + ": " + std::to_string(CountOf(run, StatusMatch)) +
+         " match, " + std::to_string(CountOf(run, StatusDiffers)) + " differ, " +
+         (headerless > 0 ? std::to_string(headerless) + " headerless, " : "") +
+         std::to_string(CountOf(run, StatusUnknown)) + " unknown.";
 }
 
 // Writes each repairable image's header, its file checked first to be the one
@@ -239,7 +248,7 @@ int RepairImages(ReportRun& run) {
   for (CheckedImage& image : run.Images) {
     if (!image.Repairable) continue;
     ShowProgressPanel("Image   ", image.Name, "Writing the database's header...");
-    const std::string failure = WriteHeaderInPlace(image.Path, image.Seen, image.NewHeader);
+    const std::string failure = WriteRepair(image.Check, image.Path, image.Seen, image.NewHeader);
     FillProgressBar();
     PaintIfDue();
     image.Outcome = failure.empty() ? "written" : "failed: " + failure;

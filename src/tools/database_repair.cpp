@@ -54,6 +54,10 @@ void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& 
     check.Status = StatusUnknown;
     return;
   }
+  if (info.Format == FormatNone) {
+    check.Status = StatusHeaderless;
+    return;
+  }
   check.Differences = CompareWithEntry(info, *check.Entry);
   check.Status = check.Differences.empty() ? StatusMatch : StatusDiffers;
 }
@@ -83,8 +87,14 @@ CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageChe
   return CrcFirst::Checked;
 }
 
+bool MayBeHeaderless(const ImageInfo& info, const Database& database) {
+  if (info.Format != FormatNone || info.FileSize <= 0) return false;
+  return std::any_of(database.Entries.begin(), database.Entries.end(),
+                     [&](const DatabaseEntry& entry) { return entry.RomBytes == info.FileSize; });
+}
+
 bool CanRepair(const ImageInfo& info, const ImageCheck& check) {
-  return info.Format == FormatInes && check.Status == StatusDiffers;
+  return (info.Format == FormatInes && check.Status == StatusDiffers) || check.Status == StatusHeaderless;
 }
 
 const char* StatusWord(CheckStatus status) {
@@ -92,6 +102,7 @@ const char* StatusWord(CheckStatus status) {
     case StatusMatch: return "match";
     case StatusDiffers: return "differs";
     case StatusNoData: return "no data";
+    case StatusHeaderless: return "headerless";
     default: return "unknown";
   }
 }
@@ -121,6 +132,34 @@ std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, 
   const int code = TakeFileError();
   if (!written || code != 0 || file.Failed) return FailureText(code);
   return "";
+}
+
+std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& seen,
+                                  const std::array<uint8_t, 16>& header) {
+  ByteFile file;
+  OpenFile(file, name, FileAccess::ReadWrite);
+  if (!IsOpen(file)) return FailureText(TakeFileError());
+  FileStatus now;
+  if (!FileStatusOf(file, now) || !SameFile(now, seen) || now.Size > LargestImageFile - InesHeaderSize) {
+    CloseFile(file);
+    TakeFileError();
+    return "not the file that was checked";
+  }
+  std::vector<uint8_t> image(header.begin(), header.end());
+  image.resize(static_cast<size_t>(InesHeaderSize + now.Size));
+  ReadBytes(file, image.data() + InesHeaderSize, static_cast<int32_t>(now.Size));
+  const bool written =
+      !file.Failed && WriteOrPutBack(file, 0, image.data(), static_cast<int32_t>(image.size()));
+  CloseFile(file);
+  const int code = TakeFileError();
+  if (!written || code != 0 || file.Failed) return FailureText(code);
+  return "";
+}
+
+std::string WriteRepair(const ImageCheck& check, const std::string& name, const FileStatus& seen,
+                        const std::array<uint8_t, 16>& header) {
+  return check.Status == StatusHeaderless ? WriteHeaderBeforeData(name, seen, header)
+                                          : WriteHeaderInPlace(name, seen, header);
 }
 
 }  // namespace cartola

@@ -15,7 +15,8 @@
 
 namespace cartola {
 
-enum CheckStatus { StatusMatch, StatusDiffers, StatusUnknown, StatusNoData };
+// StatusHeaderless: a file of no layout whose whole content is an entry's ROM.
+enum CheckStatus { StatusMatch, StatusDiffers, StatusUnknown, StatusNoData, StatusHeaderless };
 
 struct ImageCheck {
   RomSums Whole;
@@ -45,10 +46,14 @@ CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageChe
 // The status, entry and differences from the whole ROM's sums in `check`.
 void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& check);
 
-// A repair is offered for iNES images only.
+// Whether a file of no layout may be a headerless image: some entry's ROM
+// has its size (so no other file of a walk is read whole).
+bool MayBeHeaderless(const ImageInfo& info, const Database& database);
+
+// A repair is offered for iNES images that differ and for headerless images.
 bool CanRepair(const ImageInfo& info, const ImageCheck& check);
 
-// "match", "differs", "unknown" or "no data".
+// "match", "differs", "unknown", "no data" or "headerless".
 const char* StatusWord(CheckStatus status);
 // "Mapper 2->4" pairs, separated by ", ".
 std::string DifferencesText(const std::vector<FieldDifference>& differences);
@@ -57,5 +62,16 @@ std::string DifferencesText(const std::vector<FieldDifference>& differences);
 // `seen` describes (device, inode, size, time of change). "" when written,
 // else why not; the file is then as it was.
 std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const std::array<uint8_t, 16>& header);
+
+// Makes the headerless image `name` an iNES image: `header` followed by the
+// file's data. The file is changed in place (its mode, owner and links
+// kept), put back as it was when a step fails; "" when written, else why not.
+std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& seen,
+                                  const std::array<uint8_t, 16>& header);
+
+// The write a repair of `check` makes: the header over bytes 0-15, or in
+// front of a headerless image's data.
+std::string WriteRepair(const ImageCheck& check, const std::string& name, const FileStatus& seen,
+                        const std::array<uint8_t, 16>& header);
 
 }  // namespace cartola

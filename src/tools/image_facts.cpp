@@ -171,6 +171,14 @@ bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::
     return false;
   }
   if (info.Format == FormatNone) {
+    JsonObject object;
+    PutName(object, info.FileName);
+    Put(object, "size", JsonNumber(info.FileSize));
+    Put(object, "format", JsonString("headerless"));
+    if (PutHeaderlessFacts(info, database, object)) {
+      line = Line(object);
+      return true;
+    }
     line.clear();
     if (inWalk) return false;
     line = FailureLine(info.FileName, JsonNumber(info.Loaded.Size), "Not a Nintendo image file: " + info.FileName);

@@ -9,6 +9,8 @@
 #include "image/paths.h"
 #include "image/rom_checksums.h"
 #include "platform/file_access.h"
+#include "tools/database_steps.h"
+#include "tools/hex_text.h"
 
 namespace cartola {
 
@@ -99,6 +101,23 @@ bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObjec
   PutSums(object, "rom_crc32", "rom_sha1", sums.Whole);
   Put(object, "rom_bytes", JsonNumber(sums.Whole.Bytes));
   PutVerdict(info, database, sums.Whole, object);
+  return true;
+}
+
+bool PutHeaderlessFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
+  if (!database.Loaded || !MayBeHeaderless(info, database.Games)) return false;
+  RomSums whole;
+  if (!ReadRomSums(RomPiecesOf(info), whole)) {
+    TakeFileError();
+    return false;
+  }
+  const DatabaseEntry* entry = FindEntry(database.Games, whole.Crc, whole.Bytes, whole.Sha);
+  if (!entry) return false;
+  Put(object, "header", JsonString(HexBytes(Nes2HeaderOf(*entry).data(), 16)));
+  PutSums(object, "rom_crc32", "rom_sha1", whole);
+  Put(object, "rom_bytes", JsonNumber(whole.Bytes));
+  Put(object, "database", JsonString("headerless"));
+  Put(object, "database_name", JsonString(entry->Name));
   return true;
 }
 
