@@ -9,8 +9,8 @@ if(EXISTS ${CARTOLA_LIBARCHIVE_SOURCE}/libarchive/archive_read.c AND TARGET ZLIB
   enable_language(C)
   set(parts
     archive_acl.c archive_check_magic.c archive_cmdline.c archive_cryptor.c archive_digest.c archive_entry.c
-    archive_entry_sparse.c archive_entry_xattr.c archive_hmac.c archive_pack_dev.c archive_ppmd7.c
-    archive_random.c archive_rb.c archive_read.c archive_read_open_memory.c archive_read_set_options.c
+    archive_entry_sparse.c archive_entry_xattr.c archive_hmac.c archive_pack_dev.c archive_ppmd7.c archive_ppmd8.c
+    archive_random.c archive_rb.c archive_read.c archive_read_add_passphrase.c archive_read_open_memory.c archive_read_set_options.c
     archive_options.c archive_read_support_filter_gzip.c archive_read_support_filter_none.c
     archive_read_support_format_7zip.c archive_read_support_format_raw.c archive_read_support_format_zip.c
     archive_string.c archive_string_sprintf.c archive_util.c archive_virtual.c archive_windows.c
@@ -22,6 +22,13 @@ if(EXISTS ${CARTOLA_LIBARCHIVE_SOURCE}/libarchive/archive_read.c AND TARGET ZLIB
   target_include_directories(cartola_libarchive PRIVATE ${CMAKE_CURRENT_LIST_DIR}/libarchive)
   target_compile_definitions(cartola_libarchive PUBLIC LIBARCHIVE_STATIC PRIVATE HAVE_CONFIG_H)
   target_compile_options(cartola_libarchive PRIVATE -w)
-  target_link_libraries(cartola_libarchive PRIVATE ZLIB::ZLIB)
+  # Deflate needs the inflating half of zlib, which the program itself does
+  # not take.
+  add_library(cartola_zlib_inflate STATIC ${CARTOLA_ZLIB_SOURCE}/adler32.c ${CARTOLA_ZLIB_SOURCE}/inflate.c
+    ${CARTOLA_ZLIB_SOURCE}/inftrees.c ${CARTOLA_ZLIB_SOURCE}/inffast.c)
+  target_include_directories(cartola_zlib_inflate SYSTEM PUBLIC ${CARTOLA_ZLIB_SOURCE})
+  target_compile_options(cartola_zlib_inflate PRIVATE -w)
+  target_link_libraries(cartola_zlib_inflate PUBLIC ZLIB::ZLIB)
+  target_link_libraries(cartola_libarchive PRIVATE cartola_zlib_inflate ZLIB::ZLIB bcrypt advapi32)
   add_library(LibArchive::LibArchive ALIAS cartola_libarchive)
 endif()
