@@ -270,14 +270,28 @@ TEST(FactsLines, AFolderIsWalkedWithEveryFolderBelowIt) {
   WriteFileBytes("tree/.hidden/h.nes", MakeInes({}));
   WriteFileText("tree/B/notes.txt", "no image\n");
   ASSERT_EQ(symlink("..", "tree/B/up"), 0);
+  // An archive in the walk is read by its members; the text in it gets no line.
+  ASSERT_EQ(std::system("cd tree/B && python3 -c \"import zipfile; z = zipfile.ZipFile('c.zip', 'w', "
+                        "zipfile.ZIP_DEFLATED); z.write('b.nes', 'in/c.nes'); z.write('notes.txt'); z.close()\""),
+            0);
   const FactsRun run = table.Run({"tree", "ines.nes"});
   EXPECT_EQ(run.ExitCode, 0) << run.Errors;
   EXPECT_EQ(run.Errors, "");
   EXPECT_EQ(Field(run, 0, "name"), Quoted("tree/B/b.nes"));
-  EXPECT_EQ(Field(run, 1, "name"), Quoted("tree/B/deep/a.nes"));
-  EXPECT_EQ(Field(run, 2, "name"), Quoted("tree/z.nes"));
-  EXPECT_EQ(Field(run, 3, "name"), Quoted("ines.nes"));
-  EXPECT_EQ(Field(run, 4, "name"), "(absent)");
+  EXPECT_EQ(Field(run, 1, "name"), Quoted("tree/B/c.zip#in/c.nes"));
+  EXPECT_EQ(Field(run, 1, "format"), Quoted("ines"));
+  EXPECT_EQ(Field(run, 2, "name"), Quoted("tree/B/deep/a.nes"));
+  EXPECT_EQ(Field(run, 3, "name"), Quoted("tree/z.nes"));
+  EXPECT_EQ(Field(run, 4, "name"), Quoted("ines.nes"));
+  EXPECT_EQ(Field(run, 5, "name"), "(absent)");
+  // An archive named is read as the walk reads one; one that is damaged gets
+  // a line with its error and fails the run.
+  WriteFileText("bad.zip", "PK\x03\x04 not a zip");
+  const FactsRun named = table.Run({"tree/B/c.zip", "bad.zip"});
+  EXPECT_EQ(named.ExitCode, 1);
+  EXPECT_EQ(Field(named, 0, "name"), Quoted("tree/B/c.zip#in/c.nes"));
+  EXPECT_EQ(Field(named, 1, "name"), Quoted("bad.zip"));
+  EXPECT_NE(Field(named, 1, "error").find("Cannot read archive: bad.zip ("), std::string::npos);
 }
 
 
