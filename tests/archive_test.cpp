@@ -216,7 +216,8 @@ TEST(ArchiveTools, TheDatabaseToolsReadMembersAndNeverWriteThem) {
   SetDatabase(MakeFreshDirectory("cartola-db") + "/nes20db.xml", {GameFixture{}});
   const Games games;
   std::filesystem::create_directories("roms/B");
-  WriteArchive("roms/B/pair.zip", Kind::Zip, {{"differs.nes", games.Differs}, {"match.nes", games.Match}});
+  WriteArchive("roms/B/pair.zip", Kind::Zip,
+               {{"differs.nes", games.Differs}, {"match.nes", games.Match}, {"raw.bin", RomOf(GameFixture{})}});
   WriteArchive("roms/one.nes.gz", Kind::Gz, {{"x", games.Differs}});
   WriteFileBytes("roms/cut.7z", Bytes(40, 0x37));
   WriteFileBytes("roms/plain.nes", games.Differs);
@@ -234,6 +235,7 @@ TEST(ArchiveTools, TheDatabaseToolsReadMembersAndNeverWriteThem) {
   EXPECT_EQ(CrLfLines("report.txt"),
             (std::vector<std::string>{"B/pair.zip#differs.nes\t" + crc + differs + "\tin archive: not written",
                                       "B/pair.zip#match.nes\t" + crc + "\tmatch" + entry,
+                                      "B/pair.zip#raw.bin\t" + crc + "\theaderless" + entry + "\tin archive: not written",
                                       "one.nes.gz#one.nes\t" + crc + differs + "\tin archive: not written",
                                       "plain.nes\t" + crc + differs + "\told " + HexBytes(games.Differs.data(), 16) +
                                           "\tnew " + HexBytes(games.Match.data(), 16) + "\twritten"}));
