@@ -625,10 +625,11 @@ TEST(Headerless, DOffersTheEntrysHeaderInFrontOfTheData) {
   EXPECT_TRUE(ScreenHas("Image NOT changed."));
   EXPECT_EQ(ReadFileBytes("raw.bin"), rom);
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}), 3);  // end of input is No
+  const std::filesystem::perms mode = std::filesystem::status("raw.bin").permissions();
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}, "\t\r"), 0);
   EXPECT_TRUE(ScreenHas("The database's header was written into the image."));
   EXPECT_EQ(ReadFileBytes("raw.bin"), ImageOf(GameFixture{}, MatchingHeader()));
-  EXPECT_EQ(std::filesystem::status("raw.bin").permissions(), std::filesystem::perms(0604));
+  EXPECT_EQ(std::filesystem::status("raw.bin").permissions(), mode);
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}), 0);  // now an image that matches
   Bytes unknown = rom;
   unknown[100] ^= 1;
