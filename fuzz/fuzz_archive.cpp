@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzCheck(listed || !problem.empty(), "a refused archive without a reason");
   for (size_t i = 0; i < members.size() && i < 4; ++i) {
     std::vector<uint8_t> bytes;
-    FileStatus found;
+    ArchiveFound found;
     const bool unpacked = UnpackMember(name, members[i], bytes, found, problem);
     FuzzCheck(static_cast<int64_t>(bytes.size()) <= MostMemberBytes, "a member over its bound");
     FuzzCheck(unpacked || !problem.empty(), "a refused member without a reason");

@@ -128,7 +128,7 @@ TEST(ArchiveReader, EveryKindListsAndUnpacksItsMembers) {
     ASSERT_TRUE(ListArchive(c.Name, listed, problem)) << problem;
     EXPECT_EQ(listed, c.Listed);  // the nested archive is not opened
     std::vector<uint8_t> bytes;
-    FileStatus found;
+    ArchiveFound found;
     ASSERT_TRUE(UnpackMember(c.Name, c.Listed[0], bytes, found, problem)) << problem;
     EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), one);
     FileError failure = FileOk;
@@ -169,7 +169,7 @@ TEST(ArchiveReader, BadArchivesAndMembersAreRefusedWithWhy) {
     std::vector<std::string> members;
     std::string problem;
     std::vector<uint8_t> bytes;
-    FileStatus found;
+    ArchiveFound found;
     const bool unpacked = ListArchive(c.Name, members, problem) && !members.empty() &&
                           UnpackMember(c.Name, members[0], bytes, found, problem);
     EXPECT_FALSE(unpacked);

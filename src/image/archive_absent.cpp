@@ -14,7 +14,7 @@ bool ListArchive(const std::string&, std::vector<std::string>& members, std::str
   return false;
 }
 
-bool UnpackMember(const std::string&, const std::string&, std::vector<uint8_t>&, FileStatus&, std::string& problem) {
+bool UnpackMember(const std::string&, const std::string&, std::vector<uint8_t>&, ArchiveFound&, std::string& problem) {
   problem = Unsupported;
   return false;
 }

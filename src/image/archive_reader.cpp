@@ -164,11 +164,11 @@ bool ListArchive(const std::string& name, std::vector<std::string>& members, std
 }
 
 bool UnpackMember(const std::string& name, const std::string& member, std::vector<uint8_t>& bytes,
-                  FileStatus& found, std::string& problem) {
+                  ArchiveFound& found, std::string& problem) {
   auto source = std::make_unique<ArchiveSource>();
   ArchiveHandle archive = OpenArchive(name, *source, problem);
   if (!archive) return false;
-  found = source->File.Opened;
+  found = {source->File.Name, source->File.Opened};
   struct archive_entry* entry = nullptr;
   bool unpacked = false;
   int next = 0;

@@ -27,10 +27,16 @@ bool HasArchiveExtension(const std::string& name);
 // archive's order. False, with `problem` in words, when it cannot be read.
 bool ListArchive(const std::string& archive, std::vector<std::string>& members, std::string& problem);
 
+// What the open of an archive found: its name as stored on disk and its status.
+struct ArchiveFound {
+  std::string Name;
+  FileStatus Status;
+};
+
 // Unpacks `member` of `archive` whole into `bytes`; `found` gets what the
 // open found of the archive file. False, with `problem`, when it cannot be.
 bool UnpackMember(const std::string& archive, const std::string& member, std::vector<uint8_t>& bytes,
-                  FileStatus& found, std::string& problem);
+                  ArchiveFound& found, std::string& problem);
 
 // Where `name` is ARCHIVE#MEMBER of an archive that is there, the two
 // parts (the first "#" behind which an archive file lies); false otherwise.

@@ -54,9 +54,9 @@ class MemberBytes : public ImageBytes {
 // The member unpacked last, so that the loader and the checksums after it
 // unpack an image once. It answers only while its archive is unchanged.
 struct UnpackedMember {
-  std::string Archive;
+  std::string Archive;  // as asked for
   std::string Member;
-  FileStatus Found;
+  ArchiveFound Found;
   std::shared_ptr<const std::vector<uint8_t>> Bytes;
 };
 UnpackedMember lastUnpacked;
@@ -71,7 +71,7 @@ bool SameFile(const FileStatus& a, const FileStatus& b) {
 bool StillUnpacked(const std::string& archive, const std::string& member) {
   if (!lastUnpacked.Bytes || lastUnpacked.Archive != archive || lastUnpacked.Member != member) return false;
   FileStatus now;
-  return FileSystemInUse().Stat(archive, Links::Follow, now) == FileOk && SameFile(now, lastUnpacked.Found);
+  return FileSystemInUse().Stat(archive, Links::Follow, now) == FileOk && SameFile(now, lastUnpacked.Found.Status);
 }
 
 std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::string& member, FileError& failure,
@@ -79,7 +79,7 @@ std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::st
   const std::string stored = ResolveFileName(archive);
   if (!StillUnpacked(stored, member)) {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
-    FileStatus found;
+    ArchiveFound found;
     std::string why;
     lastUnpacked = UnpackedMember{};
     if (!UnpackMember(stored, member, *bytes, found, why)) {
@@ -92,9 +92,9 @@ std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::st
   }
   auto bytes = std::make_unique<MemberBytes>();
   bytes->Bytes = lastUnpacked.Bytes;
-  bytes->Name = stored + "#" + member;
+  bytes->Name = lastUnpacked.Found.Name + "#" + member;
   bytes->Size = static_cast<int64_t>(bytes->Bytes->size());
-  bytes->Found = lastUnpacked.Found;
+  bytes->Found = lastUnpacked.Found.Status;
   bytes->InArchive = true;
   failure = FileOk;
   return bytes;
