@@ -37,8 +37,9 @@ class FileBytes : public ImageBytes {
   ByteFile File;
 };
 
-// A member of an archive, unpacked whole.
-class MemberBytes : public ImageBytes {
+// Bytes held in memory: a member of an archive unpacked whole, or an image
+// about to be made.
+class HeldBytes : public ImageBytes {
  public:
   bool ReadAt(int64_t offset, void* into, int64_t count, int64_t& moved) override {
     const int64_t size = static_cast<int64_t>(Bytes->size());
@@ -74,23 +75,19 @@ bool StillUnpacked(const std::string& archive, const std::string& member) {
   return FileSystemInUse().Stat(archive, Links::Follow, now) == FileOk && SameFile(now, lastUnpacked.Found.Status);
 }
 
-std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::string& member, FileError& failure,
-                                       std::string* problem) {
+std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::string& member, FileError& failure) {
   const std::string stored = ResolveFileName(archive);
   if (!StillUnpacked(stored, member)) {
     auto bytes = std::make_shared<std::vector<uint8_t>>();
     ArchiveFound found;
-    std::string why;
     lastUnpacked = UnpackedMember{};
-    if (!UnpackMember(stored, member, *bytes, found, why)) {
+    if (!UnpackMember(stored, member, *bytes, found, lastProblem)) {
       failure = IoError;
-      lastProblem = why;
-      if (problem) *problem = why;
       return nullptr;
     }
     lastUnpacked = {stored, member, found, bytes};
   }
-  auto bytes = std::make_unique<MemberBytes>();
+  auto bytes = std::make_unique<HeldBytes>();
   bytes->Bytes = lastUnpacked.Bytes;
   bytes->Name = lastUnpacked.Found.Name + "#" + member;
   bytes->Size = static_cast<int64_t>(bytes->Bytes->size());
@@ -103,7 +100,7 @@ std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::st
 }  // namespace
 
 std::unique_ptr<ImageBytes> BytesInMemory(const std::string& name, std::vector<uint8_t> bytes) {
-  auto memory = std::make_unique<MemberBytes>();
+  auto memory = std::make_unique<HeldBytes>();
   memory->Name = name;
   memory->Size = static_cast<int64_t>(bytes.size());
   memory->Bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
@@ -112,7 +109,7 @@ std::unique_ptr<ImageBytes> BytesInMemory(const std::string& name, std::vector<u
 
 const std::string& LastMemberProblem() { return lastProblem; }
 
-std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure, std::string* problem) {
+std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure) {
   lastProblem.clear();
   auto file = std::make_unique<FileBytes>();
   OpenFile(file->File, name);
@@ -121,7 +118,7 @@ std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& f
   std::string member;
   if (!IsOpen(file->File) && (failure == FileNotFound || failure == NotADirectory) &&
       SplitMemberName(name, archive, member))
-    return OpenMember(archive, member, failure, problem);
+    return OpenMember(archive, member, failure);
   if (!IsOpen(file->File)) return nullptr;
   file->Name = file->File.Name;
   file->Found = file->File.Opened;

@@ -31,9 +31,9 @@ class ImageBytes {
 
 // Opens the bytes of `name`: the file of that name (found without regard to
 // case), else, where the part before a "#" is an archive, its member named by
-// the rest. Null when neither can be read; `failure` then says why, and
-// `problem` (for a member) in words.
-std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure, std::string* problem = nullptr);
+// the rest. Null when neither can be read; `failure` then says why (and
+// LastMemberProblem, for a member, in words).
+std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure);
 
 // Bytes held in memory under `name`: an image the program is about to make
 // (a headerless image with the database's header), read as any other.
