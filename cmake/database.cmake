@@ -8,6 +8,10 @@ set(CARTOLA_DATABASE_SOURCES image/nes_database.cpp image/database_places.cpp im
 set(CARTOLA_DATABASE_STAND_IN tools/database_absent.cpp)
 list(TRANSFORM CARTOLA_DATABASE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/)
 list(TRANSFORM CARTOLA_DATABASE_STAND_IN PREPEND ${CMAKE_SOURCE_DIR}/src/)
+# The archive reader (libarchive: .zip, .7z, .gz) goes with the database
+# tools; without libarchive its stand-in names every archive as unsupported.
+set(CARTOLA_ARCHIVE_READER ${CMAKE_SOURCE_DIR}/src/image/archive_reader.cpp)
+set(CARTOLA_ARCHIVE_STAND_IN ${CMAKE_SOURCE_DIR}/src/image/archive_absent.cpp)
 
 if(WIN32)
   # The cross build compiles both from Debian's source packages (.ci/run
@@ -27,9 +31,11 @@ if(WIN32)
     target_compile_options(cartola_zlib PRIVATE -w)
     add_library(ZLIB::ZLIB ALIAS cartola_zlib)
   endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/libarchive.cmake)
 else()
   find_package(pugixml CONFIG REQUIRED)  # Debian: libpugixml-dev
   find_package(ZLIB REQUIRED)            # Debian: zlib1g-dev
+  find_package(LibArchive)               # Debian: libarchive-dev
 endif()
 
 if(TARGET pugixml::pugixml AND TARGET ZLIB::ZLIB)
@@ -50,7 +56,15 @@ if(TARGET pugixml::pugixml AND TARGET ZLIB::ZLIB)
     endif()
   endif()
   list(REMOVE_ITEM TOOLS_SOURCES ${CARTOLA_DATABASE_STAND_IN})
+  if(TARGET LibArchive::LibArchive)
+    list(APPEND CARTOLA_DATABASE_LIBRARIES LibArchive::LibArchive)
+    list(REMOVE_ITEM IMAGE_SOURCES ${CARTOLA_ARCHIVE_STAND_IN})
+  else()
+    message(STATUS "libarchive not found: archives are named as unsupported")
+    list(REMOVE_ITEM IMAGE_SOURCES ${CARTOLA_ARCHIVE_READER})
+  endif()
 else()
+  list(REMOVE_ITEM IMAGE_SOURCES ${CARTOLA_ARCHIVE_READER})
   set(CARTOLA_DATABASE_TOOLS OFF)
   message(STATUS "pugixml or zlib not found: the NES 2.0 database tools are left out")
   list(REMOVE_ITEM IMAGE_SOURCES ${CARTOLA_DATABASE_SOURCES})

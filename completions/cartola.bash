@@ -60,7 +60,7 @@ _cartola() {
   _cartola_join_words
   local cur=${_cartola_words[-1]}
   local position=$((${#_cartola_words[@]} - 1))
-  local images=(nes ffe prm)
+  local images=(nes ffe prm zip 7z gz)
 
   if ((position == 1)); then
     if [[ $cur == -* ]]; then
@@ -81,6 +81,11 @@ _cartola() {
     v:2 | o:2) _cartola_offer_files "$cur" nes ;;
     o:3) _cartola_offer_files "$cur" hdr ;;
     l:2 | l:s:2 | d:l:2 | d:f:2 | d:f1:2) _cartola_offer_files "$cur" ;;
+    # The folder a walk starts from.
+    d:l:3 | d:f:3 | d:f1:3)
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      compopt -o filenames 2>/dev/null
+      ;;
     # Any number of images, each completed alike.
     i:*) _cartola_offer_files "$cur" "${images[@]}" ;;
     ?:*) ;;

@@ -2,7 +2,7 @@
 # Writes the fuzz targets' seed inputs into the folder given: small valid
 # images in each layout, key scripts and header files, so the fuzzer starts
 # past the signatures. Every target takes the same seeds.
-import os, sys
+import gzip, io, os, sys, zipfile
 d = sys.argv[1]
 sep = b"\x7f|\x7f"
 def units(n):  # a padded part: n bytes of zeros, n a multiple of 64
@@ -43,5 +43,15 @@ seeds = {
     "edit_set_comments": b"\x07" + b"H             \x20   C         X022A ;mapper=4\r\nsecond line\r\n\x1a" + sep
                          + units(16384) + sep + units(8192) + sep + b"Short\r\n" + sep + keys,
 }
+# Archives for the archive reader (first byte: 0 .zip, 2 .gz).
+def zipped(members, method=zipfile.ZIP_DEFLATED):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", method) as z:
+        for member, data in members:
+            z.writestr(member, data)
+    return out.getvalue()
+seeds["zip"] = b"\x00" + zipped([("a.nes", ines(1, 1)[:4096]), ("sub/b.nes", ines(1, 0)[:2048])])
+seeds["zip_stored"] = b"\x00" + zipped([("a.nes", ines(1, 0)[:1024]), ("inner.zip", b"PK")], zipfile.ZIP_STORED)
+seeds["gz"] = b"\x02" + gzip.compress(ines(1, 1)[:8192])
 for name, data in seeds.items():
     open(os.path.join(d, name), "wb").write(data)

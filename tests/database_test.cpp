@@ -24,6 +24,7 @@
 #include "support/test_files.h"
 #include "tools/database_steps.h"
 #include "tools/rom_facts.h"
+#include "tools/hex_text.h"
 
 namespace cartola {
 
@@ -767,6 +768,103 @@ TEST(CheckDirectory, AFileThatCannotBeReadIsLeftOutAndFailsTheRun) {
     EXPECT_EQ(SystemLines("report.txt"), (std::vector<std::string>{"a.nes\t" + CrcOf(match) +
                                                                   "\tmatch\tTest\\Game (World).nes"}));
   }
+}
+
+// d:l and d:f walk the folder named (the current one by default) and every
+// folder below it: names relative to it with "/", in byte order per folder,
+// hidden names left out; d:f writes into the files where they are.
+TEST(CheckDirectory, TheWalkTakesEveryFolderBelowTheOneNamed) {
+  Collection c;
+  std::filesystem::create_directories("games/B/deep");
+  std::filesystem::create_directories("games/.hidden");
+  WriteFileBytes("games/z.nes", c.Match);
+  WriteFileBytes("games/B/deep/a.nes", c.Differs);
+  WriteFileBytes("games/B/b.nes", c.Match);
+  WriteFileBytes("games/.hidden/h.nes", c.Differs);
+  WriteFileBytes("games/.cartola-new-z.nes", c.Differs);
+  const std::string name = "\tTest\\Game (World).nes";
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt", "games"}), 0);
+  EXPECT_EQ(SystemLines("report.txt"),
+            (std::vector<std::string>{"B/b.nes\t" + CrcOf(c.Match) + "\tmatch" + name,
+                                      "B/deep/a.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name +
+                                          "\tMapper 0->1, Mirroring 0 (horizontal)->1 (vertical), Battery 0->1",
+                                      "z.nes\t" + CrcOf(c.Match) + "\tmatch" + name}));
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+  const std::vector<std::string> here = SystemLines("report.txt");
+  ASSERT_EQ(here.size(), 7u);  // a to d here, then those below
+  EXPECT_EQ(here[4], "games/B/b.nes\t" + CrcOf(c.Match) + "\tmatch" + name);
+  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt", "games"}, "\t\r\r"), 0);
+  EXPECT_EQ(ReadFileBytes("games/B/deep/a.nes"), c.Match);
+  EXPECT_EQ(ReadFileBytes("games/.hidden/h.nes"), c.Differs);
+  EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
+}
+
+// A folder below that cannot be read is left out and fails the run; one
+// named that cannot be read is an error before any report.
+TEST(CheckDirectory, AFolderThatCannotBeReadFailsTheRun) {
+  MemoryDir memory;
+  WriteFileText("db.xml", DatabaseXml({GameFixture{}}));
+  SetEnvironment("CARTOLA_DATABASE", "db.xml");
+  const Bytes match = ImageOf(GameFixture{}, MatchingHeader());
+  ASSERT_TRUE(memory.Files.MakeDirectory("top/locked"));
+  WriteFileBytes("top/a.nes", match);
+  WriteFileBytes("top/locked/b.nes", match);
+  ASSERT_TRUE(memory.Files.SetReadable("top/locked", false));
+  StartInProcess({"d:l", "report.txt", "top"});
+  EXPECT_EQ(ExitCodeOf(RunNamedTool), 1);
+  EXPECT_EQ(SystemLines("report.txt"),
+            (std::vector<std::string>{"a.nes\t" + CrcOf(match) + "\tmatch\tTest\\Game (World).nes"}));
+  StartInProcess({"d:l", "report.txt", "top/locked"});
+  EXPECT_EQ(ExitCodeOf(RunNamedTool), 1);
+  EXPECT_TRUE(ScreenHas("Cannot read directory: top/locked"));
+}
+
+// A file of no layout whose whole content is an entry's ROM is a headerless
+// image: d shows the image it becomes and asks; No leaves it, Yes puts the
+// entry's header in front of its data, the file keeping its mode. A file
+// the database does not know stays no image.
+TEST(Headerless, DOffersTheEntrysHeaderInFrontOfTheData) {
+  DatabaseDir dir;
+  const Bytes rom = RomOf(GameFixture{});
+  WriteFileBytes("raw.bin", rom);
+  std::filesystem::permissions("raw.bin", std::filesystem::perms(0604));
+  EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}, "\r"), 3);
+  EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
+  EXPECT_TRUE(ScreenHas("Image NOT changed."));
+  EXPECT_EQ(ReadFileBytes("raw.bin"), rom);
+  EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}), 3);  // end of input is No
+  const std::filesystem::perms mode = std::filesystem::status("raw.bin").permissions();
+  EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}, "\t\r"), 0);
+  EXPECT_TRUE(ScreenHas("The database's header was written into the image."));
+  EXPECT_EQ(ReadFileBytes("raw.bin"), ImageOf(GameFixture{}, MatchingHeader()));
+  EXPECT_EQ(std::filesystem::status("raw.bin").permissions(), mode);
+  EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}), 0);  // now an image that matches
+  Bytes unknown = rom;
+  unknown[100] ^= 1;
+  WriteFileBytes("other.bin", unknown);
+  EXPECT_EQ(RunCartolaWith({"d", "other.bin"}), 1);
+  EXPECT_TRUE(ScreenHas("Not a Nintendo image file: other.bin"));
+}
+
+// The walks report a headerless image with its entry, and d:f counts it in
+// its question and writes it as d does; other files of no layout are left
+// out as before.
+TEST(Headerless, TheWalksReportAndRepairHeaderlessImages) {
+  Collection c;
+  const Bytes rom = RomOf(GameFixture{});
+  WriteFileBytes("e.nes", rom);
+  WriteFileBytes("notes.txt", PatternBytes(40960, 5));  // an entry's size, not its bytes
+  const std::string crc = CrcHex(SumsOf(rom.data(), rom.size()).Crc);
+  EXPECT_EQ(RunCartolaWith({"d:l", "report.txt"}), 0);
+  const std::vector<std::string> lines = SystemLines("report.txt");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[4], "e.nes\t" + crc + "\theaderless\tTest\\Game (World).nes");
+  EXPECT_TRUE(ScreenHas("Report complete. 5 images: 1 match, 1 differ, 1 headerless, 1 unknown."));
+  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}, "\t\r\r"), 0);
+  EXPECT_EQ(SystemLines("report.txt")[4], "e.nes\t" + crc + "\theaderless\tTest\\Game (World).nes\tnew " +
+                                            HexBytes(MatchingHeader().data(), 16) + "\twritten");
+  EXPECT_EQ(ReadFileBytes("e.nes"), ImageOf(GameFixture{}, MatchingHeader()));
+  EXPECT_EQ(ReadFileBytes("b.nes"), c.Match);
 }
 
 // A report name that names image data is refused as the lists refuse it,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -204,7 +205,9 @@ TEST(FactsLines, EveryFormatEveryGenerationAndEveryFailure) {
 
 TEST(FactsLines, TheDatabaseVerdictWhenOneIsFound) {
   FactsTable table;
-  const FactsRun run = table.Run({"nes2.nes", "differs.nes", "archaic.nes"}, table.WithDatabase(table.Database));
+  WriteFileBytes("raw.bin", RomOf(GameFixture{}));  // a headerless image
+  const FactsRun run =
+      table.Run({"nes2.nes", "differs.nes", "archaic.nes", "raw.bin"}, table.WithDatabase(table.Database));
   ASSERT_EQ(run.Fields.count("!"), 0u) << run.Fields.at("!") << run.Output;
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(run.Errors, "");
@@ -215,6 +218,10 @@ TEST(FactsLines, TheDatabaseVerdictWhenOneIsFound) {
                          "[{\"database\": 1, \"field\": \"mirroring\", \"header\": 0}, "
                          "{\"database\": 1, \"field\": \"battery\", \"header\": 0}]"}});
   ExpectFields(run, 2, {{"database", "\"unknown\""}, {"database_name", "null"}, {"database_differences", "null"}});
+  ExpectFields(run, 3, {{"format", "\"headerless\""}, {"database", "\"headerless\""}, {"database_name", name},
+                        {"header", Quoted(HexOf(MatchingHeader(), 16))}, {"rom_bytes", "40960"}});
+  // Without a database it is no image, as any file of no layout.
+  EXPECT_EQ(Field(table.Run({"raw.bin"}), 0, "error"), Quoted("Not a Nintendo image file: raw.bin"));
 
   // The database in the user's data folder is found there too.
   MakeDirectory(table.Scratch + "/data/cartola");
@@ -256,6 +263,46 @@ TEST(FactsLines, ADatabaseThatCannotBeUsedIsAnErrorBeforeAnyLine) {
 }
 
 class FactsInTerminal : public TerminalTest {};
+
+// A folder named is walked: its images and those of every folder below, in
+// byte order per folder and named by their path from it; a file there that
+// is no image gets no line, and hidden folders and links to folders are
+// passed over.
+TEST(FactsLines, AFolderIsWalkedWithEveryFolderBelowIt) {
+  FactsTable table;
+  for (const char* folder : {"tree", "tree/B", "tree/B/deep", "tree/.hidden"}) {
+    mkdir(folder, 0755);
+  }
+  WriteFileBytes("tree/z.nes", MakeInes({}));
+  WriteFileBytes("tree/B/deep/a.nes", MakeInes({}));
+  WriteFileBytes("tree/B/b.nes", MakeInes({}));
+  WriteFileBytes("tree/.hidden/h.nes", MakeInes({}));
+  WriteFileText("tree/B/notes.txt", "no image\n");
+  ASSERT_EQ(symlink("..", "tree/B/up"), 0);
+  // An archive in the walk is read by its members; the text in it gets no line.
+  ASSERT_EQ(std::system("cd tree/B && python3 -c \"import zipfile; z = zipfile.ZipFile('c.zip', 'w', "
+                        "zipfile.ZIP_DEFLATED); z.write('b.nes', 'in/c.nes'); z.write('notes.txt'); z.close()\""),
+            0);
+  const FactsRun run = table.Run({"tree", "ines.nes"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.Errors, "");
+  EXPECT_EQ(Field(run, 0, "name"), Quoted("tree/B/b.nes"));
+  EXPECT_EQ(Field(run, 1, "name"), Quoted("tree/B/c.zip#in/c.nes"));
+  EXPECT_EQ(Field(run, 1, "format"), Quoted("ines"));
+  EXPECT_EQ(Field(run, 2, "name"), Quoted("tree/B/deep/a.nes"));
+  EXPECT_EQ(Field(run, 3, "name"), Quoted("tree/z.nes"));
+  EXPECT_EQ(Field(run, 4, "name"), Quoted("ines.nes"));
+  EXPECT_EQ(Field(run, 5, "name"), "(absent)");
+  // An archive named is read as the walk reads one; one that is damaged gets
+  // a line with its error and fails the run.
+  WriteFileText("bad.zip", "PK\x03\x04 not a zip");
+  const FactsRun named = table.Run({"tree/B/c.zip", "bad.zip"});
+  EXPECT_EQ(named.ExitCode, 1);
+  EXPECT_EQ(Field(named, 0, "name"), Quoted("tree/B/c.zip#in/c.nes"));
+  EXPECT_EQ(Field(named, 1, "name"), Quoted("bad.zip"));
+  EXPECT_NE(Field(named, 1, "error").find("Cannot read archive: bad.zip ("), std::string::npos);
+}
+
 
 // On a terminal too only the lines are written: no screen, no escape sequence.
 TEST_F(FactsInTerminal, WritesTheLinesAndDrawsNothing) {

@@ -18,14 +18,17 @@ bool ClaimsFfe(const FileStart& start) {
          start.Bytes[FfeSignatureOffset] == FfeSignature[0] && start.Bytes[FfeSignatureOffset + 1] == FfeSignature[1];
 }
 
-void ReadFfe(ImageInfo& info, ByteFile& file, int64_t size) {
+bool ReadFfe(ImageInfo& info, ImageBytes& bytes) {
+  const int64_t size = bytes.Size;
   info.FileSize = ToFileSize(size);
   info.Trainer = (size - FfeHeaderSize) % ChrPageSize != 0;
   info.PrgPages = static_cast<int32_t>(size / PrgPageSize);
   ClearTitle(info);
-  if (!ReadTitleBlockAt(file, FfeTitleOffset, info.TitleBlock)) return;
+  bool failed = false;
+  if (!ReadTitleBlockAt(bytes, FfeTitleOffset, info.TitleBlock, failed)) return !failed;
   bool anyByte = std::any_of(info.TitleBlock, info.TitleBlock + TitleBlockSize, [](uint8_t b) { return b != 0; });
   if (anyByte) SetTitle(info);
+  return true;
 }
 
 void FillFfeHeader(const ImageInfo& info, uint8_t* header) {

@@ -31,12 +31,11 @@ bool OpenAndTake(ByteFile& file, const std::string& name) {
   return IsOpen(file);
 }
 
-bool ReadTitleBlockAt(ByteFile& file, int64_t offset, uint8_t block[TitleBlockSize]) {
+bool ReadTitleBlockAt(ImageBytes& bytes, int64_t offset, uint8_t block[TitleBlockSize], bool& failed) {
   uint8_t read[TitleBlockSize];
-  int32_t moved = 0;
-  SeekFile(file, offset);
-  ReadBytes(file, read, TitleBlockSize, &moved);
-  TakeFileError();
+  int64_t moved = 0;
+  failed = !bytes.ReadAt(offset, read, TitleBlockSize, moved);
+  if (!failed) TakeFileError();
   if (moved != TitleBlockSize) return false;
   std::memcpy(block, read, TitleBlockSize);
   return true;

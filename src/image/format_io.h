@@ -5,6 +5,7 @@
 #include <string>
 
 #include "image/file_services.h"
+#include "image/image_bytes.h"
 #include "image/image_info.h"
 
 namespace cartola {
@@ -16,7 +17,8 @@ int32_t ToFileSize(int64_t size);
 bool OpenAndTake(ByteFile& file, const std::string& name);
 
 // Reads 128 bytes at `offset`; true (and the block filled) when all arrived.
-bool ReadTitleBlockAt(ByteFile& file, int64_t offset, uint8_t block[TitleBlockSize]);
+// `failed` is set when the read failed rather than came short.
+bool ReadTitleBlockAt(ImageBytes& bytes, int64_t offset, uint8_t block[TitleBlockSize], bool& failed);
 
 // The record's title from its block, or none.
 void SetTitle(ImageInfo& info);

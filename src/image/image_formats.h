@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "image/file_services.h"
+#include "image/image_bytes.h"
 #include "image/image_info.h"
 
 namespace cartola {
@@ -122,6 +123,7 @@ enum RomKind : uint8_t {
   RomDeclared,   // as the header declares it, where the file holds that
   RomBySize,     // as the file's size shows it
   RomWholeData,  // everything behind the header
+  RomHeaderless, // the whole file of no layout
 };
 
 // One place an image's ROM may lie: its pieces in order, and whether a
@@ -140,10 +142,11 @@ struct ImageFormatModule {
   // True when the file is of this layout. The table is asked in its order;
   // the first module that claims the file reads it.
   bool (*Claims)(const FileStart& start);
-  // Fills the record of a file it claimed, `file` still open; Format, name
-  // and status are set already. A set's module reads its companions instead.
-  // A module may yet find the file no image (FormatNone then).
-  void (*Read)(ImageInfo& info, ByteFile& file, int64_t size);
+  // Fills the record of the image it claimed from its bytes; Format, name
+  // and status are set already. A set's module reads its companions besides.
+  // A module may yet find the file no image (FormatNone then). False when a
+  // read of `bytes` failed.
+  bool (*Read)(ImageInfo& info, ImageBytes& bytes);
   // Writes the header the record describes through `file`, open: the whole
   // header into a new file (CreateFile); into an existing one over its start, the
   // FFE and Pasofami modules writing only the bytes of the fields that

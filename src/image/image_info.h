@@ -50,6 +50,9 @@ struct ImageInfo {
   // The file the loader read (for a set, its .prm file) as it found it: the
   // editor saves only into that same file, unchanged since.
   FileStatus Loaded;
+  // The image is a member of an archive (its name ARCHIVE#MEMBER): it is
+  // read, never written.
+  bool InArchive = false;
   // A file of the image that is there but could not be opened or read (a
   // set's companion): the loader then fails, naming it.
   std::string Unreadable;

@@ -1,5 +1,6 @@
 // The image loader: the format module that claims a file reads its record.
 #include "image/file_services.h"
+#include "image/image_bytes.h"
 #include "image/image_formats.h"
 #include "image/image_info.h"
 #include "image/layouts.h"
@@ -25,41 +26,43 @@ bool LoadImageInfo(ImageInfo& info, const std::string& defaultExtension, FileErr
 }
 
 bool LoadImageFile(ImageInfo& info, FileError* openFailure) {
-  ByteFile file;
-  OpenFile(file, info.FileName);
-  const int openError = TakeFileError();
-  if (openFailure) *openFailure = static_cast<FileError>(openError);
-  if (!IsOpen(file)) return false;
-  int32_t moved = 0;
-  ReadBytes(file, TransferBuffer, InesHeaderSize, &moved);
-  if (file.Failed) {
+  FileError failure = FileOk;
+  std::unique_ptr<ImageBytes> bytes = OpenImageBytes(info.FileName, failure);
+  if (openFailure) *openFailure = failure;
+  if (!bytes) return false;
+  return LoadImageFrom(info, *bytes, openFailure);
+}
+
+bool LoadImageFrom(ImageInfo& info, ImageBytes& source, FileError* openFailure) {
+  ImageBytes* bytes = &source;
+  int64_t moved = 0;
+  if (!bytes->ReadAt(0, TransferBuffer, InesHeaderSize, moved)) {
     if (openFailure) *openFailure = static_cast<FileError>(TakeFileError());
-    CloseFile(file);
-    TakeFileError();
     return false;
   }
 
   ImageInfo fresh;
-  fresh.FileName = file.Name;  // as stored on disk
-  fresh.Loaded = file.Opened;
+  fresh.FileName = bytes->Name;  // as stored on disk
+  fresh.Loaded = bytes->Found;
+  fresh.InArchive = bytes->InArchive;
   info = fresh;
-  const int64_t size = FileSizeOf(file);
-  const FileStart start = {info.FileName, size, TransferBuffer, moved};
+  const FileStart start = {info.FileName, bytes->Size, TransferBuffer, static_cast<int32_t>(moved)};
+  bool readFailed = false;
   if (const ImageFormatModule* module = ModuleClaiming(start)) {
     info.Format = module->Format;
-    module->Read(info, file, size);
+    readFailed = !module->Read(info, *bytes);
+  } else if (bytes->Size <= LargestImageFile) {
+    // No signature: the database may yet know the whole file (headerless).
+    info.FileSize = static_cast<int32_t>(bytes->Size);
   }
   // A read that failed, or a companion that is there but cannot be read, is
   // no missing part: the image cannot be loaded.
-  if (file.Failed || !info.Unreadable.empty()) {
+  if (readFailed || !info.Unreadable.empty()) {
     const int code = TakeFileError();
     if (openFailure) *openFailure = code != 0 ? static_cast<FileError>(code) : IoError;
     if (!info.Unreadable.empty()) info.FileName = info.Unreadable;
-    CloseFile(file);
-    TakeFileError();
     return false;
   }
-  CloseFile(file);
   TakeFileError();
   return true;
 }

@@ -19,12 +19,15 @@ bool ClaimsInes(const FileStart& start) {
          std::memcmp(start.Bytes, InesSignature, sizeof InesSignature) == 0;
 }
 
-void ReadInes(ImageInfo& info, ByteFile& file, int64_t size) {
+bool ReadInes(ImageInfo& info, ImageBytes& bytes) {
+  const int64_t size = bytes.Size;
   info.FileSize = ToFileSize(size);
   ReadInesHeader(info, TransferBuffer, size);
   ClearTitle(info);
-  if (InesSizeShowsTitle(info, size) && ReadTitleBlockAt(file, size - TitleBlockSize, info.TitleBlock))
+  bool failed = false;
+  if (InesSizeShowsTitle(info, size) && ReadTitleBlockAt(bytes, size - TitleBlockSize, info.TitleBlock, failed))
     SetTitle(info);
+  return !failed;
 }
 
 // Page counts or a mapper number too wide for the classic header, a ROM size

@@ -57,15 +57,16 @@ int64_t CompanionSize(ImageInfo& info, const std::string& name) {
   return size;
 }
 
-// The first line of the parameter file, read through the loader's own open
-// file (from its start), so that the file is not opened a second time.
-std::string FirstLineOf(const ByteFile& prm) {
-  TextFile text;
-  text.File = prm;
-  text.File.Position = 0;
-  const std::string line = ReadTextLine(text);
+// The first line of the parameter file (up to its first CR or LF, at most
+// 255 characters), read through the loader's bytes, so that the file is not
+// opened a second time.
+std::string FirstLineOf(ImageBytes& prm) {
+  char start[255];
+  int64_t moved = 0;
+  prm.ReadAt(0, start, sizeof start, moved);
   TakeFileError();
-  return line;
+  std::string line(start, static_cast<size_t>(moved));
+  return line.substr(0, line.find_first_of("\r\n"));
 }
 
 void ReadTitleFile(ImageInfo& info, const std::string& namName, int64_t& total) {
@@ -97,8 +98,8 @@ void KeepSizeInsidePage(int64_t bytes, int32_t pageSize, int32_t& pages, int64_t
   pages = PagesOfRom(bytes, pageSize);
 }
 
-void ReadSet(ImageInfo& info, ByteFile& prm, int64_t prmSize) {
-  int64_t total = prmSize;
+bool ReadSet(ImageInfo& info, ImageBytes& prm) {
+  int64_t total = prm.Size;
 
   const std::string line = FirstLineOf(prm);
   if (line.size() > PrmMirroringColumn && line[PrmMirroringColumn] == 'V') info.Mirroring = 1;
@@ -106,7 +107,7 @@ void ReadSet(ImageInfo& info, ByteFile& prm, int64_t prmSize) {
 
   const std::string prgName = CompanionName(info.FileName, ".prg");
   int64_t prg = CompanionSize(info, prgName);
-  if (!info.Unreadable.empty()) return;
+  if (!info.Unreadable.empty()) return true;
   if (prg < 0) prg = 0;  // not there
   total += prg;
   info.PrgPages = static_cast<int32_t>(prg / PrgPageSize);
@@ -116,7 +117,7 @@ void ReadSet(ImageInfo& info, ByteFile& prm, int64_t prmSize) {
 
   const std::string chrName = CompanionName(info.FileName, ".chr");
   const int64_t chr = CompanionSize(info, chrName);
-  if (!info.Unreadable.empty()) return;
+  if (!info.Unreadable.empty()) return true;
   if (chr >= 0) {
     info.ChrPages = static_cast<int32_t>(chr / ChrPageSize);
     total += chr;
@@ -129,6 +130,7 @@ void ReadSet(ImageInfo& info, ByteFile& prm, int64_t prmSize) {
   if (CompanionThere(namName)) ReadTitleFile(info, namName, total);
   info.FileSize = ToFileSize(total);
   if (total > LargestImageFile) info.Format = FormatNone;
+  return true;
 }
 
 std::string PrmFirstLine(const ImageInfo& info) {

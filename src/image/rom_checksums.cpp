@@ -4,6 +4,7 @@
 
 #include "image/crc32.h"
 #include "image/file_services.h"
+#include "image/image_bytes.h"
 #include "image/layouts.h"
 #include "image/paths.h"
 
@@ -53,6 +54,9 @@ bool SamePieces(const std::vector<RomPiece>& a, const std::vector<RomPiece>& b) 
 std::vector<RomCandidate> RomCandidatesOf(const ImageInfo& info) {
   const ImageFormatModule* module = FormatModuleOf(info.Format);
   std::vector<RomCandidate> candidates;
+  // A file of no layout may be a headerless image: its whole content.
+  if (!module && info.Format == FormatNone && info.FileSize > 0)
+    candidates.push_back({RomHeaderless, {{info.FileName, 0, info.FileSize}}, false});
   if (!module) return candidates;
   for (RomCandidate& candidate : module->RomCandidates(info)) {
     const bool seen = std::any_of(candidates.begin(), candidates.end(),
@@ -73,6 +77,7 @@ const char* RomKindWord(RomKind kind) {
   switch (kind) {
     case RomDeclared: return "declared";
     case RomBySize: return "size";
+    case RomHeaderless: return "file";
     default: return "data";
   }
 }
@@ -81,6 +86,7 @@ const char* RomKindText(RomKind kind) {
   switch (kind) {
     case RomDeclared: return "as the header declares it";
     case RomBySize: return "as the file's size shows it";
+    case RomHeaderless: return "the whole file, which has no header";
     default: return "all the data behind the header";
   }
 }
@@ -93,22 +99,24 @@ template <typename Place, typename Take>
 bool ReadPieces(const std::vector<RomPiece>& pieces, int64_t partLimit, Place place, Take take) {
   for (const RomPiece& piece : pieces) {
     if (piece.Length <= 0) continue;
-    ByteFile file;
-    OpenFile(file, piece.FileName);
-    if (!IsOpen(file)) return false;
-    SeekFile(file, piece.Offset);
+    FileError failure = FileOk;
+    std::unique_ptr<ImageBytes> source = OpenImageBytes(piece.FileName, failure);
+    if (!source) {
+      RecordFileError(failure != FileOk ? failure : IoError);
+      return false;
+    }
+    int64_t offset = piece.Offset;
     for (int64_t left = piece.Length; left > 0;) {
       const int32_t part = static_cast<int32_t>(std::min<int64_t>(left, partLimit));
       uint8_t* bytes = place(part);
-      ReadBytes(file, bytes, part);
-      if (file.Failed) {
-        CloseFile(file);
+      if (!ReadWhole(*source, offset, bytes, part)) {
+        if (!FileErrorPending()) RecordFileError(IoError);
         return false;
       }
       take(bytes, static_cast<size_t>(part));
+      offset += part;
       left -= part;
     }
-    CloseFile(file);
   }
   return true;
 }

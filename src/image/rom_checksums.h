@@ -46,7 +46,7 @@ std::vector<RomCandidate> RomCandidatesOf(const ImageInfo& info);
 size_t ShownCandidate(const std::vector<RomCandidate>& candidates);
 
 // The candidate's word in the facts lines and the reports: "declared",
-// "size" or "data"; and its text on the screens.
+// "size", "data" or (a headerless image) "file"; and its text on the screens.
 const char* RomKindWord(RomKind kind);
 const char* RomKindText(RomKind kind);
 

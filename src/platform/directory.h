@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace cartola {
 
@@ -31,5 +32,21 @@ struct DirectorySearch {
 bool FindFirstFile(DirectorySearch& search, std::string& name);
 // The next name of the search; false after the last, when the listing is let go.
 bool FindNextFile(DirectorySearch& search, std::string& name);
+
+// Every plain file of the folder `root` ("" the current one) and of every
+// folder below it, as a walk over a collection sees them: each folder's
+// entries in byte order of their names (a folder's files where the folder's
+// name falls), names relative to `root` joined with "/" on every system.
+// Hidden names (the program's own temporaries among them) are left out, and
+// symbolic links to folders are not followed.
+struct FolderWalk {
+  std::vector<std::string> Files;
+  std::vector<std::string> UnreadableFolders;  // relative to `root`; "." is root itself
+};
+FolderWalk WalkFolders(const std::string& root);
+
+// Whether `path` names a folder (a symbolic link to one included: a folder
+// named on the command line is walked).
+bool IsFolder(const std::string& path);
 
 }  // namespace cartola

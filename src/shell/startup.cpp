@@ -9,6 +9,7 @@
 #include "shell/documentation.h"
 #include "shell/ignored_files.h"
 #include "shell/usage.h"
+#include "tools/archive_images.h"
 #include "tools/tools.h"
 
 namespace cartola {
@@ -33,18 +34,18 @@ const std::vector<ToolEntry>& ToolTable() {
       {"w", 2, 2, false, {"|Br|w       |wh|Vie|Br|w|wh| image information (default)"},
        [](const CommandLine& line) { RunView(line.FileName); }},
       {"c", 2, 2, false, {"|Br|c       |Br|C|wh|onvert a Cartola to FFE and vice versa"},
-       [](const CommandLine& line) { RunConvert(line.FileName); }},
+       [](const CommandLine& line) { RunConvert(line.FileName); }, false, false, true},
       {"s", 2, 2, false, {"|Br|s       |Br|S|wh|plit an iNES/FFE image to Pasofami format"},
-       [](const CommandLine& line) { RunSplit(line.FileName); }},
+       [](const CommandLine& line) { RunSplit(line.FileName); }, false, false, true},
       {"j", 2, 2, false, {"|Br|j       |Br|J|wh|oin a Pasofami image to NES format"},
-       [](const CommandLine& line) { RunJoin(line.FileName); }},
+       [](const CommandLine& line) { RunJoin(line.FileName); }, false, false, true},
       {"e", 2, 2, false, {"|Br|e       |Br|E|wh|dit a Cartola"},
-       [](const CommandLine& line) { RunEdit(line.FileName); }},
+       [](const CommandLine& line) { RunEdit(line.FileName); }, false, false, true},
       {"o", 3, 3, false,
        {"|Br|o       |wh|L|Br|o|wh|ad a header (from a file) to an iNES image (req [header filename])"},
-       [](const CommandLine& line) { RunLoadHeader(line.FileName, line.HeaderName); }},
+       [](const CommandLine& line) { RunLoadHeader(line.FileName, line.HeaderName); }, false, false, true},
       {"v", 2, 2, false, {"|Br|v       |wh|Sa|Br|v|wh|e an iNES header to a file"},
-       [](const CommandLine& line) { RunSaveHeader(line.FileName); }},
+       [](const CommandLine& line) { RunSaveHeader(line.FileName); }, false, false, true},
       {"l", 2, 2, true, {"|Br|l       |wh|Make a detailed |Br|l|wh|ist of all images in current directory"},
        [](const CommandLine& line) { RunDetailedList(line.FileName, line.UpperCase); }},
       {"l:s", 2, 2, true,
@@ -54,9 +55,12 @@ const std::vector<ToolEntry>& ToolTable() {
       {"d", 2, 2, false,
        {"|Br|d       |wh|Check image by NES 2.0 database (|Br|d:l|wh| list, |Br|d:f|wh|/|Br|d:f1|wh| fix directory)"},
        [](const CommandLine& line) { RunCheckImage(line.FileName); }},
-      {"d:l", 2, 2, false, {}, [](const CommandLine& line) { RunCheckDirectory(line.FileName); }, true},
-      {"d:f", 2, 2, false, {}, [](const CommandLine& line) { RunRepairDirectory(line.FileName); }, true},
-      {"d:f1", 2, 2, false, {}, [](const CommandLine& line) { RunRepairDirectoryInesOne(line.FileName); }, true},
+      {"d:l", 2, 3, false, {}, [](const CommandLine& line) { RunCheckDirectory(line.FileName, line.HeaderName); },
+       true},
+      {"d:f", 2, 3, false, {}, [](const CommandLine& line) { RunRepairDirectory(line.FileName, line.HeaderName); },
+       true},
+      {"d:f1", 2, 3, false, {},
+       [](const CommandLine& line) { RunRepairDirectoryInesOne(line.FileName, line.HeaderName); }, true},
       {"i", 2, AnyNumberOfArguments, false,
        {"|Br|i       |Br|I|wh|nformation on many images, one JSON line each (for scripts)"},
        [](const CommandLine& line) { RunImageFacts(line.FileNames); }, false, true},
@@ -98,6 +102,7 @@ void RunCommandLine(const std::vector<std::string>& arguments) {
   const CommandLine line = ParseCommandLine(arguments, ToolTable());
   if (!line.Tool) ShowUsageFor(arguments);
   if (line.Tool == &ToolTable().front()) ReportIgnoredFiles(arguments);  // the short form views one of several
+  if (line.Tool->WritesFiles) RefuseArchiveName(line.FileName);
   line.Tool->Run(line);
   StopProgram(ExitDone);
 }

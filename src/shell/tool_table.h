@@ -37,6 +37,9 @@ struct ToolEntry {
   bool WholeWord = false;
   // The tool writes its own output and draws no screen (StartScreenlessConsole).
   bool DrawsNoScreen = false;
+  // The tool writes into the image named or beside it: an archive, or a
+  // member of one, is refused before it runs.
+  bool WritesFiles = false;
 };
 
 // The words a user may type for the tool: its letters, and in upper case

@@ -12,12 +12,13 @@ constexpr const char* Absent = "This build of Cartola has no NES 2.0 database to
 }  // namespace
 
 void RunCheckImage(const std::string&) { ErrorBox(Absent); }
-void RunCheckDirectory(const std::string&) { ErrorBox(Absent); }
-void RunRepairDirectory(const std::string&) { ErrorBox(Absent); }
-void RunRepairDirectoryInesOne(const std::string&) { ErrorBox(Absent); }
+void RunCheckDirectory(const std::string&, const std::string&) { ErrorBox(Absent); }
+void RunRepairDirectory(const std::string&, const std::string&) { ErrorBox(Absent); }
+void RunRepairDirectoryInesOne(const std::string&, const std::string&) { ErrorBox(Absent); }
 
 // The facts tool without checksums: its lines have no ROM members.
 std::string LoadFactsDatabase(FactsDatabase&) { return ""; }
 bool PutRomFacts(const ImageInfo&, const FactsDatabase&, JsonObject&) { return true; }
+bool PutHeaderlessFacts(const ImageInfo&, const FactsDatabase&, JsonObject&) { return false; }
 
 }  // namespace cartola

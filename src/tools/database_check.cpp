@@ -5,7 +5,10 @@
 // write the entry's header is a box below the window, over none of them.
 #include <algorithm>
 
+#include "image/image_bytes.h"
 #include "image/ines_layout.h"
+#include "image/paths.h"
+#include "platform/file_access.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
@@ -14,9 +17,11 @@
 #include "screen/boxes.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
+#include "tools/archive_images.h"
 #include "tools/database_steps.h"
 #include "tools/info_table.h"
 #include "tools/load_failure.h"
+#include "tools/walk_screen.h"
 #include "tools/tools.h"
 
 namespace cartola {
@@ -250,6 +255,16 @@ void BrowseUntilDone(ListWindow& window) {
   StopProgram(exitCode);
 }
 
+// The information table inside the banner. The window reaches the frame's
+// row, so that the line break after the table's last row scrolls nothing.
+void ShowTable(const ImageInfo& info, int bannerHeight) {
+  SetTextWindow(3, 2, 78, bannerHeight);
+  MoveCursor(1, 2);
+  ShowImageInfo(info, 0);
+  ShowHeaderDetails(info);
+  ResetScreenWindow();
+}
+
 // Ends with the outcome once an overflowing list has been looked through;
 // while it is, the row says how to end.
 [[noreturn]] void EndAfterBrowsing(ListWindow& window, const std::string& outcome, uint8_t attr, int exitCode) {
@@ -266,13 +281,15 @@ void BrowseUntilDone(ListWindow& window) {
 }
 
 // Asks whether to write `header`, then writes it; `exitCode` unless written.
-[[noreturn]] void AskAndWrite(const ImageInfo& info, ListWindow& window, const std::string& question,
-                              const std::array<uint8_t, 16>& header, int exitCode) {
+[[noreturn]] void AskAndWrite(const ImageInfo& info, const ImageCheck& check, ListWindow& window,
+                              const std::string& question, const std::array<uint8_t, 16>& header, int exitCode) {
   // No question that only a refusal could follow.
+  if (info.InArchive)
+    EndAfterBrowsing(window, "The image is inside an archive: NOT changed.", OutcomePlain, exitCode);
   if (!info.Loaded.Writable)
     EndAfterBrowsing(window, "The image is read-only: NOT changed.", OutcomePlain, exitCode);
   if (!AskToWrite(window, question)) EndCheck("Image NOT changed.", OutcomePlain, exitCode);
-  const std::string failure = WriteHeaderInPlace(info.FileName, info.Loaded, header);
+  const std::string failure = WriteRepair(check, info.FileName, info.Loaded, header);
   if (!failure.empty()) ErrorBox("Cannot write image: " + info.FileName + "\r" + failure);
   EndCheck("The database's header was written into the image.", OutcomeGood, 0);
 }
@@ -291,7 +308,7 @@ std::array<uint8_t, 16> RepairHeaderOrEnd(const ImageInfo& info, const ImageChec
 [[noreturn]] void OfferRepair(const ImageInfo& info, const ImageCheck& check, ListWindow& window) {
   // A layout that is never repaired: no question, and nothing to say.
   if (!CanRepair(info, check)) EndAfterBrowsing(window, "", OutcomePlain, ExitNotWritten);
-  AskAndWrite(info, window, "Write the database's header into the image?",
+  AskAndWrite(info, check, window, "Write the database's header into the image?",
               RepairHeaderOrEnd(info, check, window, ExitNotWritten), ExitNotWritten);
 }
 
@@ -300,20 +317,49 @@ std::array<uint8_t, 16> RepairHeaderOrEnd(const ImageInfo& info, const ImageChec
 [[noreturn]] void OfferNes2Form(const ImageInfo& info, const ImageCheck& check, ListWindow& window) {
   if (!CanWriteNes2Form(info, check))
     EndAfterBrowsing(window, "The header matches the database (iNES 1.0).", OutcomeGood, 0);
-  AskAndWrite(info, window, "Write the header in NES 2.0 form into the image?",
+  AskAndWrite(info, check, window, "Write the header in NES 2.0 form into the image?",
               RepairHeaderOrEnd(info, check, window, 0), 0);
+}
+
+// A file of no layout that the database knows whole: the image it becomes
+// with the entry's header is shown, then the offer to write that header in
+// front of its data. Returns when the database does not know it (or there
+// is none), for the file to be refused as no image.
+void CheckHeaderless(const ImageInfo& file) {
+  Database database;
+  if (!FindAndLoadDatabase(PathDir(ProgramPath()), database).empty() || !MayBeHeaderless(file, database)) return;
+  ImageCheck check;
+  std::vector<uint8_t> rom;
+  if (!CheckAgainstDatabase(file, database, check, &rom) || check.Status != StatusHeaderless) return;
+  const std::array<uint8_t, 16> header = Nes2HeaderOf(*check.Entry);
+  std::vector<uint8_t> image(header.begin(), header.end());
+  image.insert(image.end(), rom.begin(), rom.end());
+  std::unique_ptr<ImageBytes> bytes = BytesInMemory(file.FileName, std::move(image));
+  ImageInfo info;
+  if (!LoadImageFrom(info, *bytes)) return;
+  info.Loaded = file.Loaded;
+  info.InArchive = file.InArchive;
+  const int bannerHeight = CheckBannerHeight + HeaderDetailRowCount(info);
+  ShowBanner("Check Image against the NES 2.0 Database", bannerHeight);
+  ShowTable(info, bannerHeight);
+  std::vector<ListRow> rows = ListRowsOf(info, check, rom);
+  rows.insert(rows.begin() + 1, {"The image has no header; above, the database's.", DifferenceText});
+  ListWindow window = OpenListWindow(std::move(rows), bannerHeight);
+  AskAndWrite(info, check, window, "Write the database's header into the image?",
+              RepairHeaderOrEnd(file, check, window, ExitNotWritten), ExitNotWritten);
 }
 
 }  // namespace
 
 void RunCheckImage(const std::string& fileName) {
   ImageInfo info;
-  info.FileName = fileName;
+  info.FileName = OnlyImageOf(fileName);
   FileError openFailure = FileOk;
   const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
+  if (loaded && info.Format == FormatNone) CheckHeaderless(info);
   const int bannerHeight = CheckBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("Check Image against the NES 2.0 Database", bannerHeight);
-  if (!loaded) ErrorBox(LoadFailureText(openFailure, info.FileName));
+  if (!loaded) ErrorBox(LoadFailureText(openFailure, NameWithProblem(info.FileName)));
   if (info.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + info.FileName);
   Database database;
   LoadDatabaseOrStop(database);
@@ -324,13 +370,7 @@ void RunCheckImage(const std::string& fileName) {
     ErrorBox("The database's entry (line " + std::to_string(check.Entry->Line) + ") cannot be written as a header:\r" +
              check.EntryFault + ".");
 
-  // The window reaches the frame's row, so that the line break after the
-  // last row of the table scrolls nothing.
-  SetTextWindow(3, 2, 78, bannerHeight);
-  MoveCursor(1, 2);
-  ShowImageInfo(info, 0);
-  ShowHeaderDetails(info);
-  ResetScreenWindow();
+  ShowTable(info, bannerHeight);
   ListWindow window = OpenListWindow(ListRowsOf(info, check, rom), bannerHeight);
   if (check.Status == StatusMatch)
     EndAfterBrowsing(window, "The header matches the database.", OutcomeGood, 0);

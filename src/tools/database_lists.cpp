@@ -12,7 +12,6 @@
 #include "image/sha1_worker.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/directory.h"
 #include "platform/line_end.h"
 #include "platform/stop.h"
 #include "platform/utf8.h"
@@ -32,7 +31,8 @@ namespace {
 
 // One image as the walk found it, for its report line and its repair.
 struct CheckedImage {
-  std::string Name;  // as stored on disk
+  std::string Name;  // relative to the folder walked
+  std::string Path;  // to open
   ImageCheck Check;
   bool Repairable = false;  // differs: the repair writes NewHeader
   bool Upgradable = false;  // matches as iNES 1.0: NewHeader is its NES 2.0 form
@@ -40,13 +40,17 @@ struct CheckedImage {
   uint8_t OldHeader[16] = {};
   std::array<uint8_t, 16> NewHeader{};
   FileStatus Seen;
-  std::string Outcome;  // "refused: why"; after a repair "written" or "failed: why"
+  std::string Outcome;  // "refused: why", "in archive: not written"; after a repair "written" or "failed: why"
+  bool NoLayout = false;  // a file of no layout: listed only as a headerless image
 };
+
+bool Listed(const CheckedImage& image) { return !image.NoLayout || image.Check.Status == StatusHeaderless; }
 
 struct ReportRun {
   bool Repair = false;
   bool InesOneForm = false;  // d:f1
   std::string ReportName;  // as typed
+  std::string Folder;      // the folder walked, as typed ("" the current one)
   std::vector<CheckedImage> Images;
   std::vector<std::string> Unreadable;  // files left out because they could not be read
   int ProgressRow = 0;
@@ -91,7 +95,8 @@ void ShowReportScreen(ReportRun& run) {
   ShowBanner(run.Repair ? "Repair Images from the NES 2.0 Database" : "Check Images against the NES 2.0 Database",
              11);
   WriteLine();
-  WriteSetting("Images              ", "every image in this directory");
+  WriteSetting("Images              ", run.Folder.empty() ? "every image in this directory and below"
+                                                         : "every image in " + run.Folder + " and below");
   WriteSetting("Repair              ",
                !run.Repair         ? "Off"
                : run.InesOneForm ? "On, iNES 1.0 form where it fits (asks first)"
@@ -106,11 +111,17 @@ void ShowReportScreen(ReportRun& run) {
 }
 
 // What the report and the repair take from a checked image. A header that
-// would not describe the file is refused here, before any question.
+// would not describe the file is refused here, before any question; an image
+// inside an archive is never written.
 void CompleteImage(const ReportRun& run, CheckedImage& image, const ImageInfo& info) {
   image.Repairable = CanRepair(info, image.Check);
   image.Upgradable = run.Repair && !run.InesOneForm && CanWriteNes2Form(info, image.Check);
   if (!image.Repairable && !image.Upgradable) return;
+  if (info.InArchive) {
+    image.Repairable = image.Upgradable = false;
+    if (run.Repair) image.Outcome = "in archive: not written";
+    return;
+  }
   std::copy(info.LoadedHeader, info.LoadedHeader + 16, image.OldHeader);
   image.Seen = info.Loaded;
   const HeaderForm form = run.InesOneForm ? HeaderForm::InesOneWhereItFits : HeaderForm::Nes2;
@@ -138,23 +149,25 @@ void TakeDigests(ReportRun& run, const Database& database, Sha1Wait wait) {
   }
 }
 
-void CheckEntry(ReportRun& run, const Database& database, const std::string& entryName) {
-  ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
+void CheckEntry(ReportRun& run, const Database& database, const WalkedName& entry) {
+  ShowEntryName(run.ProgressRow, run.NameColumn, entry.Shown);
   ImageInfo info;
-  info.FileName = entryName;
+  info.FileName = entry.Path;
   FileError failure = FileOk;
-  const bool loaded = LoadImageInfo(info, DefaultImageExtension, &failure);
+  const bool loaded = LoadImageFile(info, &failure);
   TakeFileError();
-  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, info.FileName);
-  if (!loaded || info.Format == FormatNone) return;
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, NameWithProblem(entry.Shown));
+  if (!loaded || (info.Format == FormatNone && !MayBeHeaderless(info, database))) return;
   CheckedImage image;
-  image.Name = entryName;
+  image.NoLayout = info.Format == FormatNone;
+  image.Name = entry.Shown;
+  image.Path = info.FileName;
   std::vector<uint8_t> room = TakeRoom(run);
   const size_t held = room.capacity();
   const CrcFirst step = CheckCrcFirst(info, database, image.Check, room);
   run.RoomBytes += room.capacity() - held;
   if (step == CrcFirst::Unreadable) {
-    NoteUnreadable(run.Unreadable, info.FileName);
+    NoteUnreadable(run.Unreadable, entry.Shown);
     GiveBackRoom(run, std::move(room));
     return;
   }
@@ -186,8 +199,11 @@ std::string ReportLine(const ReportRun& run, const CheckedImage& image) {
   if (check.Status == StatusBadEntry) line += "\t" + BadEntryText(check);
   if (!check.Nes2Adds.empty()) line += "\t" + Nes2AddsText(check.Nes2Adds);
   if (check.Entry && check.Rom.Trainer) line += "\ttrainer kept";
-  if (run.Repair && (image.Repairable || image.Upgradable))
-    line += "\told " + HexBytes(image.OldHeader, 16) + "\tnew " + HexBytes(image.NewHeader.data(), 16);
+  if (run.Repair && (image.Repairable || image.Upgradable)) {
+    // A headerless image had no header to put back.
+    if (!image.NoLayout) line += "\told " + HexBytes(image.OldHeader, 16);
+    line += "\tnew " + HexBytes(image.NewHeader.data(), 16);
+  }
   if (!image.Outcome.empty()) line += "\t" + image.Outcome;
   return line;
 }
@@ -197,7 +213,8 @@ void WriteReport(const ReportRun& run) {
   CreateTextFile(report, run.ReportName);
   if (FileErrorPending()) DiscardAndStop({&report.File}, "Cannot write report file: " + run.ReportName);
   // Lines end as the system's text files do, for the system's text tools.
-  for (const CheckedImage& image : run.Images) WriteTextFile(report, ReportLine(run, image) + SystemLineEnd());
+  for (const CheckedImage& image : run.Images)
+    if (Listed(image)) WriteTextFile(report, ReportLine(run, image) + SystemLineEnd());
   CloseTextFile(report);
   PutFileInPlace(report.File);
   if (TakeFileError() != 0 || report.File.Failed) ErrorBox("Cannot write report file: " + run.ReportName);
@@ -205,7 +222,7 @@ void WriteReport(const ReportRun& run) {
 
 int CountOf(const ReportRun& run, CheckStatus status) {
   int count = 0;
-  for (const CheckedImage& image : run.Images) count += image.Check.Status == status;
+  for (const CheckedImage& image : run.Images) count += Listed(image) && image.Check.Status == status;
   return count;
 }
 
@@ -265,11 +282,15 @@ std::string BadEntriesText(const ReportRun& run) {
 std::string Summary(const ReportRun& run) {
   // The matches of iNES 1.0 headers are matches, counted again in brackets.
   const int inesOne = CountOf(run, StatusMatchInesOne);
-  return "Report complete. " + Plural(static_cast<int>(run.Images.size()), "image", "images") + ": " +
+  int listed = 0;
+  for (const CheckedImage& image : run.Images) listed += Listed(image);
+  const int headerless = CountOf(run, StatusHeaderless);
+  return "Report complete. " + Plural(listed, "image", "images") + ": " +
          std::to_string(CountOf(run, StatusMatch) + inesOne) + " match" +
          (inesOne > 0 ? " (" + std::to_string(inesOne) + " iNES 1.0)" : "") + ", " +
-         std::to_string(CountOf(run, StatusDiffers)) + " differ, " + std::to_string(CountOf(run, StatusUnknown)) +
-         " unknown" + BadEntriesText(run) + ".";
+         std::to_string(CountOf(run, StatusDiffers)) + " differ, " +
+         (headerless > 0 ? std::to_string(headerless) + " headerless, " : "") +
+         std::to_string(CountOf(run, StatusUnknown)) + " unknown" + BadEntriesText(run) + ".";
 }
 
 // Writes the header of each image `chosen` picks, its file checked first to
@@ -281,7 +302,7 @@ int WriteHeaders(ReportRun& run, Chosen chosen) {
   for (CheckedImage& image : run.Images) {
     if (!chosen(image)) continue;
     ShowProgressPanel("Image   ", image.Name, "Writing the database's header...");
-    const std::string failure = WriteHeaderInPlace(image.Name, image.Seen, image.NewHeader);
+    const std::string failure = WriteRepair(image.Check, image.Path, image.Seen, image.NewHeader);
     FillProgressBar();
     PaintIfDue();
     const std::string written = !run.InesOneForm ? "written" : image.InesOneForm ? "written ines1" : "written nes2";
@@ -328,20 +349,19 @@ bool Ask(const std::string& question) {
   EndReport(run, failed == 0 ? ExitDone : ExitFailed, RowBelowProgressPanel);
 }
 
-[[noreturn]] void RunReport(bool repair, bool inesOneForm, const std::string& reportName) {
+[[noreturn]] void RunReport(bool repair, bool inesOneForm, const std::string& reportName, const std::string& folder) {
   ReportRun run;
   run.Repair = repair;
   run.InesOneForm = inesOneForm;
   run.ReportName = reportName;
+  run.Folder = folder;
   ShowReportScreen(run);
   RefuseWritingOverImageData(run.ReportName);
   Database database;
   LoadDatabaseOrStop(database);
-  DirectorySearch search;
-  std::string entryName;
-  bool found = FindFirstFile(search, entryName);
-  if (search.Unreadable) ErrorBox("Cannot read directory: .");
-  for (; found; found = FindNextFile(search, entryName)) CheckEntry(run, database, entryName);
+  std::vector<WalkedName> names;
+  if (!NamesBelow(folder, names, run.Unreadable)) ErrorBox("Cannot read directory: " + (folder.empty() ? "." : folder));
+  for (const WalkedName& entry : names) CheckEntry(run, database, entry);
   TakeDigests(run, database, Sha1Wait::All);
   WriteReport(run);
   ShowResult(run, Summary(run));
@@ -351,10 +371,16 @@ bool Ask(const std::string& question) {
 
 }  // namespace
 
-void RunCheckDirectory(const std::string& reportName) { RunReport(false, false, reportName); }
+void RunCheckDirectory(const std::string& reportName, const std::string& folder) {
+  RunReport(false, false, reportName, folder);
+}
 
-void RunRepairDirectory(const std::string& reportName) { RunReport(true, false, reportName); }
+void RunRepairDirectory(const std::string& reportName, const std::string& folder) {
+  RunReport(true, false, reportName, folder);
+}
 
-void RunRepairDirectoryInesOne(const std::string& reportName) { RunReport(true, true, reportName); }
+void RunRepairDirectoryInesOne(const std::string& reportName, const std::string& folder) {
+  RunReport(true, true, reportName, folder);
+}
 
 }  // namespace cartola

@@ -50,6 +50,10 @@ void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& 
     check.Status = StatusBadEntry;
     return;
   }
+  if (info.Format == FormatNone) {
+    check.Status = StatusHeaderless;
+    return;
+  }
   Comparison comparison = CompareWithEntry(info, *check.Entry);
   check.Differences = std::move(comparison.Differences);
   check.Nes2Adds = std::move(comparison.Nes2Adds);
@@ -129,8 +133,14 @@ CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageChe
   return CrcFirst::Checked;
 }
 
+bool MayBeHeaderless(const ImageInfo& info, const Database& database) {
+  if (info.Format != FormatNone || info.FileSize <= 0) return false;
+  return std::any_of(database.Entries.begin(), database.Entries.end(),
+                     [&](const DatabaseEntry& entry) { return entry.RomBytes == info.FileSize; });
+}
+
 bool CanRepair(const ImageInfo& info, const ImageCheck& check) {
-  return info.Format == FormatInes && check.Status == StatusDiffers;
+  return (info.Format == FormatInes && check.Status == StatusDiffers) || check.Status == StatusHeaderless;
 }
 
 bool CanWriteNes2Form(const ImageInfo& info, const ImageCheck& check) {
@@ -144,13 +154,17 @@ std::string RepairHeaderOf(const ImageInfo& info, const ImageCheck& check, Heade
   const DatabaseEntry& entry = *check.Entry;
   inesOne = form == HeaderForm::InesOneWhereItFits && InesOneHeaderOf(entry, check.Rom.Trainer, header);
   if (!inesOne) header = Nes2HeaderOf(entry, check.Rom.Trainer);
+  // A headerless image's data moves behind the new header.
+  const int64_t shift = check.Status == StatusHeaderless ? InesHeaderSize : 0;
   ImageInfo after;
   after.FileName = info.FileName;
   after.Format = FormatInes;
-  after.FileSize = info.FileSize;
-  ReadInesHeader(after, header.data(), info.FileSize);
+  after.FileSize = info.FileSize + shift;
+  ReadInesHeader(after, header.data(), after.FileSize);
+  std::vector<RomPiece> identified = check.Rom.Pieces;
+  for (RomPiece& piece : identified) piece.Offset += shift;
   for (const RomCandidate& candidate : RomCandidatesOf(after))
-    if (candidate.Kind == RomDeclared) return SamePieces(candidate.Pieces, check.Rom.Pieces) ? "" : HeaderDoesNotFit;
+    if (candidate.Kind == RomDeclared) return SamePieces(candidate.Pieces, identified) ? "" : HeaderDoesNotFit;
   return HeaderDoesNotFit;
 }
 
@@ -161,6 +175,7 @@ const char* StatusWord(CheckStatus status) {
     case StatusDiffers: return "differs";
     case StatusNoData: return "no data";
     case StatusBadEntry: return "bad entry";
+    case StatusHeaderless: return "headerless";
     default: return "unknown";
   }
 }
@@ -213,6 +228,34 @@ std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, 
   const int code = TakeFileError();
   if (!written || code != 0 || file.Failed) return FailureText(code);
   return "";
+}
+
+std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& seen,
+                                  const std::array<uint8_t, 16>& header) {
+  ByteFile file;
+  OpenFile(file, name, FileAccess::ReadWrite);
+  if (!IsOpen(file)) return FailureText(TakeFileError());
+  FileStatus now;
+  if (!FileStatusOf(file, now) || !SameFile(now, seen) || now.Size > LargestImageFile - InesHeaderSize) {
+    CloseFile(file);
+    TakeFileError();
+    return "not the file that was checked";
+  }
+  std::vector<uint8_t> image(header.begin(), header.end());
+  image.resize(static_cast<size_t>(InesHeaderSize + now.Size));
+  ReadBytes(file, image.data() + InesHeaderSize, static_cast<int32_t>(now.Size));
+  const bool written =
+      !file.Failed && WriteOrPutBack(file, 0, image.data(), static_cast<int32_t>(image.size()));
+  CloseFile(file);
+  const int code = TakeFileError();
+  if (!written || code != 0 || file.Failed) return FailureText(code);
+  return "";
+}
+
+std::string WriteRepair(const ImageCheck& check, const std::string& name, const FileStatus& seen,
+                        const std::array<uint8_t, 16>& header) {
+  return check.Status == StatusHeaderless ? WriteHeaderBeforeData(name, seen, header)
+                                          : WriteHeaderInPlace(name, seen, header);
 }
 
 }  // namespace cartola

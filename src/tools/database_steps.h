@@ -18,7 +18,16 @@ namespace cartola {
 // StatusMatchInesOne: an iNES 1.0 header that says nothing against the entry.
 // StatusBadEntry: the image's entry cannot be written as a header
 // (EntryFault), so it is neither compared nor repaired.
-enum CheckStatus { StatusMatch, StatusMatchInesOne, StatusDiffers, StatusUnknown, StatusNoData, StatusBadEntry };
+// StatusHeaderless: a file of no layout whose whole content is an entry's ROM.
+enum CheckStatus {
+  StatusMatch,
+  StatusMatchInesOne,
+  StatusDiffers,
+  StatusUnknown,
+  StatusNoData,
+  StatusBadEntry,
+  StatusHeaderless,
+};
 
 struct ImageCheck {
   RomSums Whole;       // of Rom
@@ -52,8 +61,12 @@ CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageChe
 // The status, entry and differences from the whole ROM's sums in `check`.
 void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& check);
 
-// A repair is offered for iNES images only: for one that differs, and the
-// NES 2.0 form for an iNES 1.0 header that matches.
+// Whether a file of no layout may be a headerless image: some entry's ROM
+// has its size (so no other file of a walk is read whole).
+bool MayBeHeaderless(const ImageInfo& info, const Database& database);
+
+// A repair is offered for iNES images that differ and for headerless
+// images; the NES 2.0 form for an iNES 1.0 header that matches.
 bool CanRepair(const ImageInfo& info, const ImageCheck& check);
 bool CanWriteNes2Form(const ImageInfo& info, const ImageCheck& check);
 
@@ -69,7 +82,7 @@ extern const char* const HeaderDoesNotFit;  // "the database's header does not f
 std::string RepairHeaderOf(const ImageInfo& info, const ImageCheck& check, HeaderForm form,
                            std::array<uint8_t, 16>& header, bool& inesOne);
 
-// "match", "match-ines1", "differs", "unknown", "no data" or "bad entry".
+// "match", "match-ines1", "differs", "unknown", "no data", "bad entry" or "headerless".
 const char* StatusWord(CheckStatus status);
 // "Mapper 2->4" pairs, separated by ", ", the definition's names in
 // parentheses: "Mirroring 0 (horizontal)->1 (vertical)".
@@ -84,5 +97,16 @@ std::string BadEntryText(const ImageCheck& check);
 // `seen` describes (device, inode, size, time of change). "" when written,
 // else why not; the file is then as it was.
 std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const std::array<uint8_t, 16>& header);
+
+// Makes the headerless image `name` an iNES image: `header` followed by the
+// file's data. The file is changed in place (its mode, owner and links
+// kept), put back as it was when a step fails; "" when written, else why not.
+std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& seen,
+                                  const std::array<uint8_t, 16>& header);
+
+// The write a repair of `check` makes: the header over bytes 0-15, or in
+// front of a headerless image's data.
+std::string WriteRepair(const ImageCheck& check, const std::string& name, const FileStatus& seen,
+                        const std::array<uint8_t, 16>& header);
 
 }  // namespace cartola

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "image/archive_reader.h"
 #include "image/file_services.h"
 #include "image/header_fields.h"
+#include "image/paths.h"
 #include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/mappers.h"
+#include "platform/directory.h"
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
@@ -18,6 +21,7 @@
 #include "tools/json_text.h"
 #include "tools/rom_facts.h"
 #include "tools/tools.h"
+#include "tools/walk_screen.h"
 
 #include "tools/load_failure.h"
 
@@ -153,21 +157,76 @@ std::string FailureLine(const std::string& name, const std::string& size, const 
 }
 
 // The line of the file as named; false when it is no image or cannot be read.
-bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::string& line) {
+// A walk passes over the files that are no image: no line (`line` empty).
+bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::string& line, bool inWalk = false) {
   ImageInfo info;
   info.FileName = fileName;
   FileError openFailure = FileOk;
   if (!LoadImageFile(info, &openFailure)) {
-    line = FailureLine(fileName, JsonNull, LoadFailureText(openFailure, info.FileName));
+    line = FailureLine(fileName, JsonNull, LoadFailureText(openFailure, NameWithProblem(info.FileName)));
     return false;
   }
   if (info.Format == FormatNone) {
+    JsonObject object;
+    PutName(object, info.FileName);
+    Put(object, "size", JsonNumber(info.FileSize));
+    Put(object, "format", JsonString("headerless"));
+    if (PutHeaderlessFacts(info, database, object)) {
+      line = Line(object);
+      return true;
+    }
+    line.clear();
+    if (inWalk) return false;
     line = FailureLine(info.FileName, JsonNumber(info.Loaded.Size), "Not a Nintendo image file: " + info.FileName);
     return false;
   }
   if (ImageLine(info, database, line)) return true;
   line = FailureLine(info.FileName, JsonNumber(info.FileSize), "Cannot read file: " + info.FileName);
   return false;
+}
+
+// The lines of every image of a walk; the files that are no image are
+// passed over. False when an image, an archive or a folder of the walk
+// cannot be read (each named on standard error, by its path from `from`).
+bool WalkLines(const std::vector<WalkedName>& names, const std::vector<std::string>& unreadable,
+               const std::string& from, const FactsDatabase& database) {
+  bool allRead = true;
+  for (const WalkedName& name : names) {
+    std::string line;
+    if (FactsLine(name.Path, database, line, true)) {
+      WriteStandardOutput(line);
+    } else if (!line.empty()) {
+      WriteStandardOutput(line);
+      allRead = false;
+    }
+  }
+  for (const std::string& name : unreadable) WriteStandardErrorLine(StandardErrorLine("cannot read " + from + name));
+  return allRead && unreadable.empty();
+}
+
+// A folder named: the images in it and in every folder below, each named by
+// its path from where the folder was named.
+bool FolderLines(const std::string& folder, const FactsDatabase& database) {
+  std::vector<WalkedName> names;
+  std::vector<std::string> unreadable;
+  const bool rootRead = NamesBelow(folder, names, unreadable);
+  if (!rootRead) WriteStandardErrorLine(StandardErrorLine("Cannot read directory: " + folder));
+  const std::string from = folder == "." ? "" : folder.back() == '/' ? folder : folder + "/";
+  return WalkLines(names, unreadable, from, database) && rootRead;
+}
+
+// An archive named: a line for each image in it; one with its error when
+// it cannot be read.
+bool ArchiveLines(const std::string& archive, const FactsDatabase& database) {
+  std::vector<std::string> members;
+  std::string problem;
+  if (!ListArchive(archive, members, problem)) {
+    WriteStandardOutput(FailureLine(archive, JsonNull, "Cannot read archive: " + archive + " (" + problem + ")"));
+    return false;
+  }
+  std::vector<WalkedName> names;
+  for (const std::string& member : members) names.push_back({archive + "#" + member, ""});
+  return WalkLines(names, {}, "", database);
 }
 
 }  // namespace
@@ -178,6 +237,14 @@ void RunImageFacts(const std::vector<std::string>& fileNames) {
   if (!problem.empty()) ErrorBox(problem);
   bool allImages = true;
   for (const std::string& name : fileNames) {
+    if (IsFolder(name)) {
+      allImages = FolderLines(name, database) && allImages;
+      continue;
+    }
+    if (HasArchiveExtension(name) && FileExists(name)) {
+      allImages = ArchiveLines(name, database) && allImages;
+      continue;
+    }
     std::string line;
     allImages = FactsLine(name, database, line) && allImages;
     WriteStandardOutput(line);  // each line as it is made: nothing is kept

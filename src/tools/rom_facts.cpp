@@ -10,6 +10,8 @@
 #include "image/rom_checksums.h"
 #include "tools/database_steps.h"
 #include "platform/file_access.h"
+#include "tools/database_steps.h"
+#include "tools/hex_text.h"
 
 namespace cartola {
 
@@ -79,6 +81,23 @@ bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObjec
   Put(object, "rom_bytes", JsonNumber(check.Whole.Bytes));
   Put(object, "rom_candidate", JsonString(RomKindWord(check.Rom.Kind)));
   PutVerdict(database, check, object);
+  return true;
+}
+
+bool PutHeaderlessFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
+  if (!database.Loaded || !MayBeHeaderless(info, database.Games)) return false;
+  ImageCheck check;
+  if (!CheckAgainstDatabase(info, database.Games, check)) {
+    TakeFileError();
+    return false;
+  }
+  if (check.Status != StatusHeaderless) return false;
+  const DatabaseEntry* entry = check.Entry;
+  Put(object, "header", JsonString(HexBytes(Nes2HeaderOf(*entry).data(), 16)));
+  PutSums(object, "rom_crc32", "rom_sha1", check.Whole);
+  Put(object, "rom_bytes", JsonNumber(check.Whole.Bytes));
+  Put(object, "database", JsonString("headerless"));
+  Put(object, "database_name", JsonString(entry->Name));
   return true;
 }
 

@@ -28,4 +28,9 @@ std::string LoadFactsDatabase(FactsDatabase& database);
 // read.
 bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object);
 
+// A file of no layout whose whole content the database knows (a headerless
+// image): puts the header the entry describes, the whole file's sums and
+// the entry into `object`. False when it is no headerless image.
+bool PutHeaderlessFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object);
+
 }  // namespace cartola

@@ -19,9 +19,10 @@ namespace cartola {
 [[noreturn]] void RunSimpleList(const std::string& listName, bool sevenBit);
 // The NES 2.0 database: check one image; report on, or repair, the directory.
 [[noreturn]] void RunCheckImage(const std::string& fileName);
-[[noreturn]] void RunCheckDirectory(const std::string& reportName);
-[[noreturn]] void RunRepairDirectory(const std::string& reportName);
-[[noreturn]] void RunRepairDirectoryInesOne(const std::string& reportName);
+// The walks check every image of `folder` ("" the current one) and below.
+[[noreturn]] void RunCheckDirectory(const std::string& reportName, const std::string& folder);
+[[noreturn]] void RunRepairDirectory(const std::string& reportName, const std::string& folder);
+[[noreturn]] void RunRepairDirectoryInesOne(const std::string& reportName, const std::string& folder);
 // The facts of every named file, one JSON line each on standard output.
 [[noreturn]] void RunImageFacts(const std::vector<std::string>& fileNames);
 

@@ -2,10 +2,12 @@
 #include "image/image_info.h"
 #include "screen/banner.h"
 #include "screen/dialogs.h"
+#include "tools/archive_images.h"
 #include "tools/info_table.h"
 #include "tools/load_failure.h"
 #include "tools/tool_ending.h"
 #include "tools/tools.h"
+#include "tools/walk_screen.h"
 
 namespace cartola {
 
@@ -18,12 +20,12 @@ constexpr int ViewBannerHeight = 15;
 
 void RunView(const std::string& fileName) {
   ImageInfo info;
-  info.FileName = fileName;
+  info.FileName = OnlyImageOf(fileName);
   FileError openFailure = FileOk;
   const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
   const int bannerHeight = ViewBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("View Cartola Information", bannerHeight);
-  if (!loaded) ErrorBox(LoadFailureText(openFailure, info.FileName));
+  if (!loaded) ErrorBox(LoadFailureText(openFailure, NameWithProblem(info.FileName)));
   if (info.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + info.FileName);
   ShowImageInfo(info, 0);
   ShowHeaderDetails(info);

@@ -4,15 +4,19 @@
 
 #include <algorithm>
 
+#include "image/archive_reader.h"
 #include "image/file_services.h"
+#include "image/image_bytes.h"
 #include "image/image_info.h"
 #include "image/paths.h"
 #include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/directory.h"
 #include "platform/file_access.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
+#include "tools/archive_images.h"
 
 namespace cartola {
 
@@ -29,6 +33,39 @@ bool IsImageDataExtension(const std::string& extension) {
 }
 
 }  // namespace
+
+bool NamesBelow(const std::string& root, std::vector<WalkedName>& names, std::vector<std::string>& unreadable) {
+  const FolderWalk walk = WalkFolders(root);
+  bool rootRead = true;
+  for (const std::string& folder : walk.UnreadableFolders) {
+    if (folder == ".") rootRead = false;
+    else NoteUnreadable(unreadable, "folder " + folder);
+  }
+  std::string prefix = root == "." ? "" : root;
+  if (!prefix.empty() && prefix.back() != '/') prefix += "/";
+  for (const std::string& file : walk.Files) {
+    if (HasArchiveExtension(file)) AddMemberNames(prefix + file, file, names, unreadable);
+    else names.push_back({prefix + file, file});
+  }
+  return rootRead;
+}
+
+bool AddMemberNames(const std::string& path, const std::string& shown, std::vector<WalkedName>& names,
+                    std::vector<std::string>& unreadable) {
+  std::vector<std::string> members;
+  std::string problem;
+  if (!ListArchive(path, members, problem)) {
+    NoteUnreadable(unreadable, shown + " (" + problem + ")");
+    return false;
+  }
+  for (const std::string& member : members) names.push_back({path + "#" + member, shown + "#" + member});
+  return true;
+}
+
+std::string NameWithProblem(const std::string& shown) {
+  const std::string& problem = LastMemberProblem();
+  return problem.empty() ? shown : shown + " (" + problem + ")";
+}
 
 void NoteUnreadable(std::vector<std::string>& unreadable, const std::string& name) {
   if (std::find(unreadable.begin(), unreadable.end(), name) == unreadable.end()) unreadable.push_back(name);
@@ -65,6 +102,7 @@ void ShowEntryName(int progressRow, int nameColumn, const std::string& entryName
 }
 
 void RefuseWritingOverImageData(const std::string& outputName) {
+  RefuseArchiveName(outputName);
   ImageInfo info;
   info.FileName = outputName;
   FileError failure = FileOk;

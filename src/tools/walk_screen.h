@@ -10,6 +10,29 @@
 
 namespace cartola {
 
+// One image source of a walk over a folder: the name to open, and the name
+// the screens and reports give (relative to the folder walked).
+struct WalkedName {
+  std::string Path;
+  std::string Shown;
+};
+
+// Every file below the folder `root` ("" the current one), in the walk's
+// order (directory.h), each archive among them by its members. A folder below it that cannot be read is noted in
+// `unreadable` ("folder NAME"), to be named at the end; false when `root`
+// itself cannot be read.
+bool NamesBelow(const std::string& root, std::vector<WalkedName>& names, std::vector<std::string>& unreadable);
+
+// The members of the archive file `path` (shown as `shown`) as walked
+// names ARCHIVE#MEMBER, in the archive's order; an archive that cannot be
+// read is noted in `unreadable` with why. False then.
+bool AddMemberNames(const std::string& path, const std::string& shown, std::vector<WalkedName>& names,
+                    std::vector<std::string>& unreadable);
+
+// The name of a walked file that failed to load, with why where it is a
+// member of an archive that could not be unpacked.
+std::string NameWithProblem(const std::string& shown);
+
 // One settings row of the walk's screen: the label in light cyan, the value
 // (a file name as typed, UTF-8) in light grey.
 void WriteSetting(const std::string& label, const std::string& value);

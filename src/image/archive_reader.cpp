@@ -1,0 +1,188 @@
+// The archive reader on libarchive: the archive file is read through the
+// file services, so it is found and opened as every other file is.
+#include "image/archive_reader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "image/file_services.h"
+#include "image/paths.h"
+
+namespace cartola {
+
+namespace {
+
+// The archive file as libarchive's callbacks read it.
+struct ArchiveSource {
+  ByteFile File;
+  int64_t Size = 0;
+  uint8_t Buffer[65536];
+};
+
+la_ssize_t ReadSource(struct archive*, void* data, const void** buffer) {
+  auto* source = static_cast<ArchiveSource*>(data);
+  int32_t moved = 0;
+  ReadBytes(source->File, source->Buffer, sizeof source->Buffer, &moved);
+  *buffer = source->Buffer;
+  return source->File.Failed ? -1 : moved;
+}
+
+la_int64_t SeekSource(struct archive*, void* data, la_int64_t offset, int whence) {
+  auto* source = static_cast<ArchiveSource*>(data);
+  const int64_t from = whence == SEEK_CUR ? source->File.Position : whence == SEEK_END ? source->Size : 0;
+  const int64_t to = std::clamp<int64_t>(from + offset, 0, source->Size);
+  SeekFile(source->File, to);
+  return to;
+}
+
+la_int64_t SkipSource(struct archive* archive, void* data, la_int64_t request) {
+  auto* source = static_cast<ArchiveSource*>(data);
+  const int64_t from = source->File.Position;
+  return SeekSource(archive, data, request, SEEK_CUR) - from;
+}
+
+struct ArchiveCloser {
+  void operator()(struct archive* archive) const { archive_read_free(archive); }
+};
+using ArchiveHandle = std::unique_ptr<struct archive, ArchiveCloser>;
+
+// The name a .gz file's one member has: its own, less ".gz".
+std::string GzMemberName(const std::string& archive) {
+  return PathName(archive);
+}
+
+bool IsGz(const std::string& name) {
+  std::string extension = PathExt(name);
+  return extension.size() == 3 && (extension[1] | 0x20) == 'g' && (extension[2] | 0x20) == 'z';
+}
+
+std::string ProblemOf(struct archive* archive, const char* fallback) {
+  const char* text = archive_error_string(archive);
+  std::string problem = text && *text ? text : fallback;
+  while (!problem.empty() && (problem.back() == '\n' || problem.back() == '.')) problem.pop_back();
+  return problem;
+}
+
+// Opens the archive for reading its entries one after another.
+ArchiveHandle OpenArchive(const std::string& name, ArchiveSource& source, std::string& problem) {
+  OpenFile(source.File, name);
+  const int code = TakeFileError();
+  if (!IsOpen(source.File)) {
+    problem = code == FileNotFound ? "not found" : "cannot be opened";
+    return nullptr;
+  }
+  source.Size = FileSizeOf(source.File);
+  ArchiveHandle archive(archive_read_new());
+  if (IsGz(name)) {
+    archive_read_support_filter_gzip(archive.get());
+    archive_read_support_format_raw(archive.get());
+  } else {
+    archive_read_support_format_zip(archive.get());
+    archive_read_support_format_7zip(archive.get());
+  }
+  archive_read_set_callback_data(archive.get(), &source);
+  archive_read_set_read_callback(archive.get(), ReadSource);
+  archive_read_set_seek_callback(archive.get(), SeekSource);
+  archive_read_set_skip_callback(archive.get(), SkipSource);
+  if (archive_read_open1(archive.get()) != ARCHIVE_OK) {
+    problem = ProblemOf(archive.get(), "damaged or of a kind this build cannot read");
+    return nullptr;
+  }
+  return archive;
+}
+
+// The next entry: 1 one there, 0 the end, -1 a damaged archive.
+int NextEntry(struct archive* archive, struct archive_entry*& entry, std::string& problem) {
+  const int result = archive_read_next_header(archive, &entry);
+  if (result == ARCHIVE_EOF) return 0;
+  if (result == ARCHIVE_OK || result == ARCHIVE_WARN) return 1;
+  problem = ProblemOf(archive, "damaged");
+  return -1;
+}
+
+std::string EntryName(const std::string& archive, struct archive_entry* entry) {
+  if (IsGz(archive)) return GzMemberName(archive);
+  const char* name = archive_entry_pathname(entry);
+  return name ? name : "";
+}
+
+bool IsMemberToList(const std::string& name, struct archive_entry* entry) {
+  return archive_entry_filetype(entry) == AE_IFREG && !name.empty() && !HasArchiveExtension(name);
+}
+
+// Unpacks the entry's data, within its declared size and MostMemberBytes.
+bool UnpackEntry(struct archive* archive, struct archive_entry* entry, std::vector<uint8_t>& bytes,
+                 std::string& problem) {
+  if (archive_entry_is_encrypted(entry)) {
+    problem = "encrypted";
+    return false;
+  }
+  const bool declared = archive_entry_size_is_set(entry) != 0;
+  const int64_t limit = declared ? std::min<int64_t>(archive_entry_size(entry), MostMemberBytes) : MostMemberBytes;
+  if (declared && archive_entry_size(entry) > MostMemberBytes) {
+    problem = "over 64 MB unpacked";
+    return false;
+  }
+  bytes.clear();
+  uint8_t part[65536];
+  for (;;) {
+    const la_ssize_t got = archive_read_data(archive, part, sizeof part);
+    if (got < 0) {
+      problem = ProblemOf(archive, "damaged");
+      return false;
+    }
+    if (got == 0) return true;
+    if (static_cast<int64_t>(bytes.size()) + got > limit) {
+      problem = limit == MostMemberBytes ? "over 64 MB unpacked" : "larger unpacked than the archive says";
+      bytes.clear();
+      return false;
+    }
+    bytes.insert(bytes.end(), part, part + got);
+  }
+}
+
+}  // namespace
+
+bool ListArchive(const std::string& name, std::vector<std::string>& members, std::string& problem) {
+  auto source = std::make_unique<ArchiveSource>();
+  ArchiveHandle archive = OpenArchive(name, *source, problem);
+  members.clear();
+  if (!archive) return false;
+  struct archive_entry* entry = nullptr;
+  int next = 0;
+  while ((next = NextEntry(archive.get(), entry, problem)) == 1) {
+    const std::string member = EntryName(name, entry);
+    if (IsMemberToList(member, entry)) members.push_back(member);
+  }
+  archive.reset();
+  CloseFile(source->File);
+  TakeFileError();
+  return next == 0;
+}
+
+bool UnpackMember(const std::string& name, const std::string& member, std::vector<uint8_t>& bytes,
+                  ArchiveFound& found, std::string& problem) {
+  auto source = std::make_unique<ArchiveSource>();
+  ArchiveHandle archive = OpenArchive(name, *source, problem);
+  if (!archive) return false;
+  found = {source->File.Name, source->File.Opened};
+  struct archive_entry* entry = nullptr;
+  bool unpacked = false;
+  int next = 0;
+  while ((next = NextEntry(archive.get(), entry, problem)) == 1) {
+    const std::string entryName = EntryName(name, entry);
+    if (entryName != member || !IsMemberToList(entryName, entry)) continue;
+    unpacked = UnpackEntry(archive.get(), entry, bytes, problem);
+    break;
+  }
+  if (next == 0) problem = "no member " + member;
+  archive.reset();
+  CloseFile(source->File);
+  TakeFileError();
+  return unpacked;
+}
+
+}  // namespace cartola
