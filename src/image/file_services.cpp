@@ -77,6 +77,7 @@ void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t coun
   int64_t done = 0;
   const FileError error = readTo ? files.Read(file.Handle, readTo, count, file.Position, done)
                                  : files.Write(file.Handle, writeFrom, count, file.Position, done);
+  if (!readTo) file.Written = true;
   if (Failed(file, error)) {
     if (!readTo) file.Size = -1;  // a failed write may have stored part of it
     return;
@@ -92,6 +93,7 @@ void ReleaseHandle(ByteFile& file) {
   file.Handle = FileHandle{};
   file.Position = 0;
   file.Size = -1;
+  file.Written = false;
 }
 
 constexpr size_t TextWriteChunk = 16384;
@@ -101,6 +103,7 @@ void FlushText(TextFile& text) {
   if (text.Unwritten.empty() || !IsOpen(file.Handle)) return;
   const int64_t size = static_cast<int64_t>(text.Unwritten.size());
   int64_t done = 0;
+  file.Written = true;
   if (!Failed(file, FileSystemInUse().Write(file.Handle, text.Unwritten.data(), size, file.Position, done)) &&
       done < size)
     Fail(file, ErrorShortWrite);
@@ -235,12 +238,16 @@ bool FileStatusOf(ByteFile& file, FileStatus& status) {
 void TruncateFile(ByteFile& file) {
   if (!RequireOpen(file)) return;
   if (!KeepOldBytes(file, file.Position, INT64_MAX)) return;
+  file.Written = true;
   file.Size = Failed(file, FileSystemInUse().Truncate(file.Handle, file.Position)) ? -1 : file.Position;
 }
 
 void CloseFile(ByteFile& file) {
   if (!RequireOpen(file)) return;
-  const FileError error = FileSystemInUse().Close(file.Handle);
+  FileSystem& files = FileSystemInUse();
+  if (file.Written && !file.Failed) Failed(file, files.Sync(file.Handle));
+  file.Written = false;
+  const FileError error = files.Close(file.Handle);
   if (file.Access == FileAccess::ReadWrite) Failed(file, error);
   ReleaseHandle(file);
 }
@@ -252,6 +259,7 @@ void PutFileInPlace(ByteFile& file) {
   if (IsOpen(file)) CloseFile(file);
   if (!file.Failed && !Failed(file, ReplaceWithFile(file.Temporary, file.Name))) {
     file.Temporary.clear();
+    Failed(file, FileSystemInUse().SyncDirectory(DirectoryPart(file.Name)));
     return;
   }
   DiscardFile(file);
@@ -282,7 +290,9 @@ bool UndoChanges(ByteFile& file) {
   // Cut only once every old byte is back: a file the writes could not
   // restore stays whole as it was changed, rather than cut short.
   if (whole && files.Truncate(file.Handle, file.SizeBefore) != FileOk) whole = false;
+  if (whole && files.Sync(file.Handle) != FileOk) whole = false;
   file.Kept.clear();
+  file.Written = false;
   file.Size = -1;
   if (reopen) {
     if (files.Close(file.Handle) != FileOk) whole = false;
@@ -344,6 +354,20 @@ bool TakeStep(MoveStep& step, bool keepOld, ByteFile& failed) {
   return true;
 }
 
+// Makes the steps' renames and removals durable: each directory once. The
+// name of a step whose directory failed, else "".
+std::string SyncDirectoriesOf(const std::vector<MoveStep>& steps) {
+  std::vector<std::string> synced;
+  for (const MoveStep& step : steps) {
+    const std::string directory = DirectoryPart(step.Name);
+    if (std::find(synced.begin(), synced.end(), directory) != synced.end()) continue;
+    synced.push_back(directory);
+    ByteFile failed;
+    if (Failed(failed, FileSystemInUse().SyncDirectory(directory))) return step.Name;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string PutInPlaceTogether(const FileMoves& moves) {
@@ -364,12 +388,15 @@ std::string PutInPlaceTogether(const FileMoves& moves) {
   for (; failedName.empty() && taken < steps.size(); ++taken) {
     MoveStep& step = steps[taken];
     ByteFile removal;  // a removal's failure is recorded against no open file
-    if (!TakeStep(step, taken + 1 < steps.size(), step.Made ? *step.Made : removal)) {
+    // Every old file is kept, the last too: the sync of the directories
+    // after the last step may still fail the run.
+    if (!TakeStep(step, true, step.Made ? *step.Made : removal)) {
       failedName = step.Name;
       ++taken;
     }
   }
   steps.resize(taken);
+  if (failedName.empty()) failedName = SyncDirectoriesOf(steps);
   if (!failedName.empty()) {
     PutEveryNameBack(steps, moves);
   } else {

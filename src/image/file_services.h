@@ -38,6 +38,7 @@ struct ByteFile {
   FileStatus Opened;      // what the open or create found: identity, size, time
   FileAccess Access = FileAccess::ReadOnly;
   bool Failed = false;    // an operation on this file failed
+  bool Written = false;   // written or cut since the open: the close syncs it first
   // An existing file changed in place (KeepChanges): its size before and
   // the old bytes of each write and cut, for UndoChanges.
   bool Keeping = false;
@@ -88,18 +89,21 @@ int64_t FileSizeOf(ByteFile& file);  // 0 on failure
 bool FileStatusOf(ByteFile& file, FileStatus& status);
 // Cuts the file at the current position.
 void TruncateFile(ByteFile& file);
-// Closes the file. A new file keeps its names, to be put in place or
-// discarded. A file opened for reading only loses nothing when its close
-// fails, so that failure is not recorded.
+// Closes the file. A file written or cut since its open is synced to the
+// device first; a failed sync or close of it is a failed write, recorded.
+// A new file keeps its names, to be put in place or discarded. A file opened
+// for reading only loses nothing when its close fails, so that failure is
+// not recorded.
 void CloseFile(ByteFile& file);
 bool IsOpen(const ByteFile& file);
 
 // From now on every write and cut of the open file first keeps the bytes it
 // covers (a write whose old bytes cannot be read fails and writes nothing).
 void KeepChanges(ByteFile& file);
-// Writes the kept bytes back, last first, and cuts the file at its old size,
-// so that it holds what it held at KeepChanges; a closed file is opened again
-// by its name for this. Records nothing; false when a step failed.
+// Writes the kept bytes back, last first, cuts the file at its old size and
+// syncs it, so that it holds what it held at KeepChanges; a closed file is
+// opened again by its name for this. Records nothing; false when a step
+// failed.
 bool UndoChanges(ByteFile& file);
 // Writes `count` bytes at `offset` as WriteOrPutBack does, but only the span
 // from the first to the last that differs from the file's bytes there (a
@@ -120,16 +124,19 @@ struct FileMoves {
 // file is closed first; when none has a failure on record, each new file
 // takes its name in order, then each removed name goes. Before a step
 // replaces or removes an old file, that file is kept under a hidden name
-// beside it (not before the last step: nothing can fail after it). When a
-// step fails, every name is put back as it was, the new files are discarded
-// and the changed files undone; otherwise the hidden copies are erased.
+// beside it. When a step fails, every name is put back as it was, the new
+// files are discarded and the changed files undone; otherwise the
+// directories of the names are synced (a failure there fails the run as
+// well) and the hidden copies are erased.
 // Returns "" when every step went through, else the name of the file whose
 // failure ended the run (recorded as well).
 std::string PutInPlaceTogether(const FileMoves& moves);
 
-// A new file, closed first when it is open, takes the name it is to replace.
-// A file with a failure on record is discarded instead, and so is one whose
-// renaming fails (the failure is recorded). Does nothing to other files.
+// A new file, closed (and so synced) first when it is open, takes the name
+// it is to replace, and its directory is synced. A file with a failure on
+// record is discarded instead, and so is one whose renaming fails (the
+// failure is recorded). A failed sync of the directory is recorded against
+// the file, which keeps its new name. Does nothing to other files.
 void PutFileInPlace(ByteFile& file);
 // Closes a new file and removes it; what it was to replace stays as it was.
 // Records nothing: it is the clean-up after a failure already known.

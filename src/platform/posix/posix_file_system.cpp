@@ -2,6 +2,7 @@
 // values are turned into the program's own codes here and go no further.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #ifdef __linux__
 #include <sys/auxv.h>
 #endif
@@ -232,6 +233,56 @@ struct PosixFileSystem final : FileSystem {
   }
 
   FileError Close(FileHandle handle) override { return close(Descriptor(handle)) == 0 ? FileOk : LastError(); }
+
+  FileError Sync(FileHandle handle) override {
+    int result;
+    do result = fsync(Descriptor(handle));
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? FileOk : LastError();
+  }
+
+  // A directory opened for reading takes fsync on every system this builds
+  // for; one that refuses (EINVAL: a file system that cannot) has nothing to
+  // flush.
+  FileError SyncDirectory(const std::string& path) override {
+    const int fd = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    int result;
+    do result = fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const int error = result == 0 || errno == EINVAL ? 0 : errno;
+    close(fd);
+    return FromErrno(error);
+  }
+
+  FileError Lock(const std::string& path, FileHandle& handle) override {
+    handle = FileHandle{};
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return LastError();
+    int result;
+    do result = flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+      const FileError error = errno == EWOULDBLOCK ? Busy : LastError();
+      close(fd);
+      return error;
+    }
+    struct stat held;
+    struct stat named;
+    if (fstat(fd, &held) != 0 || lstat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino) {
+      close(fd);
+      return Busy;
+    }
+    handle.Value = fd;
+    return FileOk;
+  }
+
+  FileError Unlock(const std::string& path, FileHandle handle) override {
+    const FileError error = unlink(path.c_str()) == 0 ? FileOk : LastError();
+    close(Descriptor(handle));
+    return error;
+  }
 
   FileError Stat(const std::string& path, Links links, FileStatus& status) override {
     struct stat st;
