@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -628,19 +631,56 @@ TEST(RepairDirectory, YesWritesEachHeaderAndReportsWrittenOrFailed) {
   EXPECT_EQ(lines[0].find("written"), std::string::npos);
 }
 
-// An image changed since the walk read it is not written.
+// An image changed since the walk read it is not written: another size, a
+// status time moved (a rewrite that put the data time back), or a header
+// that is no longer the one the report shows.
 TEST(RepairDirectory, OnlyTheFileThatWasRead) {
+  struct Change {
+    const char* Name;
+    std::function<void(FileStatus&, uint8_t*)> Apply;
+  };
+  const Change changes[] = {
+      {"size", [](FileStatus& seen, uint8_t*) { seen.Size += 1; }},
+      {"status time", [](FileStatus& seen, uint8_t*) { seen.ChangedNanoseconds ^= 1; }},
+      {"header bytes", [](FileStatus&, uint8_t* old) { old[6] ^= 0x10; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.Name);
+    TempDir dir;
+    const Bytes image = ImageOf(GameFixture{}, MatchingHeader());
+    WriteFileBytes("game.nes", image);
+    ImageInfo info;
+    info.FileName = "game.nes";
+    ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
+    FileStatus seen = info.Loaded;
+    uint8_t old[16];
+    std::copy(image.begin(), image.begin() + 16, old);
+    change.Apply(seen, old);
+    std::array<uint8_t, 16> header{};
+    EXPECT_EQ(WriteHeaderInPlace("game.nes", seen, old, header), "not the file that was checked");
+    EXPECT_EQ(ReadFileBytes("game.nes"), image);
+  }
+}
+
+// Another ROM copied over the checked image with its size and data time
+// kept (cp -p, rsync --inplace -t) while the question was open: the status
+// time tells it, and the other ROM keeps its own header.
+TEST(RepairDirectory, AFileRewrittenWithItsTimeKeptIsNotWritten) {
   TempDir dir;
-  const Bytes image = ImageOf(GameFixture{}, MatchingHeader());
-  WriteFileBytes("game.nes", image);
+  const Bytes checked = ImageOf(GameFixture{}, MatchingHeader());
+  WriteFileBytes("game.nes", checked);
   ImageInfo info;
   info.FileName = "game.nes";
   ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
-  FileStatus seen = info.Loaded;
-  seen.Size += 1;
+  const auto dataTime = std::filesystem::last_write_time("game.nes");
+  Bytes other = checked;
+  for (size_t i = 16; i < other.size(); ++i) other[i] ^= 0x5a;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WriteFileBytes("game.nes", other);
+  std::filesystem::last_write_time("game.nes", dataTime);
   std::array<uint8_t, 16> header{};
-  EXPECT_EQ(WriteHeaderInPlace("game.nes", seen, header), "not the file that was checked");
-  EXPECT_EQ(ReadFileBytes("game.nes"), image);
+  EXPECT_EQ(WriteHeaderInPlace("game.nes", info.Loaded, info.LoadedHeader, header), "not the file that was checked");
+  EXPECT_EQ(ReadFileBytes("game.nes"), other);
 }
 
 }  // namespace

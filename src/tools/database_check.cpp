@@ -89,7 +89,7 @@ void WriteDifferences(const ImageCheck& check) {
     WriteRow("Image NOT changed.", ColourLightGrey, ColourBlack);
     EndCheck(ExitDiffers);
   }
-  const std::string failure = WriteHeaderInPlace(info.FileName, info.Loaded, Nes2HeaderOf(*check.Entry));
+  const std::string failure = WriteHeaderInPlace(info.FileName, info.Loaded, info.LoadedHeader, Nes2HeaderOf(*check.Entry));
   if (!failure.empty()) ErrorBox("Cannot write image: " + info.FileName + "\r" + failure);
   WriteRow("The database's header was written into the image.", ColourLightGreen, ColourBlack);
   EndCheck(0);

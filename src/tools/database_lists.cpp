@@ -231,7 +231,7 @@ int RepairImages(ReportRun& run) {
   for (CheckedImage& image : run.Images) {
     if (!image.Repairable) continue;
     ShowProgressPanel("Image   ", image.Name, "Writing the database's header...");
-    const std::string failure = WriteHeaderInPlace(image.Name, image.Seen, image.NewHeader);
+    const std::string failure = WriteHeaderInPlace(image.Name, image.Seen, image.OldHeader, image.NewHeader);
     FillProgressBar();
     PaintIfDue();
     image.Outcome = failure.empty() ? "written" : "failed: " + failure;

@@ -1,5 +1,6 @@
 // The database tools' shared steps.
 #include <algorithm>
+#include <cstring>
 
 #include "image/file_services.h"
 #include "image/layouts.h"
@@ -7,15 +8,11 @@
 #include "image/paths.h"
 #include "screen/dialogs.h"
 #include "tools/database_steps.h"
+#include "tools/transform_steps.h"
 
 namespace cartola {
 
 namespace {
-
-bool SameFile(const FileStatus& a, const FileStatus& b) {
-  return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size && a.ModifiedSeconds == b.ModifiedSeconds &&
-         a.ModifiedNanoseconds == b.ModifiedNanoseconds;
-}
 
 std::string FailureText(int code) {
   switch (code) {
@@ -106,21 +103,38 @@ std::string DifferencesText(const std::vector<FieldDifference>& differences) {
   return text;
 }
 
-std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const std::array<uint8_t, 16>& header) {
+namespace {
+
+// The file opened is the one checked, and its header is still the one the
+// check read.
+bool StillAsChecked(ByteFile& file, const FileStatus& seen, const uint8_t* old) {
+  FileStatus now;
+  if (!FileStatusOf(file, now) || !SameFileAsSeen(now, seen)) return false;
+  uint8_t header[InesHeaderSize];
+  int32_t read = 0;
+  SeekFile(file, 0);
+  ReadBytes(file, header, InesHeaderSize, &read);
+  return !file.Failed && read == InesHeaderSize && std::memcmp(header, old, InesHeaderSize) == 0;
+}
+
+}  // namespace
+
+std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const uint8_t* old,
+                               const std::array<uint8_t, 16>& header) {
   ByteFile file;
   OpenFile(file, name, FileAccess::ReadWrite);
   if (!IsOpen(file)) return FailureText(TakeFileError());
-  FileStatus now;
-  if (!FileStatusOf(file, now) || !SameFile(now, seen)) {
+  if (!StillAsChecked(file, seen, old)) {
     CloseFile(file);
     TakeFileError();
     return "not the file that was checked";
   }
-  const bool written = WriteOrPutBack(file, 0, header.data(), InesHeaderSize);
-  CloseFile(file);
+  KeepChanges(file);
+  WriteOrPutBack(file, 0, header.data(), InesHeaderSize);
+  CloseFile(file);  // syncs: the header is on the disk before it is reported written
   const int code = TakeFileError();
-  if (!written || code != 0 || file.Failed) return FailureText(code);
-  return "";
+  if (!file.Failed) return "";
+  return FailureText(code) + ", " + PutBackFailedWrite(file, old, header.data());
 }
 
 }  // namespace cartola

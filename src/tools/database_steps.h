@@ -54,8 +54,10 @@ const char* StatusWord(CheckStatus status);
 std::string DifferencesText(const std::vector<FieldDifference>& differences);
 
 // Writes `header` over bytes 0-15 of `name`, which must still be the file
-// `seen` describes (device, inode, size, time of change). "" when written,
-// else why not; the file is then as it was.
-std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const std::array<uint8_t, 16>& header);
+// `seen` describes (device, inode, size, times of change of data and
+// status) and still begin with the 16 bytes `old` that the check read.
+// "" when written and synced, else why not and what the file holds then.
+std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const uint8_t* old,
+                               const std::array<uint8_t, 16>& header);
 
 }  // namespace cartola

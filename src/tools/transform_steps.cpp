@@ -1,7 +1,10 @@
 #include "tools/transform_steps.h"
 
+#include <cstring>
+
 #include "image/header_writer.h"
 #include "image/ines_layout.h"
+#include "image/layouts.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
@@ -43,6 +46,30 @@ void RefuseReadOnlyImage(const ImageInfo& info) {
   if (!IsOpen(file)) ErrorBox("Cannot open file: " + info.FileName);
   CloseFile(file);
   TakeFileError();  // a failed close of the probe is no failure of the tool
+}
+
+bool SameFileAsSeen(const FileStatus& now, const FileStatus& seen) {
+  return now.Device == seen.Device && now.Inode == seen.Inode && now.Size == seen.Size &&
+         now.ModifiedSeconds == seen.ModifiedSeconds && now.ModifiedNanoseconds == seen.ModifiedNanoseconds &&
+         now.ChangedSeconds == seen.ChangedSeconds && now.ChangedNanoseconds == seen.ChangedNanoseconds;
+}
+
+std::string PutBackFailedWrite(ByteFile& file, const uint8_t* before, const uint8_t* written) {
+  if (IsOpen(file)) CloseFile(file);
+  const bool restored = UndoChanges(file);
+  TakeFileError();
+  if (restored) return "the image is as it was";
+  ByteFile check;
+  OpenFile(check, file.Name);
+  uint8_t header[InesHeaderSize] = {};
+  int32_t read = 0;
+  ReadBytes(check, header, InesHeaderSize, &read);
+  if (IsOpen(check)) CloseFile(check);
+  const bool known = TakeFileError() == 0 && read == InesHeaderSize;
+  if (known && std::memcmp(header, written, InesHeaderSize) == 0) return "the image holds the new header";
+  if (known && std::memcmp(header, before, InesHeaderSize) == 0)
+    return "the image holds its old header, perhaps not yet safe on the disk";
+  return "the image's header could not be put back: check it against a copy";
 }
 
 void RefuseWritingOverSource(const std::string& shownName, const std::vector<ByteFile*>& sources,

@@ -15,6 +15,9 @@ namespace cartola {
 // The error box of a header save that failed or was refused (the editor, the
 // header load).
 inline constexpr const char* SaveErrorText = "An error occured while writing the image Header.";
+// The refusal of a tool that writes into an image another program changed
+// since it was loaded.
+inline constexpr const char* ChangedImageText = "The image was changed by another program: NOT saved.";
 
 // Loads the image `fileName` (`defaultExtension` added to a name without
 // one); "Cannot open file: " when it fails.
@@ -37,6 +40,18 @@ void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format);
 // Stops with "Cannot open file: " + the image's name when the image cannot be
 // opened for writing (a read-only file, say), for the tools that write into it.
 void RefuseReadOnlyImage(const ImageInfo& info);
+
+// Whether the file the tool opened to write in place is still the one it
+// loaded: device, inode, size, and the times of the last change of its data
+// and of its status (a rewrite that puts the data time back moves the
+// status time).
+bool SameFileAsSeen(const FileStatus& now, const FileStatus& seen);
+
+// After an in-place write of `file` (KeepChanges) failed, its close or sync
+// included: the old bytes go back. Says what the file holds then: "the image
+// is as it was", or, where even that failed, what its first 16 bytes hold
+// (the new header `written`, the old one `before`, or neither).
+std::string PutBackFailedWrite(ByteFile& file, const uint8_t* before, const uint8_t* written);
 
 // Stops with "Cannot write over the source file: " + `shownName` when the
 // file found at any of `targets` (links followed) is one of the files the
