@@ -3,12 +3,12 @@
 // console with real files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/database_header.h"
@@ -17,6 +17,7 @@
 #include "platform/stop.h"
 #include "shell/startup.h"
 #include "support/database_fixture.h"
+#include "support/failing_file_system.h"
 #include "support/file_snapshot.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
@@ -681,6 +682,62 @@ TEST(RepairDirectory, AFileRewrittenWithItsTimeKeptIsNotWritten) {
   std::array<uint8_t, 16> header{};
   EXPECT_EQ(WriteHeaderInPlace("game.nes", info.Loaded, info.LoadedHeader, header), "not the file that was checked");
   EXPECT_EQ(ReadFileBytes("game.nes"), other);
+}
+
+// The fault table of the repairs: each write, sync and close of a run of d
+// and of d:f fails, once or from there on (a full disk). The image then
+// holds its old bytes and the run fails saying it is as it was, or it holds
+// the new header and the run says it was written, or the message says what
+// the image holds.
+TEST(RepairFaults, EveryWriteSyncAndCloseFails) {
+  const FileCall calls[] = {FileCall::Write, FileCall::Sync, FileCall::Close};
+  for (bool directory : {false, true}) {
+    for (FileCall call : calls) {
+      for (bool once : {true, false}) {
+        for (int ok = 0;; ++ok) {
+          SCOPED_TRACE(std::string(directory ? "d:f" : "d") + ", call " + std::to_string(static_cast<int>(call)) +
+                       (once ? " once" : " on") + " after " + std::to_string(ok));
+          Collection c;
+          Bytes repaired = c.Differs;
+          const Bytes header = MatchingHeader();
+          std::copy(header.begin(), header.end(), repaired.begin());
+          int code = 0;
+          int made = 0;
+          {
+            FailingFileSystem files;
+            if (once) files.FailOnce(call, ok, IoError);
+            else files.FailAfter(call, ok, IoError);
+            code = directory ? RunCartolaWith({"d:f", "report.txt"}, "\t\r\r")
+                             : RunCartolaWith({"d", "b.nes"}, "\t\r");
+            made = files.Calls(call);
+          }
+          const Bytes now = ReadFileBytes("b.nes");
+          const std::string screen = ScreenAsPlainText();
+          std::string said = screen;  // d:f tells each image in its report line
+          if (directory && std::filesystem::exists("report.txt"))
+            for (const std::string& line : CrLfLines("report.txt"))
+              if (line.rfind("b.nes", 0) == 0) said += line;
+          const bool reportFailed = ScreenHas("Cannot write report file");
+          if (now == c.Differs) {
+            EXPECT_NE(code, 0);
+            EXPECT_TRUE(reportFailed || said.find("the image is as it was") != std::string::npos ||
+                        said.find("holds its old header") != std::string::npos)
+                << said;
+          } else {
+            ASSERT_EQ(now, repaired) << "the image holds neither header";
+            const bool told = said.find("holds the new header") != std::string::npos;
+            if (!told && !reportFailed) {
+              EXPECT_EQ(code, 0) << said;
+              if (directory) {
+                EXPECT_NE(said.find("\twritten"), std::string::npos) << said;
+              }
+            }
+          }
+          if (made <= ok) break;  // the run was over before the fault
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -291,14 +291,16 @@ FileSnapshot FilesBefore(const FaultScenario& scenario) {
   return SnapshotTree(dir.Path);
 }
 
-// Every number of writes, creates, renames and closes before the fault, up
-// to one past what the run needs, with copies made by the system and through
-// the buffer. Writes, creates and closes fail from there on (a full disk);
+// Every number of writes, creates, renames, closes and syncs (of files and
+// of folders) before the fault, up to one past what the run needs, with
+// copies made by the system and through the buffer. Writes, creates, closes
+// and syncs fail from there on (a full disk);
 // a rename fails once (a name that may not be replaced): the renames that
 // put the old names back then go through.
-TEST(Faults, EveryWriteCreateRenameAndCloseOfEveryToolFails) {
+TEST(Faults, EveryWriteCreateRenameCloseAndSyncOfEveryToolFails) {
   int injected = 0;
-  const FileCall calls[] = {FileCall::Write, FileCall::Create, FileCall::Rename, FileCall::Close};
+  const FileCall calls[] = {FileCall::Write, FileCall::Create, FileCall::Rename,
+                            FileCall::Close, FileCall::Sync,   FileCall::SyncDirectory};
   for (const FaultScenario& scenario : Scenarios()) {
     for (bool inSystem : {true, false}) {
       SCOPED_TRACE(std::string(scenario.Name) + (inSystem ? ", copies by the system" : ", copies through the buffer"));
@@ -353,8 +355,9 @@ TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
 // fails once, at every point: the files come out all as before or all as
 // without the fault (the steps already taken undone).
 TEST(Faults, EveryStepOfSplitAndSetSaveFailsOnceAndTheFilesMoveTogether) {
-  const FileCall calls[] = {FileCall::Rename, FileCall::Write, FileCall::Create, FileCall::Close,
-                            FileCall::Erase,  FileCall::Truncate, FileCall::StatHandle, FileCall::Read};
+  const FileCall calls[] = {FileCall::Rename,   FileCall::Write,      FileCall::Create, FileCall::Close,
+                            FileCall::Erase,    FileCall::Truncate,   FileCall::StatHandle, FileCall::Read,
+                            FileCall::Sync,     FileCall::SyncDirectory};
   for (const FaultScenario& scenario : Scenarios()) {
     if (!scenario.AllOrNone) continue;
     SCOPED_TRACE(scenario.Name);
