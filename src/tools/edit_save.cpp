@@ -69,8 +69,9 @@ bool TitleChanged(const ImageInfo& image, const ImageInfo& asSaved) {
 // the title cuts the file there. `HasTitle` still tells whether the file ends
 // in a title block (as loaded, or as the last save left it). A title the user
 // did not change stays where it is, unless the declared data now reaches
-// into it; an untitled image keeps its length, but for the zeros a trainer
-// switched on needs to be declared whole. A file loaded short of its ROM
+// into it; an image without a title to write keeps its length, but for the
+// zeros a trainer switched on needs to be declared whole (a title block that
+// holds no title then becomes data, as the header now declares it). A file loaded short of its ROM
 // keeps its length always, so no title is added to it. A title the loader
 // would not find again (NES 2.0 miscellaneous ROM, say), one for a short
 // file, or one whose write fails, is not written: false then.
@@ -80,7 +81,7 @@ bool StoreInesTitle(const ImageInfo& image, ByteFile& file, bool titleChanged) {
   const int64_t place = InesTitlePlace(image, titleAt);
   const bool writing = !image.Title.empty() && (titleChanged || place != titleAt);
   const bool removing = image.Title.empty() && titleChanged && image.HasTitle;
-  const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
+  const bool extending = !writing && !removing && TrainerSwitchedOn(image);
   if (LoadedShort(image)) return !writing;
   if (!image.Title.empty() && !InesSizeShowsTitle(image, place + TitleBlockSize)) return false;
   if (!writing && !removing && !extending) return true;
