@@ -614,11 +614,13 @@ TEST(RepairDirectory, EndOfInputWritesNothingButTheReport) {
   EXPECT_TRUE(ScreenHas("Images NOT changed."));
 }
 
-TEST(RepairDirectory, YesWritesEachHeaderAndReportsWrittenOrFailed) {
+// A read-only image is not counted in the question, and the report says it
+// was not written; the run is no failure for it.
+TEST(RepairDirectory, YesWritesEachHeaderAndReportsReadOnlyImages) {
   Collection c;
   WriteFileBytes("e.nes", c.Differs);
   MakeReadOnly("e.nes");
-  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}, "\t\r\r"), 1);
+  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}, "\t\r\r"), 0);
   Bytes repaired = c.Differs;
   const Bytes header = MatchingHeader();
   std::copy(header.begin(), header.end(), repaired.begin());
@@ -628,7 +630,7 @@ TEST(RepairDirectory, YesWritesEachHeaderAndReportsWrittenOrFailed) {
   const std::vector<std::string> lines = CrLfLines("report.txt");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1].substr(lines[1].size() - 8), "\twritten");
-  EXPECT_NE(lines[4].find("\tfailed: "), std::string::npos) << lines[4];
+  EXPECT_EQ(lines[4].substr(lines[4].size() - 23), "\tread-only: not written") << lines[4];
   EXPECT_EQ(lines[0].find("written"), std::string::npos);
 }
 

@@ -188,10 +188,24 @@ int CountOf(const ReportRun& run, CheckStatus status) {
   return count;
 }
 
+// A read-only image is not asked for: it is named in the report instead.
+bool Writable(const CheckedImage& image) { return image.Repairable && image.Seen.Writable; }
+
 int RepairableCount(const ReportRun& run) {
   int count = 0;
-  for (const CheckedImage& image : run.Images) count += image.Repairable;
+  for (const CheckedImage& image : run.Images) count += Writable(image);
   return count;
+}
+
+// Marks each read-only repairable image in the report; true when there is one.
+bool MarkReadOnlyImages(ReportRun& run) {
+  bool any = false;
+  for (CheckedImage& image : run.Images) {
+    if (!image.Repairable || image.Seen.Writable) continue;
+    image.Outcome = "read-only: not written";
+    any = true;
+  }
+  return any;
 }
 
 std::string Plural(int count, const char* one, const char* many) {
@@ -229,7 +243,7 @@ std::string Summary(const ReportRun& run) {
 int RepairImages(ReportRun& run) {
   int failed = 0;
   for (CheckedImage& image : run.Images) {
-    if (!image.Repairable) continue;
+    if (!Writable(image)) continue;
     ShowProgressPanel("Image   ", image.Name, "Writing the database's header...");
     const std::string failure = WriteHeaderInPlace(image.Name, image.Seen, image.OldHeader, image.NewHeader);
     FillProgressBar();
@@ -245,6 +259,7 @@ int RepairImages(ReportRun& run) {
 
 [[noreturn]] void RunRepair(ReportRun& run) {
   const int repairable = RepairableCount(run);
+  if (MarkReadOnlyImages(run) && repairable == 0) WriteReport(run);
   if (repairable == 0) EndReport(run, ExitDone);
   const bool yes = MessageBox("NES 2.0 Database",
                               "Write the database's header into " + Plural(repairable, "image?", "images?"),

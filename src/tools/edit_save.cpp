@@ -98,15 +98,18 @@ TitleKeeping TitleKeepingOf(const ImageInfo& image) {
   return module ? module->Title : TitleInHeader;
 }
 
+enum class SaveOutcome { Saved, Failed, ChangedOnDisk };
+
 // iNES and FFE: the title and the header go through one handle, on the file
 // that was loaded, changed in place; when a step fails the steps before it
-// are undone. False when the save failed or was refused.
-bool SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
+// are undone.
+SaveOutcome SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
   ByteFile file;
   OpenFile(file, image.FileName, FileAccess::ReadWrite);
-  if (!IsOpen(file) || !IsLoadedFile(image, file.Opened)) {
+  if (!IsOpen(file)) return SaveOutcome::Failed;
+  if (!IsLoadedFile(image, file.Opened)) {
     DiscardFile(file);
-    return false;
+    return SaveOutcome::ChangedOnDisk;
   }
   KeepChanges(file);
   const bool titleChanged = TitleChanged(image, asSaved);
@@ -121,22 +124,23 @@ bool SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
     UndoChanges(file);
     if (IsOpen(file)) CloseFile(file);
     image.HasTitle = hadTitle;
-    return false;
+    return SaveOutcome::Failed;
   }
   image.Loaded = now;
-  return true;
+  return SaveOutcome::Saved;
 }
 
 // A set: the .prm file and an existing .nam are changed in place, a new .nam
 // is made whole first, and a .nam whose title the user removed goes last;
 // all of it or none (PutInPlaceTogether). The .nam is touched only when the
-// title changed. False when the save failed or was refused.
-bool SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
+// title changed.
+SaveOutcome SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
   ByteFile loaded;
   OpenFile(loaded, image.FileName);
-  const bool same = IsOpen(loaded) && IsLoadedFile(image, loaded.Opened);
-  if (IsOpen(loaded)) CloseFile(loaded);
-  if (!same || !CompanionsUnchanged(companions)) return false;
+  if (!IsOpen(loaded)) return SaveOutcome::Failed;
+  const bool same = IsLoadedFile(image, loaded.Opened);
+  CloseFile(loaded);
+  if (!same || !CompanionsUnchanged(companions)) return SaveOutcome::ChangedOnDisk;
 
   const std::string titleFile = ResolveFileName(CompanionName(image.FileName, ".nam"));
   FileStatus namStatus;
@@ -163,13 +167,13 @@ bool SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles&
   KeepChanges(prm);
   moves.Changed.push_back(&prm);
   if (FileErrorPending() || !WriteImageHeaderInto(image, prm)) prm.Failed = true;
-  if (!PutInPlaceTogether(moves).empty()) return false;
+  if (!PutInPlaceTogether(moves).empty()) return SaveOutcome::Failed;
   TakeFileError();
   if (titleChanged) image.HasTitle = !image.Title.empty();
   // A file's status time moves when it changes: seen again by name.
-  if (!StatusByName(image.FileName, image.Loaded)) return false;
+  if (!StatusByName(image.FileName, image.Loaded)) return SaveOutcome::Failed;
   companions = SeeCompanionFiles(image);
-  return true;
+  return SaveOutcome::Saved;
 }
 
 }  // namespace
@@ -190,13 +194,12 @@ void SaveEditedImage(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles&
   // No ending signal comes between the first change of a file and the last:
   // a save ends whole or undone.
   HoldEndingSignals();
-  const bool saved = TitleKeepingOf(image) == TitleInTitleFile ? SavePasofamiSet(image, asSaved, companions)
-                                                               : SaveCompositeImage(image, asSaved);
+  const SaveOutcome outcome = TitleKeepingOf(image) == TitleInTitleFile ? SavePasofamiSet(image, asSaved, companions)
+                                                                        : SaveCompositeImage(image, asSaved);
   ReleaseEndingSignals();
-  if (!saved) {
-    TakeFileError();
-    ErrorBox(SaveErrorText);
-  }
+  if (outcome == SaveOutcome::Saved) return;
+  TakeFileError();
+  ErrorBox(outcome == SaveOutcome::ChangedOnDisk ? ChangedImageText : SaveErrorText);
 }
 
 }  // namespace cartola
