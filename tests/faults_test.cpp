@@ -171,14 +171,16 @@ struct Fault {
   bool Once = false;  // only that one call fails
 };
 
-// An old file kept under a hidden name while the run's files moved, that a
-// failing erase left behind once the run was through: it holds the old
-// bytes whole, and only what is left besides counts.
-void DropKeptOldCopies(FileSnapshot& files, const FileSnapshot& before) {
+// An old file kept under its hidden name, left behind by a failing erase
+// once the run was through (a set saved twice leaves the copy of each save),
+// or beside a changed file that a failing disk kept from being put back
+// (it holds the old bytes whole); the run names each on standard error, and
+// only what is left besides counts.
+void DropKeptOldCopies(FileSnapshot& files, const FileSnapshot& before, bool erasesFail) {
   for (auto entry = files.begin(); entry != files.end();) {
-    bool old = false;
+    bool old = erasesFail;
     for (const auto& [path, what] : before) old = old || what == entry->second;
-    if (entry->first.rfind(".cartola-", 0) == 0 && old)
+    if (entry->first.rfind(".cartola-old.", 0) == 0 && old)
       entry = files.erase(entry);
     else
       ++entry;
@@ -202,8 +204,9 @@ FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Faul
   outcome.Calls = files.Calls(faults.front().Call);
   outcome.Files = SnapshotTree(dir.Path);
   outcome.Screen = ScreenAsPlainText();
-  for (const Fault& fault : faults)
-    if (fault.Call == FileCall::Erase && fault.OkCalls >= 0) DropKeptOldCopies(outcome.Files, made);
+  bool erasesFail = false;
+  for (const Fault& fault : faults) erasesFail = erasesFail || (fault.Call == FileCall::Erase && fault.OkCalls >= 0);
+  DropKeptOldCopies(outcome.Files, made, erasesFail);
   return outcome;
 }
 

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
+#include "platform/console.h"
 #include "platform/ending_signals.h"
 #include "platform/file_access.h"
 #include "platform/pending_error.h"
+#include "screen/dialogs.h"
 
 namespace cartola {
 
@@ -146,7 +149,37 @@ bool NextTextByte(TextFile& text, char& ch) {
   return true;
 }
 
+bool EntryExists(const std::string& path) {
+  FileStatus status;
+  return FileSystemInUse().Stat(path, Links::DoNotFollow, status) == FileOk;
+}
+
+std::string ShownName(const std::string& path) { return path.substr(NameStart(path)); }
+
+// Each leftover is told once a run, however often its target is used.
+void TellLeftover(const std::string& leftover, const std::string& target, bool old) {
+  static std::set<std::string> told;
+  if (!told.insert(leftover).second) return;
+  const std::string name = ShownName(target);
+  ReportNotice(StandardErrorLine(
+      ShownName(leftover) + (old ? " holds the old " : " holds a new ") + name +
+      ", left by a run that did not end: " +
+      (old ? "rename it to " + name + " to put it back, or remove it"
+           : "remove it, or rename it to " + name + " to finish that run") +
+      " (see \"After a crash or power loss\" in the manual)"));
+}
+
 }  // namespace
+
+void TellLeftoversOf(const std::string& target) {
+  if (target.empty()) return;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::string made = NewCopyName(target, attempt);
+    const std::string kept = OldCopyName(target, attempt);
+    if (EntryExists(made)) TellLeftover(made, target, false);
+    if (EntryExists(kept)) TellLeftover(kept, target, true);
+  }
+}
 
 void OpenFile(ByteFile& file, const std::string& name, FileAccess access) {
   if (IsOpen(file.Handle)) CloseFile(file);
@@ -158,6 +191,7 @@ void OpenFile(ByteFile& file, const std::string& name, FileAccess access) {
   file.Name = opened.Name;
   file.Opened = opened.Status;
   file.Size = opened.Status.Size;
+  if (access == FileAccess::ReadWrite) TellLeftoversOf(file.Name);
 }
 
 void CreateFile(ByteFile& file, const std::string& name) {
@@ -166,6 +200,7 @@ void CreateFile(ByteFile& file, const std::string& name) {
   file.Name = ResolveFileName(name);
   file.Access = FileAccess::ReadWrite;
   if (Failed(file, CheckReplaceable(file.Name))) return;
+  TellLeftoversOf(file.Name);
   if (Failed(file, CreateTemporaryFile(file.Name, file.Temporary, file.Handle, file.Opened))) return;
   file.Size = 0;
 }
@@ -274,6 +309,33 @@ void KeepChanges(ByteFile& file) {
   file.SizeBefore = status.Size;
 }
 
+bool KeepChangesOnDisk(ByteFile& file) {
+  KeepChanges(file);
+  const int64_t size = FileSizeOf(file);
+  if (file.Failed) return false;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  int64_t done = 0;
+  FileSystem& files = FileSystemInUse();
+  if (size > 0 && Failed(file, files.Read(file.Handle, &bytes[0], size, 0, done))) return false;
+  if (done != size) {
+    Fail(file, ErrorShortRead);
+    return false;
+  }
+  ByteFile copy;
+  copy.Access = FileAccess::ReadWrite;
+  if (Failed(file, CreateOldCopyFile(file.Name, copy.Name, copy.Handle, copy.Opened))) return false;
+  file.OldCopy = copy.Name;
+  copy.Size = 0;
+  if (size > 0) WriteBytes(copy, bytes.data(), static_cast<int32_t>(size));
+  CloseFile(copy);
+  if (!copy.Failed) Failed(copy, files.SyncDirectory(DirectoryPart(file.Name)));
+  if (!copy.Failed) return true;
+  // No change is made without the copy whole on disk.
+  if (EraseHiddenFile(copy.Name) == FileOk) file.OldCopy.clear();
+  file.Failed = true;
+  return false;
+}
+
 bool UndoChanges(ByteFile& file) {
   if (!file.Keeping) return true;
   file.Keeping = false;
@@ -319,6 +381,47 @@ bool WriteDifferingBytes(ByteFile& file, int64_t offset, const void* bytes, int3
 
 namespace {
 
+// The old file of a run that went through, which could not be erased.
+void TellUnerasedCopy(const std::string& hidden, const std::string& target) {
+  ReportNotice(StandardErrorLine("Cannot remove " + ShownName(hidden) + ", the old " + ShownName(target) +
+                                 " that this run replaced: remove it yourself"));
+}
+
+// A changed file's copy as it was, no longer needed.
+void EraseOldCopy(ByteFile& file) {
+  if (file.OldCopy.empty()) return;
+  if (EraseHiddenFile(file.OldCopy) != FileOk) TellUnerasedCopy(file.OldCopy, file.Name);
+  file.OldCopy.clear();
+}
+
+// The whole of the file `name`; false when it cannot be read. Records nothing.
+bool ReadWhole(const std::string& name, std::string& bytes) {
+  FileSystem& files = FileSystemInUse();
+  FileHandle handle;
+  OpenedFile opened;
+  if (OpenExistingFile(name, FileAccess::ReadOnly, handle, &opened) != FileOk) return false;
+  bytes.assign(static_cast<size_t>(opened.Status.Size), '\0');
+  int64_t done = 0;
+  const bool read = opened.Status.Size == 0 ||
+                    (files.Read(handle, &bytes[0], opened.Status.Size, 0, done) == FileOk && done == opened.Status.Size);
+  files.Close(handle);
+  return read;
+}
+
+// An undo that reported a failure may still have left the file as it was
+// (the failing write wrote nothing): then its copy is not needed.
+bool HoldsItsOldCopy(const ByteFile& file) {
+  std::string now;
+  std::string old;
+  return !file.OldCopy.empty() && ReadWhole(file.Name, now) && ReadWhole(file.OldCopy, old) && now == old;
+}
+
+// A changed file that could not be put back: its old bytes are in the copy.
+void TellKeptCopy(const ByteFile& file) {
+  ReportNotice(StandardErrorLine(file.Name + " could not be put back as it was: " + ShownName(file.OldCopy) +
+                                 " holds it as it was"));
+}
+
 // One step of a run's moves: a new file taking its name, or a name removed,
 // and the hidden name its old file is kept under meanwhile ("" for none).
 struct MoveStep {
@@ -337,7 +440,10 @@ void PutEveryNameBack(std::vector<MoveStep>& steps, const FileMoves& moves) {
       FileSystemInUse().Erase(step->Name);  // nothing had the name before
   }
   for (ByteFile* file : moves.Made) DiscardFile(*file);
-  for (ByteFile* file : moves.Changed) UndoChanges(*file);
+  for (ByteFile* file : moves.Changed) {
+    if (UndoChanges(*file) || HoldsItsOldCopy(*file)) EraseOldCopy(*file);
+    else if (!file->OldCopy.empty()) TellKeptCopy(*file);
+  }
 }
 
 // Takes one step; false (the failure recorded against `failed`) when it fails.
@@ -383,7 +489,10 @@ std::string PutInPlaceTogether(const FileMoves& moves) {
   }
   std::vector<MoveStep> steps;
   for (ByteFile* file : moves.Made) steps.push_back({file->Name, file, "", false});
-  for (const std::string& name : moves.Removed) steps.push_back({name, nullptr, "", false});
+  for (const std::string& name : moves.Removed) {
+    TellLeftoversOf(name);
+    steps.push_back({name, nullptr, "", false});
+  }
   size_t taken = 0;
   for (; failedName.empty() && taken < steps.size(); ++taken) {
     MoveStep& step = steps[taken];
@@ -401,8 +510,11 @@ std::string PutInPlaceTogether(const FileMoves& moves) {
     PutEveryNameBack(steps, moves);
   } else {
     for (const MoveStep& step : steps)
-      if (!step.Hidden.empty()) EraseHiddenFile(step.Hidden);
-    for (ByteFile* file : moves.Changed) file->Keeping = false;
+      if (!step.Hidden.empty() && EraseHiddenFile(step.Hidden) != FileOk) TellUnerasedCopy(step.Hidden, step.Name);
+    for (ByteFile* file : moves.Changed) {
+      file->Keeping = false;
+      EraseOldCopy(*file);
+    }
   }
   ReleaseEndingSignals();
   return failedName;

@@ -44,6 +44,7 @@ struct ByteFile {
   bool Keeping = false;
   int64_t SizeBefore = -1;
   std::vector<KeptBytes> Kept;
+  std::string OldCopy;    // a copy of the file as it was, on disk (KeepChangesOnDisk)
 };
 
 // A text file, read or written line by line.
@@ -100,6 +101,11 @@ bool IsOpen(const ByteFile& file);
 // From now on every write and cut of the open file first keeps the bytes it
 // covers (a write whose old bytes cannot be read fails and writes nothing).
 void KeepChanges(ByteFile& file);
+// KeepChanges, and a whole copy of the file as it is now under its
+// OldCopyName, synced, until PutInPlaceTogether is through with the file:
+// a run killed in between leaves the old bytes on disk, under a name that
+// says what they are. False (a failure recorded) when the copy fails.
+bool KeepChangesOnDisk(ByteFile& file);
 // Writes the kept bytes back, last first, cuts the file at its old size and
 // syncs it, so that it holds what it held at KeepChanges; a closed file is
 // opened again by its name for this. Records nothing; false when a step
@@ -127,9 +133,13 @@ struct FileMoves {
 // beside it. When a step fails, every name is put back as it was, the new
 // files are discarded and the changed files undone; otherwise the
 // directories of the names are synced (a failure there fails the run as
-// well) and the hidden copies are erased.
+// well) and the hidden copies are erased; one whose erase fails is named on
+// standard error.
 // Returns "" when every step went through, else the name of the file whose
-// failure ended the run (recorded as well).
+// failure ended the run (recorded as well). A changed file's copy on disk
+// (KeepChangesOnDisk) is erased once the file is through or undone; a copy
+// that could not be erased, or whose file could not be undone, is named on
+// standard error.
 std::string PutInPlaceTogether(const FileMoves& moves);
 
 // A new file, closed (and so synced) first when it is open, takes the name
@@ -144,6 +154,12 @@ void DiscardFile(ByteFile& file);
 
 // Erases a file by name.
 void EraseFile(const std::string& name);
+
+// Names on standard error, once a run, each hidden file a run that did not
+// end left for `target` (NewCopyName, OldCopyName), with what to do about
+// it. A run calls it for every name it writes: CreateFile, OpenFile for
+// writing and PutInPlaceTogether's removals do.
+void TellLeftoversOf(const std::string& target);
 
 // --- Text files -------------------------------------------------------------------
 

@@ -57,18 +57,34 @@ FileError OpenRegular(const std::string& path, FileAccess access, FileHandle& ha
   return FileOk;
 }
 
-// ".cartola-" and 8 random hexadecimal digits: unlikely to meet another
-// run's name, and hidden from directory searches.
-std::string TemporaryBaseName() {
+// Eight random hexadecimal digits: for a hidden name whose target's name is
+// too long to be part of it.
+std::string RandomDigits() {
   static std::mt19937 numbers{std::random_device{}()};
   static const char digits[] = "0123456789abcdef";
-  std::string name = ".cartola-";
+  std::string text;
   const uint32_t value = numbers();
-  for (int shift = 28; shift >= 0; shift -= 4) name += digits[(value >> shift) & 0x0F];
-  return name + ".tmp";
+  for (int shift = 28; shift >= 0; shift -= 4) text += digits[(value >> shift) & 0x0F];
+  return text;
+}
+
+// Room for a name in a directory on every system this builds for.
+constexpr size_t LongestName = 255;
+
+// `prefix` and the target's own name, in the target's directory; a second
+// and later attempt add ".2", ".3" and so on (a leftover holds the name).
+std::string HiddenName(const char* prefix, const std::string& target, int attempt) {
+  std::string name = prefix + target.substr(NameStart(target));
+  if (attempt > 0) name += "." + std::to_string(attempt + 1);
+  if (name.size() > LongestName) name = prefix + RandomDigits();
+  return DirectoryPart(target) + name;
 }
 
 }  // namespace
+
+std::string NewCopyName(const std::string& target, int attempt) { return HiddenName(NewCopyPrefix, target, attempt); }
+
+std::string OldCopyName(const std::string& target, int attempt) { return HiddenName(OldCopyPrefix, target, attempt); }
 
 std::string ResolveFileName(const std::string& name) { return ResolveMissingName(name, false); }
 
@@ -143,11 +159,10 @@ FileError CreateTemporaryFile(const std::string& target, std::string& temporary,
                               FileStatus& status) {
   handle = FileHandle{};
   temporary.clear();
-  const std::string directory = DirectoryPart(target);
   FileError error = AlreadyExists;
-  // Another run, or a run that was killed, may hold a name; the next is tried.
+  // A run that was killed may have left the name; the next is tried.
   for (int attempt = 0; attempt < 16 && error == AlreadyExists; ++attempt) {
-    const std::string name = directory + TemporaryBaseName();
+    const std::string name = NewCopyName(target, attempt);
     HoldEndingSignals();
     error = FileSystemInUse().CreateNew(name, handle, status);
     if (error == FileOk) {
@@ -161,6 +176,23 @@ FileError CreateTemporaryFile(const std::string& target, std::string& temporary,
     return error;
   }
   NoteEntryMade(temporary);
+  return FileOk;
+}
+
+FileError CreateOldCopyFile(const std::string& target, std::string& name, FileHandle& handle, FileStatus& status) {
+  handle = FileHandle{};
+  name.clear();
+  FileError error = AlreadyExists;
+  for (int attempt = 0; attempt < 16 && error == AlreadyExists; ++attempt) {
+    const std::string candidate = OldCopyName(target, attempt);
+    error = FileSystemInUse().CreateNew(candidate, handle, status);
+    if (error == FileOk) name = candidate;
+  }
+  if (error != FileOk) {
+    handle = FileHandle{};
+    return error;
+  }
+  NoteEntryMade(name);
   return FileOk;
 }
 
@@ -207,21 +239,22 @@ FileError KeepUnderHiddenName(const std::string& target, std::string& hidden) {
   FileError error = files.Stat(target, Links::DoNotFollow, status);
   if (error == FileNotFound) return FileOk;
   if (error != FileOk) return error;
-  // An empty file of our own reserves the name; the old file replaces it.
-  std::string reserved;
-  FileHandle handle;
-  if ((error = CreateTemporaryFile(target, reserved, handle, status)) != FileOk) return error;
-  files.Close(handle);
-  HoldEndingSignals();
-  ForgetTemporaryFile(reserved);
-  error = files.Rename(target, reserved);
-  ReleaseEndingSignals();
-  if (error != FileOk) {
-    if (files.Erase(reserved) == FileOk) NoteEntryRemoved(reserved);
-    return error;
+  // A name nothing has: a leftover of a killed run is never replaced.
+  std::string name;
+  for (int attempt = 0; attempt < 16 && name.empty(); ++attempt) {
+    const std::string candidate = OldCopyName(target, attempt);
+    error = files.Stat(candidate, Links::DoNotFollow, status);
+    if (error == FileNotFound) name = candidate;
+    else if (error != FileOk) return error;
   }
+  if (name.empty()) return AlreadyExists;
+  HoldEndingSignals();
+  error = files.Rename(target, name);
+  ReleaseEndingSignals();
+  if (error != FileOk) return error;
   NoteEntryRemoved(target);
-  hidden = reserved;
+  NoteEntryMade(name);
+  hidden = name;
   return FileOk;
 }
 

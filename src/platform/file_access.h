@@ -32,11 +32,26 @@ FileError OpenExistingFile(const std::string& name, FileAccess access, FileHandl
 // link (the link is replaced, never followed). A directory, a FIFO or
 // device, or a read-only file is refused with its own code.
 FileError CheckReplaceable(const std::string& path);
-// Makes a new, empty file under a temporary name in the directory of
-// `target` and opens it for reading and writing; `temporary` gets its name.
-// The name begins with "." so that directory searches pass it over.
+// The hidden names of the files that stand for `target` while a run changes
+// it, in its directory: a new file not yet in place (".cartola-new.NAME")
+// and the old file kept until the run is through (".cartola-old.NAME").
+// Attempt 1 and on add ".2", ".3", ... for a name a leftover holds; a
+// target whose name is too long for that gets 8 random digits instead.
+inline constexpr const char* NewCopyPrefix = ".cartola-new.";
+inline constexpr const char* OldCopyPrefix = ".cartola-old.";
+std::string NewCopyName(const std::string& target, int attempt = 0);
+std::string OldCopyName(const std::string& target, int attempt = 0);
+
+// Makes a new, empty file under the hidden name NewCopyName gives, in the
+// directory of `target`, and opens it for reading and writing; `temporary`
+// gets its name. The name begins with "." so that directory searches pass
+// it over.
 FileError CreateTemporaryFile(const std::string& target, std::string& temporary, FileHandle& handle,
                               FileStatus& status);
+// Makes a new, empty file under the first hidden name OldCopyName gives
+// that nothing has, for a copy of `target` as it was; not noted, so that no
+// ending signal removes it. `name` gets its name.
+FileError CreateOldCopyFile(const std::string& target, std::string& name, FileHandle& handle, FileStatus& status);
 // Gives the closed file `temporary` the name `target` (as found on disk),
 // replacing whatever entry has that name (see FileSystem::Rename).
 FileError ReplaceWithFile(const std::string& temporary, const std::string& target);
@@ -46,8 +61,8 @@ FileError EraseTemporaryFile(const std::string& temporary);
 FileError EraseFileByName(const std::string& name);
 
 // The old file of a name that a run is about to replace or remove: moved to
-// a new hidden name beside it (a name made as CreateTemporaryFile makes one,
-// but not noted, so that no ending signal removes it), to be put back
+// the hidden name OldCopyName gives that nothing has yet (not noted, so that
+// no ending signal removes it), to be put back
 // (PutBackHiddenFile) when a later step of the run fails, and erased
 // (EraseHiddenFile) once every step went through. `hidden` is "" and nothing
 // moves when nothing has the name `target` (as found on disk).

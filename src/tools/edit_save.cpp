@@ -130,9 +130,11 @@ SaveOutcome SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
   return SaveOutcome::Saved;
 }
 
-// A set: the .prm file and an existing .nam are changed in place, a new .nam
-// is made whole first, and a .nam whose title the user removed goes last;
-// all of it or none (PutInPlaceTogether). The .nam is touched only when the
+// A set: the .prm file and an existing .nam are changed in place, each with
+// a copy of it as it was on disk until both are through (a killed run leaves
+// the old set's files under names that say so); a new .nam is made whole
+// first, and a .nam whose title the user removed goes last; all of it or
+// none (PutInPlaceTogether). The .nam is touched only when the
 // title changed.
 SaveOutcome SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
   ByteFile loaded;
@@ -152,8 +154,7 @@ SaveOutcome SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, Companio
   if (titleChanged && !image.Title.empty()) {
     if (namThere) {
       OpenFile(nam, titleFile, FileAccess::ReadWrite);
-      KeepChanges(nam);
-      WriteOrPutBack(nam, 0, image.TitleBlock, TitleBlockSize);
+      if (KeepChangesOnDisk(nam)) WriteOrPutBack(nam, 0, image.TitleBlock, TitleBlockSize);
       moves.Changed.push_back(&nam);
     } else {
       CreateFile(nam, titleFile);
@@ -164,9 +165,8 @@ SaveOutcome SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, Companio
     moves.Removed.push_back(titleFile);
   }
   OpenFile(prm, image.FileName, FileAccess::ReadWrite);
-  KeepChanges(prm);
   moves.Changed.push_back(&prm);
-  if (FileErrorPending() || !WriteImageHeaderInto(image, prm)) prm.Failed = true;
+  if (FileErrorPending() || !KeepChangesOnDisk(prm) || !WriteImageHeaderInto(image, prm)) prm.Failed = true;
   if (!PutInPlaceTogether(moves).empty()) return SaveOutcome::Failed;
   TakeFileError();
   if (titleChanged) image.HasTitle = !image.Title.empty();
