@@ -3,12 +3,14 @@
 #include "platform/stop.h"
 
 #include "platform/console.h"
+#include "platform/name_locks.h"
 #include "platform/standard_streams.h"
 
 namespace cartola {
 
 void StopProgram(int exitCode) {
   FinishConsole();
+  UnlockAllNames();
   throw ProgramStop{ExitCodeAfterOutput(exitCode)};
 }
 

@@ -5,6 +5,7 @@
 #include "image/file_services.h"
 #include "image/layouts.h"
 #include "platform/file_access.h"
+#include "platform/name_locks.h"
 #include "image/paths.h"
 #include "screen/dialogs.h"
 #include "tools/database_steps.h"
@@ -121,6 +122,13 @@ bool StillAsChecked(ByteFile& file, const FileStatus& seen, const uint8_t* old) 
 
 std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const uint8_t* old,
                                const std::array<uint8_t, 16>& header) {
+  const std::string busy = LockNames({name});
+  if (!busy.empty()) return BusyText(busy);
+  // Each image is let go as soon as it is written: a walk holds one at a time.
+  struct Unlock {
+    const std::string& Name;
+    ~Unlock() { UnlockName(Name); }
+  } unlock{name};
   ByteFile file;
   OpenFile(file, name, FileAccess::ReadWrite);
   if (!IsOpen(file)) return FailureText(TakeFileError());

@@ -14,6 +14,7 @@
 #include "platform/ending_signals.h"
 #include "platform/file_access.h"
 #include "platform/file_system.h"
+#include "platform/name_locks.h"
 #include "screen/dialogs.h"
 #include "tools/edit_steps.h"
 #include "tools/transform_steps.h"
@@ -191,12 +192,19 @@ CompanionFiles SeeCompanionFiles(const ImageInfo& image) {
 }
 
 void SaveEditedImage(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
+  // The names are held for the save only: an editor left open blocks no
+  // other run.
+  std::vector<std::string> names = {ResolveFileName(image.FileName)};
+  if (TitleKeepingOf(image) == TitleInTitleFile) names.push_back(ResolveFileName(CompanionName(image.FileName, ".nam")));
+  const std::string busy = LockNames(names);
+  if (!busy.empty()) ErrorBox(BusyText(busy));
   // No ending signal comes between the first change of a file and the last:
   // a save ends whole or undone.
   HoldEndingSignals();
   const SaveOutcome outcome = TitleKeepingOf(image) == TitleInTitleFile ? SavePasofamiSet(image, asSaved, companions)
                                                                         : SaveCompositeImage(image, asSaved);
   ReleaseEndingSignals();
+  for (const std::string& name : names) UnlockName(name);
   if (outcome == SaveOutcome::Saved) return;
   TakeFileError();
   ErrorBox(outcome == SaveOutcome::ChangedOnDisk ? ChangedImageText : SaveErrorText);

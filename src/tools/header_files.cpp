@@ -55,6 +55,7 @@ void RunSaveHeader(const std::string& fileName) {
   CloseFile(image);
   if (TakeFileError() != 0 || read < InesHeaderSize) ErrorBox("Cannot open file: " + info.FileName);
   const std::string headerName = ResolveFileName(CompanionName(info.FileName, ".hdr"));
+  LockTargetsOrStop({headerName});
   // An image stored as .hdr would be replaced by its own header.
   RefuseWritingOverSource(info.FileName, {&image}, {headerName});
 
@@ -69,6 +70,7 @@ void RunSaveHeader(const std::string& fileName) {
 
 void RunLoadHeader(const std::string& fileName, const std::string& headerName) {
   ImageInfo info = LoadInesImage(fileName, true);
+  LockTargetsOrStop({info.FileName});
   ByteFile header;
   OpenFile(header, headerName);
   int32_t read = 0;

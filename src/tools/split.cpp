@@ -61,6 +61,7 @@ void RunSplit(const std::string& fileName) {
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
   const SetNames names = NamesOfSet(info.FileName);
+  LockTargetsOrStop({names.Prg, names.Chr, names.Nam, names.Prm});
   const std::vector<std::string> removed = FilesRemoved(info, names);
   RefuseUnremovable(removed);
   ByteFile source;

@@ -6,6 +6,7 @@
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "platform/file_access.h"
+#include "platform/name_locks.h"
 #include "screen/dialogs.h"
 #include "shell/banner.h"
 #include "tools/copy_blocks.h"
@@ -38,6 +39,11 @@ void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format) {
   WriteTargetHeader(info, target, format);
   PutTargetsInPlace({&target});
   FillProgressBar();
+}
+
+void LockTargetsOrStop(const std::vector<std::string>& names) {
+  const std::string busy = LockNames(names);
+  if (!busy.empty()) ErrorBox(BusyText(busy));
 }
 
 void RefuseReadOnlyImage(const ImageInfo& info) {

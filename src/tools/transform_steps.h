@@ -15,6 +15,9 @@ namespace cartola {
 // The error box of a header save that failed or was refused (the editor, the
 // header load).
 inline constexpr const char* SaveErrorText = "An error occured while writing the image Header.";
+// The refusal of a run whose file another run is changing.
+inline std::string BusyText(const std::string& name) { return "Another Cartola run is changing " + name + "."; }
+
 // The refusal of a tool that writes into an image another program changed
 // since it was loaded.
 inline constexpr const char* ChangedImageText = "The image was changed by another program: NOT saved.";
@@ -36,6 +39,11 @@ int64_t CopyTrainerAndPrg(ByteFile& source, ByteFile& target, const ImageInfo& i
 // it (as WriteTargetHeader), it takes its name (as PutTargetsInPlace), and
 // the progress bar fills.
 void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format);
+
+// Takes the lock of each name the tool will write (LockNames); stops with
+// "Another Cartola run is changing NAME." when another run holds one after
+// a short wait. The locks are let go when the run ends.
+void LockTargetsOrStop(const std::vector<std::string>& names);
 
 // Stops with "Cannot open file: " + the image's name when the image cannot be
 // opened for writing (a read-only file, say), for the tools that write into it.
