@@ -172,13 +172,12 @@ struct Fault {
 };
 
 // An old file kept under its hidden name, left behind by a failing erase
-// once the run was through (a set saved twice leaves the copy of each save),
-// or beside a changed file that a failing disk kept from being put back
-// (it holds the old bytes whole); the run names each on standard error, and
-// only what is left besides counts.
-void DropKeptOldCopies(FileSnapshot& files, const FileSnapshot& before, bool erasesFail) {
+// once the run was through, or by a failed run that could not tell its file
+// was put back (a set saved twice leaves the copy of each save): the run
+// names each on standard error, and only what is left besides counts.
+void DropKeptOldCopies(FileSnapshot& files, const FileSnapshot& before, bool kept) {
   for (auto entry = files.begin(); entry != files.end();) {
-    bool old = erasesFail;
+    bool old = kept;
     for (const auto& [path, what] : before) old = old || what == entry->second;
     if (entry->first.rfind(".cartola-old.", 0) == 0 && old)
       entry = files.erase(entry);
@@ -206,7 +205,7 @@ FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Faul
   outcome.Screen = ScreenAsPlainText();
   bool erasesFail = false;
   for (const Fault& fault : faults) erasesFail = erasesFail || (fault.Call == FileCall::Erase && fault.OkCalls >= 0);
-  DropKeptOldCopies(outcome.Files, made, erasesFail);
+  DropKeptOldCopies(outcome.Files, made, erasesFail || outcome.End.ExitCode != ExitDone);
   return outcome;
 }
 

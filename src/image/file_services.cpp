@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 
+#include "image/image_info.h"
 #include "platform/console.h"
 #include "platform/ending_signals.h"
 #include "platform/file_access.h"
@@ -164,8 +165,7 @@ void TellLeftover(const std::string& leftover, const std::string& target, bool o
   ReportNotice(StandardErrorLine(
       ShownName(leftover) + (old ? " holds the old " : " holds a new ") + name +
       ", left by a run that did not end: " +
-      (old ? "rename it to " + name + " to put it back, or remove it"
-           : "remove it, or rename it to " + name + " to finish that run") +
+      (old ? "rename it to " + name + " to put the old file back, or remove it" : "remove it") +
       " (see \"After a crash or power loss\" in the manual)"));
 }
 
@@ -309,33 +309,6 @@ void KeepChanges(ByteFile& file) {
   file.SizeBefore = status.Size;
 }
 
-bool KeepChangesOnDisk(ByteFile& file) {
-  KeepChanges(file);
-  const int64_t size = FileSizeOf(file);
-  if (file.Failed) return false;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  int64_t done = 0;
-  FileSystem& files = FileSystemInUse();
-  if (size > 0 && Failed(file, files.Read(file.Handle, &bytes[0], size, 0, done))) return false;
-  if (done != size) {
-    Fail(file, ErrorShortRead);
-    return false;
-  }
-  ByteFile copy;
-  copy.Access = FileAccess::ReadWrite;
-  if (Failed(file, CreateOldCopyFile(file.Name, copy.Name, copy.Handle, copy.Opened))) return false;
-  file.OldCopy = copy.Name;
-  copy.Size = 0;
-  if (size > 0) WriteBytes(copy, bytes.data(), static_cast<int32_t>(size));
-  CloseFile(copy);
-  if (!copy.Failed) Failed(copy, files.SyncDirectory(DirectoryPart(file.Name)));
-  if (!copy.Failed) return true;
-  // No change is made without the copy whole on disk.
-  if (EraseHiddenFile(copy.Name) == FileOk) file.OldCopy.clear();
-  file.Failed = true;
-  return false;
-}
-
 bool UndoChanges(ByteFile& file) {
   if (!file.Keeping) return true;
   file.Keeping = false;
@@ -381,19 +354,6 @@ bool WriteDifferingBytes(ByteFile& file, int64_t offset, const void* bytes, int3
 
 namespace {
 
-// The old file of a run that went through, which could not be erased.
-void TellUnerasedCopy(const std::string& hidden, const std::string& target) {
-  ReportNotice(StandardErrorLine("Cannot remove " + ShownName(hidden) + ", the old " + ShownName(target) +
-                                 " that this run replaced: remove it yourself"));
-}
-
-// A changed file's copy as it was, no longer needed.
-void EraseOldCopy(ByteFile& file) {
-  if (file.OldCopy.empty()) return;
-  if (EraseHiddenFile(file.OldCopy) != FileOk) TellUnerasedCopy(file.OldCopy, file.Name);
-  file.OldCopy.clear();
-}
-
 // The whole of the file `name`; false when it cannot be read. Records nothing.
 bool ReadWhole(const std::string& name, std::string& bytes) {
   FileSystem& files = FileSystemInUse();
@@ -408,18 +368,10 @@ bool ReadWhole(const std::string& name, std::string& bytes) {
   return read;
 }
 
-// An undo that reported a failure may still have left the file as it was
-// (the failing write wrote nothing): then its copy is not needed.
-bool HoldsItsOldCopy(const ByteFile& file) {
-  std::string now;
-  std::string old;
-  return !file.OldCopy.empty() && ReadWhole(file.Name, now) && ReadWhole(file.OldCopy, old) && now == old;
-}
-
-// A changed file that could not be put back: its old bytes are in the copy.
-void TellKeptCopy(const ByteFile& file) {
-  ReportNotice(StandardErrorLine(file.Name + " could not be put back as it was: " + ShownName(file.OldCopy) +
-                                 " holds it as it was"));
+// The old file of a run that went through, which could not be erased.
+void TellUnerasedCopy(const std::string& hidden, const std::string& target) {
+  ReportNotice(StandardErrorLine("Cannot remove " + ShownName(hidden) + ", the old " + ShownName(target) +
+                                 " that this run replaced: remove it yourself"));
 }
 
 // One step of a run's moves: a new file taking its name, or a name removed,
@@ -440,10 +392,7 @@ void PutEveryNameBack(std::vector<MoveStep>& steps, const FileMoves& moves) {
       FileSystemInUse().Erase(step->Name);  // nothing had the name before
   }
   for (ByteFile* file : moves.Made) DiscardFile(*file);
-  for (ByteFile* file : moves.Changed) {
-    if (UndoChanges(*file) || HoldsItsOldCopy(*file)) EraseOldCopy(*file);
-    else if (!file->OldCopy.empty()) TellKeptCopy(*file);
-  }
+  for (ByteFile* file : moves.Changed) UndoChanges(*file);
 }
 
 // Takes one step; false (the failure recorded against `failed`) when it fails.
@@ -487,12 +436,16 @@ std::string PutInPlaceTogether(const FileMoves& moves) {
     if (IsOpen(*file)) CloseFile(*file);
     if (file->Failed && failedName.empty()) failedName = file->Name;
   }
+  // The last new file leads: its step comes first and its old copy goes
+  // first at the end, so while that copy is on disk the run was not through
+  // (what the manual's recovery goes by).
   std::vector<MoveStep> steps;
-  for (ByteFile* file : moves.Made) steps.push_back({file->Name, file, "", false});
+  if (!moves.Made.empty()) steps.push_back({moves.Made.back()->Name, moves.Made.back(), "", false});
   for (const std::string& name : moves.Removed) {
     TellLeftoversOf(name);
     steps.push_back({name, nullptr, "", false});
   }
+  for (size_t i = 0; i + 1 < moves.Made.size(); ++i) steps.push_back({moves.Made[i]->Name, moves.Made[i], "", false});
   size_t taken = 0;
   for (; failedName.empty() && taken < steps.size(); ++taken) {
     MoveStep& step = steps[taken];
@@ -511,13 +464,45 @@ std::string PutInPlaceTogether(const FileMoves& moves) {
   } else {
     for (const MoveStep& step : steps)
       if (!step.Hidden.empty() && EraseHiddenFile(step.Hidden) != FileOk) TellUnerasedCopy(step.Hidden, step.Name);
-    for (ByteFile* file : moves.Changed) {
-      file->Keeping = false;
-      EraseOldCopy(*file);
-    }
+    for (ByteFile* file : moves.Changed) file->Keeping = false;
   }
   ReleaseEndingSignals();
   return failedName;
+}
+
+bool KeepOldCopyOnDisk(const std::string& name, std::string& copy) {
+  copy.clear();
+  ByteFile old;
+  OpenFile(old, name);
+  ByteFile file;
+  CreateFile(file, name);
+  int32_t got = 0;
+  do {
+    ReadBytes(old, TransferBuffer, TransferBufferSize, &got);
+    if (got > 0) WriteBytes(file, TransferBuffer, got);
+  } while (got > 0 && !old.Failed && !file.Failed);
+  if (IsOpen(old)) CloseFile(old);
+  if (IsOpen(file)) CloseFile(file);  // synced before it takes the name
+  if (old.Failed || file.Failed || Failed(file, TurnIntoOldCopy(file.Temporary, file.Name, copy)) ||
+      Failed(file, FileSystemInUse().SyncDirectory(DirectoryPart(name)))) {
+    DiscardFile(file);
+    if (!copy.empty()) EraseHiddenFile(copy);
+    copy.clear();
+    return false;
+  }
+  file.Temporary.clear();
+  return true;
+}
+
+void EraseOldCopy(const std::string& copy, const std::string& name, bool unlessChanged) {
+  if (copy.empty()) return;
+  std::string now;
+  std::string old;
+  if (unlessChanged && !(ReadWhole(name, now) && ReadWhole(copy, old) && now == old)) {
+    TellLeftoversOf(name);
+    return;
+  }
+  if (EraseHiddenFile(copy) != FileOk) TellUnerasedCopy(copy, name);
 }
 
 void DiscardFile(ByteFile& file) {

@@ -44,7 +44,6 @@ struct ByteFile {
   bool Keeping = false;
   int64_t SizeBefore = -1;
   std::vector<KeptBytes> Kept;
-  std::string OldCopy;    // a copy of the file as it was, on disk (KeepChangesOnDisk)
 };
 
 // A text file, read or written line by line.
@@ -101,11 +100,6 @@ bool IsOpen(const ByteFile& file);
 // From now on every write and cut of the open file first keeps the bytes it
 // covers (a write whose old bytes cannot be read fails and writes nothing).
 void KeepChanges(ByteFile& file);
-// KeepChanges, and a whole copy of the file as it is now under its
-// OldCopyName, synced, until PutInPlaceTogether is through with the file:
-// a run killed in between leaves the old bytes on disk, under a name that
-// says what they are. False (a failure recorded) when the copy fails.
-bool KeepChangesOnDisk(ByteFile& file);
 // Writes the kept bytes back, last first, cuts the file at its old size and
 // syncs it, so that it holds what it held at KeepChanges; a closed file is
 // opened again by its name for this. Records nothing; false when a step
@@ -127,8 +121,10 @@ struct FileMoves {
 };
 
 // Puts a run's files in place all or none, the ending signals held. Every
-// file is closed first; when none has a failure on record, each new file
-// takes its name in order, then each removed name goes. Before a step
+// file is closed first; when none has a failure on record, the last new
+// file (a set's .prm) takes its name, then each removed name goes, then the
+// other new files take theirs. The last new file's old copy is erased first
+// at the end: as long as it is on disk the run was not through. Before a step
 // replaces or removes an old file, that file is kept under a hidden name
 // beside it. When a step fails, every name is put back as it was, the new
 // files are discarded and the changed files undone; otherwise the
@@ -136,10 +132,7 @@ struct FileMoves {
 // well) and the hidden copies are erased; one whose erase fails is named on
 // standard error.
 // Returns "" when every step went through, else the name of the file whose
-// failure ended the run (recorded as well). A changed file's copy on disk
-// (KeepChangesOnDisk) is erased once the file is through or undone; a copy
-// that could not be erased, or whose file could not be undone, is named on
-// standard error.
+// failure ended the run (recorded as well).
 std::string PutInPlaceTogether(const FileMoves& moves);
 
 // A new file, closed (and so synced) first when it is open, takes the name
@@ -154,6 +147,17 @@ void DiscardFile(ByteFile& file);
 
 // Erases a file by name.
 void EraseFile(const std::string& name);
+
+// A whole copy of the file `name` as it is now, synced, under the hidden
+// name its old copy takes (OldCopyName): it stands for the old file while a
+// run changes it in place, so a run killed meanwhile leaves the old bytes
+// on disk under a name that says what they are. False (a failure recorded,
+// nothing left) when the copy fails.
+bool KeepOldCopyOnDisk(const std::string& name, std::string& copy);
+// Erases such a copy once the run is through; a copy that cannot be erased
+// is named on standard error. With `unlessChanged` the copy is erased only
+// when `name` holds the same bytes (a run undone); else it stays, named.
+void EraseOldCopy(const std::string& copy, const std::string& name, bool unlessChanged = false);
 
 // Names on standard error, once a run, each hidden file a run that did not
 // end left for `target` (NewCopyName, OldCopyName), with what to do about

@@ -179,23 +179,6 @@ FileError CreateTemporaryFile(const std::string& target, std::string& temporary,
   return FileOk;
 }
 
-FileError CreateOldCopyFile(const std::string& target, std::string& name, FileHandle& handle, FileStatus& status) {
-  handle = FileHandle{};
-  name.clear();
-  FileError error = AlreadyExists;
-  for (int attempt = 0; attempt < 16 && error == AlreadyExists; ++attempt) {
-    const std::string candidate = OldCopyName(target, attempt);
-    error = FileSystemInUse().CreateNew(candidate, handle, status);
-    if (error == FileOk) name = candidate;
-  }
-  if (error != FileOk) {
-    handle = FileHandle{};
-    return error;
-  }
-  NoteEntryMade(name);
-  return FileOk;
-}
-
 FileError ReplaceWithFile(const std::string& temporary, const std::string& target) {
   HoldEndingSignals();
   const FileError error = FileSystemInUse().Rename(temporary, target);
@@ -232,6 +215,34 @@ FileError EraseFileByName(const std::string& name) {
   return FileOk;
 }
 
+FileError FreeOldCopyName(const std::string& target, std::string& name) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    name = OldCopyName(target, attempt);
+    FileStatus status;
+    const FileError error = FileSystemInUse().Stat(name, Links::DoNotFollow, status);
+    if (error == FileNotFound) return FileOk;
+    if (error != FileOk) return error;
+  }
+  name.clear();
+  return AlreadyExists;
+}
+
+FileError TurnIntoOldCopy(const std::string& temporary, const std::string& target, std::string& hidden) {
+  hidden.clear();
+  std::string name;
+  FileError error = FreeOldCopyName(target, name);
+  if (error != FileOk) return error;
+  HoldEndingSignals();
+  error = FileSystemInUse().Rename(temporary, name);
+  if (error == FileOk) ForgetTemporaryFile(temporary);
+  ReleaseEndingSignals();
+  if (error != FileOk) return error;
+  NoteEntryRemoved(temporary);
+  NoteEntryMade(name);
+  hidden = name;
+  return FileOk;
+}
+
 FileError KeepUnderHiddenName(const std::string& target, std::string& hidden) {
   hidden.clear();
   FileSystem& files = FileSystemInUse();
@@ -239,15 +250,8 @@ FileError KeepUnderHiddenName(const std::string& target, std::string& hidden) {
   FileError error = files.Stat(target, Links::DoNotFollow, status);
   if (error == FileNotFound) return FileOk;
   if (error != FileOk) return error;
-  // A name nothing has: a leftover of a killed run is never replaced.
   std::string name;
-  for (int attempt = 0; attempt < 16 && name.empty(); ++attempt) {
-    const std::string candidate = OldCopyName(target, attempt);
-    error = files.Stat(candidate, Links::DoNotFollow, status);
-    if (error == FileNotFound) name = candidate;
-    else if (error != FileOk) return error;
-  }
-  if (name.empty()) return AlreadyExists;
+  if ((error = FreeOldCopyName(target, name)) != FileOk) return error;
   HoldEndingSignals();
   error = files.Rename(target, name);
   ReleaseEndingSignals();

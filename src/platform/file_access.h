@@ -48,10 +48,6 @@ std::string OldCopyName(const std::string& target, int attempt = 0);
 // it over.
 FileError CreateTemporaryFile(const std::string& target, std::string& temporary, FileHandle& handle,
                               FileStatus& status);
-// Makes a new, empty file under the first hidden name OldCopyName gives
-// that nothing has, for a copy of `target` as it was; not noted, so that no
-// ending signal removes it. `name` gets its name.
-FileError CreateOldCopyFile(const std::string& target, std::string& name, FileHandle& handle, FileStatus& status);
 // Gives the closed file `temporary` the name `target` (as found on disk),
 // replacing whatever entry has that name (see FileSystem::Rename).
 FileError ReplaceWithFile(const std::string& temporary, const std::string& target);
@@ -67,6 +63,13 @@ FileError EraseFileByName(const std::string& name);
 // (EraseHiddenFile) once every step went through. `hidden` is "" and nothing
 // moves when nothing has the name `target` (as found on disk).
 FileError KeepUnderHiddenName(const std::string& target, std::string& hidden);
+// The first OldCopyName of `target` that nothing has (a leftover of a
+// killed run is never replaced).
+FileError FreeOldCopyName(const std::string& target, std::string& name);
+// Gives the closed new file `temporary`, a whole copy of `target` as it is,
+// that name (`hidden` gets it), to stand for the old `target` while a run
+// changes it in place.
+FileError TurnIntoOldCopy(const std::string& temporary, const std::string& target, std::string& hidden);
 FileError PutBackHiddenFile(const std::string& hidden, const std::string& target);
 FileError EraseHiddenFile(const std::string& hidden);
 

@@ -132,9 +132,9 @@ SaveOutcome SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
 }
 
 // A set: the .prm file and an existing .nam are changed in place, each with
-// a copy of it as it was on disk until both are through (a killed run leaves
-// the old set's files under names that say so); a new .nam is made whole
-// first, and a .nam whose title the user removed goes last; all of it or
+// a whole copy of it as it was on disk until both are through (a killed run
+// leaves the old set's files under names that say so); a new .nam is made
+// whole first, and a .nam whose title the user removed goes; all of it or
 // none (PutInPlaceTogether). The .nam is touched only when the
 // title changed.
 SaveOutcome SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
@@ -149,13 +149,23 @@ SaveOutcome SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, Companio
   FileStatus namStatus;
   const bool namThere = StatusByName(titleFile, namStatus) && namStatus.Kind == FileKind::Regular;
   const bool titleChanged = TitleChanged(image, asSaved);
+  // Copies of the files changed in place, the .prm's last: while its copy
+  // is on disk the save is not through (the manual's recovery goes by it).
+  const bool namChanges = titleChanged && !image.Title.empty() && namThere;
+  std::string namCopy;
+  std::string prmCopy;
+  if ((namChanges && !KeepOldCopyOnDisk(titleFile, namCopy)) || !KeepOldCopyOnDisk(image.FileName, prmCopy)) {
+    EraseOldCopy(namCopy, titleFile);
+    return SaveOutcome::Failed;
+  }
   ByteFile nam;
   ByteFile prm;
   FileMoves moves;
   if (titleChanged && !image.Title.empty()) {
     if (namThere) {
       OpenFile(nam, titleFile, FileAccess::ReadWrite);
-      if (KeepChangesOnDisk(nam)) WriteOrPutBack(nam, 0, image.TitleBlock, TitleBlockSize);
+      KeepChanges(nam);
+      WriteOrPutBack(nam, 0, image.TitleBlock, TitleBlockSize);
       moves.Changed.push_back(&nam);
     } else {
       CreateFile(nam, titleFile);
@@ -166,9 +176,14 @@ SaveOutcome SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, Companio
     moves.Removed.push_back(titleFile);
   }
   OpenFile(prm, image.FileName, FileAccess::ReadWrite);
+  KeepChanges(prm);
   moves.Changed.push_back(&prm);
-  if (FileErrorPending() || !KeepChangesOnDisk(prm) || !WriteImageHeaderInto(image, prm)) prm.Failed = true;
-  if (!PutInPlaceTogether(moves).empty()) return SaveOutcome::Failed;
+  if (FileErrorPending() || !WriteImageHeaderInto(image, prm)) prm.Failed = true;
+  const bool through = PutInPlaceTogether(moves).empty();
+  // Undone, a copy goes only where its file is as it was again.
+  EraseOldCopy(prmCopy, image.FileName, !through);
+  EraseOldCopy(namCopy, titleFile, !through);
+  if (!through) return SaveOutcome::Failed;
   TakeFileError();
   if (titleChanged) image.HasTitle = !image.Title.empty();
   // A file's status time moves when it changes: seen again by name.

@@ -96,7 +96,7 @@ void RunSplit(const std::string& fileName) {
   }
   ByteFile prm;
   CreateFile(prm, names.Prm);
-  created.push_back(&prm);
+  created.push_back(&prm);  // last: the .prm leads the set
   WriteTargetHeader(info, prm, FormatPasofami);
   PutTargetsInPlace(created, removed);
   FillProgressBar();
