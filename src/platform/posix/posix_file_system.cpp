@@ -196,6 +196,21 @@ FileError CopyInKernel(int from, int64_t fromOffset, int to, int64_t toOffset, i
   return FileOk;
 }
 
+// A large copy's pages start on their way to the disk at once, so that the
+// sync at the close finds most of them written (the copy and the disk then
+// work side by side). Only a hint: a system without it loses nothing.
+void StartWriteBack(int fd, int64_t offset, int64_t count) {
+#ifdef __linux__
+  constexpr int64_t WorthStarting = 1 << 20;
+  if (count >= WorthStarting)
+    sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)count;
+#endif
+}
+
 struct PosixFileSystem final : FileSystem {
   FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override {
     return OpenWith(path, access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR, handle, status);
@@ -217,7 +232,9 @@ struct PosixFileSystem final : FileSystem {
 
   FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
                       int64_t& moved) override {
-    return CopyInKernel(Descriptor(from), fromOffset, Descriptor(to), toOffset, count, moved);
+    const FileError error = CopyInKernel(Descriptor(from), fromOffset, Descriptor(to), toOffset, count, moved);
+    StartWriteBack(Descriptor(to), toOffset, moved);
+    return error;
   }
 
   FileError StatHandle(FileHandle handle, FileStatus& status) override {
