@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,25 @@ TEST(ConcurrentRuns, FourSplitsOfOneSetNeverMix) {
     for (const auto& entry : fs::directory_iterator(work.Path))
       ASSERT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
+}
+
+// A run that finds a name locked by another process waits a short while,
+// then refuses and changes nothing.
+TEST(ConcurrentRuns, ANameHeldByAnotherRunIsRefusedAfterAShortWait) {
+  TempDir scratch;
+  TempDir work;
+  WriteFileBytes("game.nes", MakeInes({2, 1, 0x01, 0, false, "", 0}));
+  WriteFileBytes("game.ffe", Bytes(333, 0x0d));
+  const FileSnapshot before = SnapshotTree(work.Path);
+  const int held = open((work.Path + "/.cartola-lock.game.ffe").c_str(), O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const PipedRun run = RunCartolaPiped(scratch.Path, work.Path, {"c", "game.nes"});
+  close(held);
+  fs::remove(work.Path + "/.cartola-lock.game.ffe");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_NE(run.Output.find("cartola: Another Cartola run is changing game.ffe."), std::string::npos) << run.Output;
+  EXPECT_EQ(SnapshotTree(work.Path), before);
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ struct FaultScenario {
   // several: a fault leaves every target as before or every target as the
   // run without a fault left it.
   bool AllOrNone = false;
+  // An in-place write whose failure puts the old bytes back: the image is
+  // byte for byte as before or as without the fault, or the message says
+  // what it holds.
+  bool PutBack = false;
 };
 
 Bytes TitledInes() { return MakeInes({2, 1, 0x05, 0x10, true, "Old title", 0}); }
@@ -107,7 +111,7 @@ std::vector<FaultScenario> Scenarios() {
          WriteFileBytes("new.hdr", header);
        },
        {"o", "game.nes", "new.hdr"}, "", RunNamedTool, {"game.nes"}, "game.nes", 16 + 512,
-       2 * 16384 + 8192, "Cannot write target file: game.nes"},
+       2 * 16384 + 8192, "Cannot write target file: game.nes", false, true},
       {"edit iNES title", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"}, newTitleAndSave,
        [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
        "An error occured while writing the image Header.", true},
@@ -277,6 +281,19 @@ void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, con
   if (scenario.AllOrNone && together) {
     EXPECT_TRUE(TargetsAsIn(scenario, before, faulty.Files) || TargetsAsIn(scenario, clean.Files, faulty.Files))
         << "some files of the run changed and others did not";
+  }
+  if (scenario.PutBack) {
+    const std::string now = ContentOf(faulty.Files, scenario.EditedImage);
+    const bool told = faulty.Screen.find("The image is as it was.") != std::string::npos ||
+                      faulty.Screen.find("The image holds") != std::string::npos ||
+                      faulty.Screen.find("could not be put back") != std::string::npos;
+    EXPECT_TRUE(now == ContentOf(before, scenario.EditedImage) || now == ContentOf(clean.Files, scenario.EditedImage) ||
+                told)
+        << "the image holds part of the new header and the screen does not say so:\n"
+        << faulty.Screen;
+    if (now != ContentOf(before, scenario.EditedImage) && faulty.End.ExitCode != ExitDone) {
+      EXPECT_EQ(faulty.Screen.find("The image is as it was."), std::string::npos) << "told as it was, but changed";
+    }
   }
   // A fault that changed the outcome is reported; one that did not may be.
   if (faulty.Files != clean.Files) {
