@@ -283,6 +283,7 @@ int RepairImages(ReportRun& run) {
   run.Repair = repair;
   run.ReportName = reportName;
   ShowReportScreen(run);
+  LockTargetsOrStop({run.ReportName});
   RefuseWritingOverImageData(run.ReportName);
   Database database;
   LoadDatabaseOrStop(database);
