@@ -240,6 +240,7 @@ copies() {  # copies PREFIX PRG-BYTES CHR-BYTES RESULTS
   local p=$1 prg=$2 chr=$3 k=$TOOLS/copy_range
   "$TIME" -n "$ROUNDS" -r "$4" \
     -l cp -C "$DATA/convert" -x copy.nes -- cp "$p.nes" copy.nes :: \
+    -l cp-sync -C "$DATA/convert" -x synced.nes -- sh -c 'cp "$1" synced.nes && sync synced.nes .' sh "$p.nes" :: \
     -l dd16k -C "$DATA/convert" -x dd.nes -- dd if="$p.nes" of=dd.nes bs=16k status=none :: \
     -l convert -C "$DATA/convert" -x "$p.ffe" -p -- "$CARTOLA" c "$p.nes" :: \
     -l k-convert -C "$DATA/convert" -x k.ffe -- "$k" "$p.nes" 16 "$((prg + chr))" k.ffe 512 :: \
@@ -278,6 +279,9 @@ for p in big huge; do
   for t in convert split join convert-ffe; do
     timed_row "$size: $t against the kernel's copy of its bytes" "$f" "$t" "k-$t" -
   done
+  # Every new file is synced before it takes its name, and its folder after:
+  # the floor is the same copy made durable the same way.
+  timed_row "$size: convert iNES to FFE (synced) against cp and a sync of the copy and its folder" "$f" convert cp-sync 1.1
 done
 timed_row "view piped, 1 KB image" "$DATA/startup.txt" view-small cat-small 3
 timed_row "view piped, 4 MB image" "$DATA/startup.txt" view-big cat-big 3

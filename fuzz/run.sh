@@ -66,6 +66,8 @@ pids=()
 for target in "${targets[@]}"; do
   work=$build/fuzz-work/$target
   seed "$work/corpus"
+  # Inputs that once stopped a target are tried again on every run.
+  cp "$here/regressions/$target"-* "$work/corpus/" 2>/dev/null || true
   rm -rf "$work/findings"
   mkdir -p "$work/findings"
   "$build/fuzz/$target" "$work/corpus" -dict="$here/cartola.dict" \

@@ -1,8 +1,7 @@
 // Process entry: start the platform, run the program, map a stop to its exit code.
-#include <cstdio>
-
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/program_version.h"
 #include "shell/startup.h"
@@ -12,8 +11,8 @@ using namespace cartola;
 int main(int argc, char** argv) {
   SetCommandLine(argc, argv);
   if (AsksForVersion(ProgramArguments())) {
-    std::printf("cartola %s\n", ProgramVersion);
-    return ExitDone;
+    WriteStandardOutput(std::string("cartola ") + ProgramVersion + "\n");
+    return ExitCodeAfterOutput(0);
   }
   if (DrawsNoScreen(ProgramArguments())) {
     StartScreenlessConsole();

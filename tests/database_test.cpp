@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/database_header.h"
@@ -18,6 +20,7 @@
 #include "platform/stop.h"
 #include "shell/startup.h"
 #include "support/database_fixture.h"
+#include "support/failing_file_system.h"
 #include "support/file_snapshot.h"
 #include "support/in_process.h"
 #include "support/key_scripts.h"
@@ -934,11 +937,13 @@ TEST(RepairDirectory, EndOfInputWritesNothingButTheReport) {
   EXPECT_TRUE(ScreenHas("Images NOT changed."));
 }
 
-TEST(RepairDirectory, YesWritesEachHeaderAndReportsWrittenOrFailed) {
+// A read-only image is not counted in the question, and the report says it
+// was not written; the run is no failure for it.
+TEST(RepairDirectory, YesWritesEachHeaderAndReportsReadOnlyImages) {
   Collection c;
   WriteFileBytes("e.nes", c.Differs);
   MakeReadOnly("e.nes");
-  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}, "\t\r\r"), 1);
+  EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}, "\t\r\r"), 0);
   Bytes repaired = c.Differs;
   const Bytes header = MatchingHeader();
   std::copy(header.begin(), header.end(), repaired.begin());
@@ -948,23 +953,116 @@ TEST(RepairDirectory, YesWritesEachHeaderAndReportsWrittenOrFailed) {
   const std::vector<std::string> lines = SystemLines("report.txt");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1].substr(lines[1].size() - 8), "\twritten");
-  EXPECT_NE(lines[4].find("\tfailed: "), std::string::npos) << lines[4];
+  EXPECT_EQ(lines[4].substr(lines[4].size() - 23), "\tread-only: not written") << lines[4];
   EXPECT_EQ(lines[0].find("written"), std::string::npos);
 }
 
-// An image changed since the walk read it is not written.
+// An image changed since the walk read it is not written: another size, a
+// status time moved (a rewrite that put the data time back), or a header
+// that is no longer the one the report shows.
 TEST(RepairDirectory, OnlyTheFileThatWasRead) {
+  struct Change {
+    const char* Name;
+    std::function<void(FileStatus&, uint8_t*)> Apply;
+  };
+  const Change changes[] = {
+      {"size", [](FileStatus& seen, uint8_t*) { seen.Size += 1; }},
+      {"status time", [](FileStatus& seen, uint8_t*) { seen.ChangedNanoseconds ^= 1; }},
+      {"header bytes", [](FileStatus&, uint8_t* old) { old[6] ^= 0x10; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.Name);
+    TempDir dir;
+    const Bytes image = ImageOf(GameFixture{}, MatchingHeader());
+    WriteFileBytes("game.nes", image);
+    ImageInfo info;
+    info.FileName = "game.nes";
+    ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
+    FileStatus seen = info.Loaded;
+    uint8_t old[16];
+    std::copy(image.begin(), image.begin() + 16, old);
+    change.Apply(seen, old);
+    std::array<uint8_t, 16> header{};
+    EXPECT_EQ(WriteHeaderInPlace("game.nes", seen, old, header), "not the file that was checked");
+    EXPECT_EQ(ReadFileBytes("game.nes"), image);
+  }
+}
+
+// Another ROM copied over the checked image with its size and data time
+// kept (cp -p, rsync --inplace -t) while the question was open: the status
+// time tells it, and the other ROM keeps its own header.
+TEST(RepairDirectory, AFileRewrittenWithItsTimeKeptIsNotWritten) {
   TempDir dir;
-  const Bytes image = ImageOf(GameFixture{}, MatchingHeader());
-  WriteFileBytes("game.nes", image);
+  const Bytes checked = ImageOf(GameFixture{}, MatchingHeader());
+  WriteFileBytes("game.nes", checked);
   ImageInfo info;
   info.FileName = "game.nes";
   ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
-  FileStatus seen = info.Loaded;
-  seen.Size += 1;
+  const auto dataTime = std::filesystem::last_write_time("game.nes");
+  Bytes other = checked;
+  for (size_t i = 16; i < other.size(); ++i) other[i] ^= 0x5a;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WriteFileBytes("game.nes", other);
+  std::filesystem::last_write_time("game.nes", dataTime);
   std::array<uint8_t, 16> header{};
-  EXPECT_EQ(WriteHeaderInPlace("game.nes", seen, header), "not the file that was checked");
-  EXPECT_EQ(ReadFileBytes("game.nes"), image);
+  EXPECT_EQ(WriteHeaderInPlace("game.nes", info.Loaded, info.LoadedHeader, header), "not the file that was checked");
+  EXPECT_EQ(ReadFileBytes("game.nes"), other);
+}
+
+// The fault table of the repairs: each write, sync and close of a run of d
+// and of d:f fails, once or from there on (a full disk). The image then
+// holds its old bytes and the run fails saying it is as it was, or it holds
+// the new header and the run says it was written, or the message says what
+// the image holds.
+TEST(RepairFaults, EveryWriteSyncAndCloseFails) {
+  const FileCall calls[] = {FileCall::Write, FileCall::Sync, FileCall::Close};
+  for (bool directory : {false, true}) {
+    for (FileCall call : calls) {
+      for (bool once : {true, false}) {
+        for (int ok = 0;; ++ok) {
+          SCOPED_TRACE(std::string(directory ? "d:f" : "d") + ", call " + std::to_string(static_cast<int>(call)) +
+                       (once ? " once" : " on") + " after " + std::to_string(ok));
+          Collection c;
+          Bytes repaired = c.Differs;
+          const Bytes header = MatchingHeader();
+          std::copy(header.begin(), header.end(), repaired.begin());
+          int code = 0;
+          int made = 0;
+          {
+            FailingFileSystem files;
+            if (once) files.FailOnce(call, ok, IoError);
+            else files.FailAfter(call, ok, IoError);
+            code = directory ? RunCartolaWith({"d:f", "report.txt"}, "\t\r\r")
+                             : RunCartolaWith({"d", "b.nes"}, "\t\r");
+            made = files.Calls(call);
+          }
+          const Bytes now = ReadFileBytes("b.nes");
+          const std::string screen = ScreenAsPlainText();
+          std::string said = screen;  // d:f tells each image in its report line
+          if (directory && std::filesystem::exists("report.txt"))
+            for (const std::string& line : SystemLines("report.txt"))
+              if (line.rfind("b.nes", 0) == 0) said += line;
+          const bool reportFailed = ScreenHas("Cannot write report file");
+          if (now == c.Differs) {
+            EXPECT_NE(code, 0);
+            EXPECT_TRUE(reportFailed || said.find("the image is as it was") != std::string::npos ||
+                        said.find("holds its old header") != std::string::npos)
+                << said;
+          } else {
+            ASSERT_EQ(now, repaired) << "the image holds neither header";
+            const bool told = said.find("holds the new header") != std::string::npos;
+            if (!told && !reportFailed) {
+              EXPECT_EQ(code, 0) << said;
+              if (directory) {
+                EXPECT_NE(said.find("\twritten"), std::string::npos) << said;
+              }
+            }
+          }
+          if (made <= ok) break;  // the run was over before the fault
+        }
+      }
+    }
+  }
 }
 
 // --- Images as collections hold them ------------------------------------------

@@ -486,6 +486,32 @@ TEST_F(Editor, TitlePositionBeyondTheEndFillsWithZeros) {
   EXPECT_EQ(Bytes(file.end() - 128, file.end()), TitleBlockOf("T"));
 }
 
+// A title block whose title is empty (a line end at its first byte) and the
+// trainer switched on: the header now declares the block as data, and the
+// file grows by the zeros that make the declared ROM whole, so that it
+// loads back as saved. (The editor's fuzz target found the image left short,
+// which an NES 2.0 header then no longer describes.)
+TEST_F(Editor, TrainerSwitchedOnBehindABlankTitleBlockGrowsTheFile) {
+  Bytes original = {'N', 'E', 'S', 0x1a, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Bytes rom = PatternBytes(16384 + 8192, 7);
+  original.insert(original.end(), rom.begin(), rom.end());
+  original.push_back('\r');
+  original.push_back('\n');
+  original.insert(original.end(), 126, 'x');
+  WriteFileBytes("game.nes", original);
+  Edit("game.nes", Times(Down, 6) + Enter + Times(Down, 3) + Enter);
+  const Bytes file = ReadFileBytes("game.nes");
+  ASSERT_EQ(file.size(), 16u + 512 + 16384 + 8192);
+  EXPECT_EQ(file[6], 0x04);
+  EXPECT_TRUE(std::equal(original.begin() + 16, original.end(), file.begin() + 16));
+  EXPECT_EQ(Bytes(file.begin() + original.size(), file.end()), Bytes(file.size() - original.size(), 0));
+  ImageInfo saved;
+  saved.FileName = "game.nes";
+  ASSERT_TRUE(LoadImageInfo(saved, DefaultImageExtension));
+  EXPECT_TRUE(saved.Trainer);
+  EXPECT_FALSE(saved.HasTitle);
+}
+
 TEST_F(Editor, FfeTitleLivesInTheHeader) {
   const Bytes original = MakeFfe(2 * 16384);
   WriteFileBytes("game.ffe", original);

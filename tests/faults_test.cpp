@@ -43,6 +43,10 @@ struct FaultScenario {
   // several: a fault leaves every target as before or every target as the
   // run without a fault left it.
   bool AllOrNone = false;
+  // An in-place write whose failure puts the old bytes back: the image is
+  // byte for byte as before or as without the fault, or the message says
+  // what it holds.
+  bool PutBack = false;
 };
 
 Bytes TitledInes() { return MakeInes({2, 1, 0x05, 0x10, true, "Old title", 0}); }
@@ -107,7 +111,7 @@ std::vector<FaultScenario> Scenarios() {
          WriteFileBytes("new.hdr", header);
        },
        {"o", "game.nes", "new.hdr"}, "", RunNamedTool, {"game.nes"}, "game.nes", 16 + 512,
-       2 * 16384 + 8192, "Cannot write target file: game.nes"},
+       2 * 16384 + 8192, "Cannot write target file: game.nes", false, true},
       {"edit iNES title", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"}, newTitleAndSave,
        [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
        "An error occured while writing the image Header.", true},
@@ -171,14 +175,15 @@ struct Fault {
   bool Once = false;  // only that one call fails
 };
 
-// An old file kept under a hidden name while the run's files moved, that a
-// failing erase left behind once the run was through: it holds the old
-// bytes whole, and only what is left besides counts.
-void DropKeptOldCopies(FileSnapshot& files, const FileSnapshot& before) {
+// An old file kept under its hidden name, left behind by a failing erase
+// once the run was through, or by a failed run that could not tell its file
+// was put back (a set saved twice leaves the copy of each save): the run
+// names each on standard error, and only what is left besides counts.
+void DropKeptOldCopies(FileSnapshot& files, const FileSnapshot& before, bool kept) {
   for (auto entry = files.begin(); entry != files.end();) {
-    bool old = false;
+    bool old = kept;
     for (const auto& [path, what] : before) old = old || what == entry->second;
-    if (entry->first.rfind(".cartola-", 0) == 0 && old)
+    if (entry->first.rfind(".cartola-old.", 0) == 0 && old)
       entry = files.erase(entry);
     else
       ++entry;
@@ -202,8 +207,9 @@ FaultOutcome RunWithFaults(const FaultScenario& scenario, const std::vector<Faul
   outcome.Calls = files.Calls(faults.front().Call);
   outcome.Files = SnapshotTree(dir.Path);
   outcome.Screen = ScreenAsPlainText();
-  for (const Fault& fault : faults)
-    if (fault.Call == FileCall::Erase && fault.OkCalls >= 0) DropKeptOldCopies(outcome.Files, made);
+  bool erasesFail = false;
+  for (const Fault& fault : faults) erasesFail = erasesFail || (fault.Call == FileCall::Erase && fault.OkCalls >= 0);
+  DropKeptOldCopies(outcome.Files, made, erasesFail || outcome.End.ExitCode != ExitDone);
   return outcome;
 }
 
@@ -276,6 +282,19 @@ void CheckOutcome(const FaultScenario& scenario, const FileSnapshot& before, con
     EXPECT_TRUE(TargetsAsIn(scenario, before, faulty.Files) || TargetsAsIn(scenario, clean.Files, faulty.Files))
         << "some files of the run changed and others did not";
   }
+  if (scenario.PutBack) {
+    const std::string now = ContentOf(faulty.Files, scenario.EditedImage);
+    const bool told = faulty.Screen.find("The image is as it was.") != std::string::npos ||
+                      faulty.Screen.find("The image holds") != std::string::npos ||
+                      faulty.Screen.find("could not be put back") != std::string::npos;
+    EXPECT_TRUE(now == ContentOf(before, scenario.EditedImage) || now == ContentOf(clean.Files, scenario.EditedImage) ||
+                told)
+        << "the image holds part of the new header and the screen does not say so:\n"
+        << faulty.Screen;
+    if (now != ContentOf(before, scenario.EditedImage) && faulty.End.ExitCode != ExitDone) {
+      EXPECT_EQ(faulty.Screen.find("The image is as it was."), std::string::npos) << "told as it was, but changed";
+    }
+  }
   // A fault that changed the outcome is reported; one that did not may be.
   if (faulty.Files != clean.Files) {
     EXPECT_NE(faulty.Screen.find(scenario.FailureText), std::string::npos)
@@ -291,14 +310,16 @@ FileSnapshot FilesBefore(const FaultScenario& scenario) {
   return SnapshotTree(dir.Path);
 }
 
-// Every number of writes, creates, renames and closes before the fault, up
-// to one past what the run needs, with copies made by the system and through
-// the buffer. Writes, creates and closes fail from there on (a full disk);
+// Every number of writes, creates, renames, closes and syncs (of files and
+// of folders) before the fault, up to one past what the run needs, with
+// copies made by the system and through the buffer. Writes, creates, closes
+// and syncs fail from there on (a full disk);
 // a rename fails once (a name that may not be replaced): the renames that
 // put the old names back then go through.
-TEST(Faults, EveryWriteCreateRenameAndCloseOfEveryToolFails) {
+TEST(Faults, EveryWriteCreateRenameCloseAndSyncOfEveryToolFails) {
   int injected = 0;
-  const FileCall calls[] = {FileCall::Write, FileCall::Create, FileCall::Rename, FileCall::Close};
+  const FileCall calls[] = {FileCall::Write, FileCall::Create, FileCall::Rename,
+                            FileCall::Close, FileCall::Sync,   FileCall::SyncDirectory};
   for (const FaultScenario& scenario : Scenarios()) {
     for (bool inSystem : {true, false}) {
       SCOPED_TRACE(std::string(scenario.Name) + (inSystem ? ", copies by the system" : ", copies through the buffer"));
@@ -353,8 +374,9 @@ TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
 // fails once, at every point: the files come out all as before or all as
 // without the fault (the steps already taken undone).
 TEST(Faults, EveryStepOfSplitAndSetSaveFailsOnceAndTheFilesMoveTogether) {
-  const FileCall calls[] = {FileCall::Rename, FileCall::Write, FileCall::Create, FileCall::Close,
-                            FileCall::Erase,  FileCall::Truncate, FileCall::StatHandle, FileCall::Read};
+  const FileCall calls[] = {FileCall::Rename,   FileCall::Write,      FileCall::Create, FileCall::Close,
+                            FileCall::Erase,    FileCall::Truncate,   FileCall::StatHandle, FileCall::Read,
+                            FileCall::Sync,     FileCall::SyncDirectory};
   for (const FaultScenario& scenario : Scenarios()) {
     if (!scenario.AllOrNone) continue;
     SCOPED_TRACE(scenario.Name);

@@ -315,7 +315,7 @@ TEST_F(EditorWhileWaiting, SavesOnlyIntoTheFilesItLoaded) {
     ASSERT_TRUE(session.WaitForText("Press `Enter' to save the current image and exit the editor."));
     session.SendKey("Enter");
 
-    EXPECT_TRUE(session.WaitForText("An error occured while writing the image Header."));
+    EXPECT_TRUE(session.WaitForText("The image was changed by another program: NOT saved."));
     EXPECT_EQ(session.WaitForExit(), 1);
     EXPECT_EQ(SnapshotTree(dir.Path), changed) << "the editor wrote into a file it did not load";
   }

@@ -4,7 +4,10 @@
 // line feed), read by the system's own text tools.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,6 +135,43 @@ TEST_F(ListFiles, NamesAndTitlesAsTheListShowsThem) {
   EXPECT_EQ(found.find("binary"), std::string::npos) << found;
   EXPECT_NE(found.find(" Wide"), std::string::npos) << found;
 
+}
+
+// Output that cannot all be written fails the run, as the system's own
+// tools do: to a full device, and past the file size limit (the file then
+// holds what went out before). The streams' error says why.
+TEST(OutputErrors, AFailedWriteToStandardOutputFailsTheRun) {
+  TempDir dir;
+  std::string images;
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = "game" + std::to_string(i) + ".nes";
+    WriteFileBytes(name, Image("Title " + std::to_string(i)));
+    images += " " + name;
+  }
+  struct Case {
+    const char* Run;
+    const char* Reason;
+  };
+  const std::string program = std::string("'") + CARTOLA_BINARY + "'";
+  const Case cases[] = {
+      {"i game0.nes > /dev/full", "No space left on device"},
+      {"--version > /dev/full", "No space left on device"},
+      {"--help > /dev/full", "No space left on device"},
+      {"v game0.nes < /dev/null > /dev/full", "No space left on device"},
+      {"i GAMES > out.jsonl", "File too large"},
+  };
+  for (const Case& c : cases) {
+    std::string run = c.Run;
+    if (run.find("GAMES") != std::string::npos) run.replace(run.find("GAMES"), 5, images.substr(1));
+    SCOPED_TRACE(run);
+    const std::string command = "cd '" + dir.Path + "' && (ulimit -f 1; exec " + program + " " + run + " 2> err.txt)";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const Bytes errors = ReadFileBytes("err.txt");
+    EXPECT_NE(Text(errors).find(std::string("cartola: write error: ") + c.Reason + "\n"), std::string::npos)
+        << Text(errors);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
+#include "image/image_info.h"
+#include "platform/console.h"
 #include "platform/ending_signals.h"
 #include "platform/file_access.h"
 #include "platform/pending_error.h"
+#include "screen/dialogs.h"
 
 namespace cartola {
 
@@ -77,6 +81,7 @@ void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t coun
   int64_t done = 0;
   const FileError error = readTo ? files.Read(file.Handle, readTo, count, file.Position, done)
                                  : files.Write(file.Handle, writeFrom, count, file.Position, done);
+  if (!readTo) file.Written = true;
   if (Failed(file, error)) {
     if (!readTo) file.Size = -1;  // a failed write may have stored part of it
     return;
@@ -92,6 +97,7 @@ void ReleaseHandle(ByteFile& file) {
   file.Handle = FileHandle{};
   file.Position = 0;
   file.Size = -1;
+  file.Written = false;
 }
 
 constexpr size_t TextWriteChunk = 16384;
@@ -101,6 +107,7 @@ void FlushText(TextFile& text) {
   if (text.Unwritten.empty() || !IsOpen(file.Handle)) return;
   const int64_t size = static_cast<int64_t>(text.Unwritten.size());
   int64_t done = 0;
+  file.Written = true;
   if (!Failed(file, FileSystemInUse().Write(file.Handle, text.Unwritten.data(), size, file.Position, done)) &&
       done < size)
     Fail(file, ErrorShortWrite);
@@ -143,7 +150,36 @@ bool NextTextByte(TextFile& text, char& ch) {
   return true;
 }
 
+bool EntryExists(const std::string& path) {
+  FileStatus status;
+  return FileSystemInUse().Stat(path, Links::DoNotFollow, status) == FileOk;
+}
+
+std::string ShownName(const std::string& path) { return path.substr(NameStart(path)); }
+
+// Each leftover is told once a run, however often its target is used.
+void TellLeftover(const std::string& leftover, const std::string& target, bool old) {
+  static std::set<std::string> told;
+  if (!told.insert(leftover).second) return;
+  const std::string name = ShownName(target);
+  ReportNotice(StandardErrorLine(
+      ShownName(leftover) + (old ? " holds the old " : " holds a new ") + name +
+      ", left by a run that did not end: " +
+      (old ? "rename it to " + name + " to put the old file back, or remove it" : "remove it") +
+      " (see \"After a crash or power loss\" in the manual)"));
+}
+
 }  // namespace
+
+void TellLeftoversOf(const std::string& target) {
+  if (target.empty()) return;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::string made = NewCopyName(target, attempt);
+    const std::string kept = OldCopyName(target, attempt);
+    if (EntryExists(made)) TellLeftover(made, target, false);
+    if (EntryExists(kept)) TellLeftover(kept, target, true);
+  }
+}
 
 void OpenFile(ByteFile& file, const std::string& name, FileAccess access) {
   if (IsOpen(file.Handle)) CloseFile(file);
@@ -155,6 +191,7 @@ void OpenFile(ByteFile& file, const std::string& name, FileAccess access) {
   file.Name = opened.Name;
   file.Opened = opened.Status;
   file.Size = opened.Status.Size;
+  if (access == FileAccess::ReadWrite) TellLeftoversOf(file.Name);
 }
 
 void CreateFile(ByteFile& file, const std::string& name) {
@@ -163,6 +200,7 @@ void CreateFile(ByteFile& file, const std::string& name) {
   file.Name = ResolveFileName(name);
   file.Access = FileAccess::ReadWrite;
   if (Failed(file, CheckReplaceable(file.Name))) return;
+  TellLeftoversOf(file.Name);
   if (Failed(file, CreateTemporaryFile(file.Name, file.Temporary, file.Handle, file.Opened))) return;
   file.Size = 0;
 }
@@ -227,6 +265,12 @@ int64_t FileSizeOf(ByteFile& file) {
   return status.Size;
 }
 
+bool SameFileUnchanged(const FileStatus& now, const FileStatus& seen) {
+  return now.Device == seen.Device && now.Inode == seen.Inode && now.Size == seen.Size &&
+         now.ModifiedSeconds == seen.ModifiedSeconds && now.ModifiedNanoseconds == seen.ModifiedNanoseconds &&
+         now.ChangedSeconds == seen.ChangedSeconds && now.ChangedNanoseconds == seen.ChangedNanoseconds;
+}
+
 bool FileStatusOf(ByteFile& file, FileStatus& status) {
   if (!RequireOpen(file)) return false;
   return !Failed(file, FileSystemInUse().StatHandle(file.Handle, status));
@@ -235,12 +279,16 @@ bool FileStatusOf(ByteFile& file, FileStatus& status) {
 void TruncateFile(ByteFile& file) {
   if (!RequireOpen(file)) return;
   if (!KeepOldBytes(file, file.Position, INT64_MAX)) return;
+  file.Written = true;
   file.Size = Failed(file, FileSystemInUse().Truncate(file.Handle, file.Position)) ? -1 : file.Position;
 }
 
 void CloseFile(ByteFile& file) {
   if (!RequireOpen(file)) return;
-  const FileError error = FileSystemInUse().Close(file.Handle);
+  FileSystem& files = FileSystemInUse();
+  if (file.Written && !file.Failed) Failed(file, files.Sync(file.Handle));
+  file.Written = false;
+  const FileError error = files.Close(file.Handle);
   if (file.Access == FileAccess::ReadWrite) Failed(file, error);
   ReleaseHandle(file);
 }
@@ -252,6 +300,7 @@ void PutFileInPlace(ByteFile& file) {
   if (IsOpen(file)) CloseFile(file);
   if (!file.Failed && !Failed(file, ReplaceWithFile(file.Temporary, file.Name))) {
     file.Temporary.clear();
+    Failed(file, FileSystemInUse().SyncDirectory(DirectoryPart(file.Name)));
     return;
   }
   DiscardFile(file);
@@ -282,7 +331,9 @@ bool UndoChanges(ByteFile& file) {
   // Cut only once every old byte is back: a file the writes could not
   // restore stays whole as it was changed, rather than cut short.
   if (whole && files.Truncate(file.Handle, file.SizeBefore) != FileOk) whole = false;
+  if (whole && files.Sync(file.Handle) != FileOk) whole = false;
   file.Kept.clear();
+  file.Written = false;
   file.Size = -1;
   if (reopen) {
     if (files.Close(file.Handle) != FileOk) whole = false;
@@ -308,6 +359,26 @@ bool WriteDifferingBytes(ByteFile& file, int64_t offset, const void* bytes, int3
 }
 
 namespace {
+
+// The whole of the file `name`; false when it cannot be read. Records nothing.
+bool ReadWhole(const std::string& name, std::string& bytes) {
+  FileSystem& files = FileSystemInUse();
+  FileHandle handle;
+  OpenedFile opened;
+  if (OpenExistingFile(name, FileAccess::ReadOnly, handle, &opened) != FileOk) return false;
+  bytes.assign(static_cast<size_t>(opened.Status.Size), '\0');
+  int64_t done = 0;
+  const bool read = opened.Status.Size == 0 ||
+                    (files.Read(handle, &bytes[0], opened.Status.Size, 0, done) == FileOk && done == opened.Status.Size);
+  files.Close(handle);
+  return read;
+}
+
+// The old file of a run that went through, which could not be erased.
+void TellUnerasedCopy(const std::string& hidden, const std::string& target) {
+  ReportNotice(StandardErrorLine("Cannot remove " + ShownName(hidden) + ", the old " + ShownName(target) +
+                                 " that this run replaced: remove it yourself"));
+}
 
 // One step of a run's moves: a new file taking its name, or a name removed,
 // and the hidden name its old file is kept under meanwhile ("" for none).
@@ -344,6 +415,20 @@ bool TakeStep(MoveStep& step, bool keepOld, ByteFile& failed) {
   return true;
 }
 
+// Makes the steps' renames and removals durable: each directory once. The
+// name of a step whose directory failed, else "".
+std::string SyncDirectoriesOf(const std::vector<MoveStep>& steps) {
+  std::vector<std::string> synced;
+  for (const MoveStep& step : steps) {
+    const std::string directory = DirectoryPart(step.Name);
+    if (std::find(synced.begin(), synced.end(), directory) != synced.end()) continue;
+    synced.push_back(directory);
+    ByteFile failed;
+    if (Failed(failed, FileSystemInUse().SyncDirectory(directory))) return step.Name;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string PutInPlaceTogether(const FileMoves& moves) {
@@ -357,28 +442,73 @@ std::string PutInPlaceTogether(const FileMoves& moves) {
     if (IsOpen(*file)) CloseFile(*file);
     if (file->Failed && failedName.empty()) failedName = file->Name;
   }
+  // The last new file leads: its step comes first and its old copy goes
+  // first at the end, so while that copy is on disk the run was not through
+  // (what the manual's recovery goes by).
   std::vector<MoveStep> steps;
-  for (ByteFile* file : moves.Made) steps.push_back({file->Name, file, "", false});
-  for (const std::string& name : moves.Removed) steps.push_back({name, nullptr, "", false});
+  if (!moves.Made.empty()) steps.push_back({moves.Made.back()->Name, moves.Made.back(), "", false});
+  for (const std::string& name : moves.Removed) {
+    TellLeftoversOf(name);
+    steps.push_back({name, nullptr, "", false});
+  }
+  for (size_t i = 0; i + 1 < moves.Made.size(); ++i) steps.push_back({moves.Made[i]->Name, moves.Made[i], "", false});
   size_t taken = 0;
   for (; failedName.empty() && taken < steps.size(); ++taken) {
     MoveStep& step = steps[taken];
     ByteFile removal;  // a removal's failure is recorded against no open file
-    if (!TakeStep(step, taken + 1 < steps.size(), step.Made ? *step.Made : removal)) {
+    // Every old file is kept, the last too: the sync of the directories
+    // after the last step may still fail the run.
+    if (!TakeStep(step, true, step.Made ? *step.Made : removal)) {
       failedName = step.Name;
       ++taken;
     }
   }
   steps.resize(taken);
+  if (failedName.empty()) failedName = SyncDirectoriesOf(steps);
   if (!failedName.empty()) {
     PutEveryNameBack(steps, moves);
   } else {
     for (const MoveStep& step : steps)
-      if (!step.Hidden.empty()) EraseHiddenFile(step.Hidden);
+      if (!step.Hidden.empty() && EraseHiddenFile(step.Hidden) != FileOk) TellUnerasedCopy(step.Hidden, step.Name);
     for (ByteFile* file : moves.Changed) file->Keeping = false;
   }
   ReleaseEndingSignals();
   return failedName;
+}
+
+bool KeepOldCopyOnDisk(const std::string& name, std::string& copy) {
+  copy.clear();
+  ByteFile old;
+  OpenFile(old, name);
+  ByteFile file;
+  CreateFile(file, name);
+  int32_t got = 0;
+  do {
+    ReadBytes(old, TransferBuffer, TransferBufferSize, &got);
+    if (got > 0) WriteBytes(file, TransferBuffer, got);
+  } while (got > 0 && !old.Failed && !file.Failed);
+  if (IsOpen(old)) CloseFile(old);
+  if (IsOpen(file)) CloseFile(file);  // synced before it takes the name
+  if (old.Failed || file.Failed || Failed(file, TurnIntoOldCopy(file.Temporary, file.Name, copy)) ||
+      Failed(file, FileSystemInUse().SyncDirectory(DirectoryPart(name)))) {
+    DiscardFile(file);
+    if (!copy.empty()) EraseHiddenFile(copy);
+    copy.clear();
+    return false;
+  }
+  file.Temporary.clear();
+  return true;
+}
+
+void EraseOldCopy(const std::string& copy, const std::string& name, bool unlessChanged) {
+  if (copy.empty()) return;
+  std::string now;
+  std::string old;
+  if (unlessChanged && !(ReadWhole(name, now) && ReadWhole(copy, old) && now == old)) {
+    TellLeftoversOf(name);
+    return;
+  }
+  if (EraseHiddenFile(copy) != FileOk) TellUnerasedCopy(copy, name);
 }
 
 void DiscardFile(ByteFile& file) {

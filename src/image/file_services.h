@@ -38,6 +38,7 @@ struct ByteFile {
   FileStatus Opened;      // what the open or create found: identity, size, time
   FileAccess Access = FileAccess::ReadOnly;
   bool Failed = false;    // an operation on this file failed
+  bool Written = false;   // written or cut since the open: the close syncs it first
   // An existing file changed in place (KeepChanges): its size before and
   // the old bytes of each write and cut, for UndoChanges.
   bool Keeping = false;
@@ -86,20 +87,28 @@ int64_t FileSizeOf(ByteFile& file);  // 0 on failure
 // The status of the open file now; false (and a failure recorded) when the
 // system cannot tell.
 bool FileStatusOf(ByteFile& file, FileStatus& status);
+
+// The same file as `seen`, unchanged since: device, inode, size, and the
+// times of the last change of its data and of its status (a rewrite that
+// puts the data time back moves the status time).
+bool SameFileUnchanged(const FileStatus& now, const FileStatus& seen);
 // Cuts the file at the current position.
 void TruncateFile(ByteFile& file);
-// Closes the file. A new file keeps its names, to be put in place or
-// discarded. A file opened for reading only loses nothing when its close
-// fails, so that failure is not recorded.
+// Closes the file. A file written or cut since its open is synced to the
+// device first; a failed sync or close of it is a failed write, recorded.
+// A new file keeps its names, to be put in place or discarded. A file opened
+// for reading only loses nothing when its close fails, so that failure is
+// not recorded.
 void CloseFile(ByteFile& file);
 bool IsOpen(const ByteFile& file);
 
 // From now on every write and cut of the open file first keeps the bytes it
 // covers (a write whose old bytes cannot be read fails and writes nothing).
 void KeepChanges(ByteFile& file);
-// Writes the kept bytes back, last first, and cuts the file at its old size,
-// so that it holds what it held at KeepChanges; a closed file is opened again
-// by its name for this. Records nothing; false when a step failed.
+// Writes the kept bytes back, last first, cuts the file at its old size and
+// syncs it, so that it holds what it held at KeepChanges; a closed file is
+// opened again by its name for this. Records nothing; false when a step
+// failed.
 bool UndoChanges(ByteFile& file);
 // Writes `count` bytes at `offset` as WriteOrPutBack does, but only the span
 // from the first to the last that differs from the file's bytes there (a
@@ -117,19 +126,25 @@ struct FileMoves {
 };
 
 // Puts a run's files in place all or none, the ending signals held. Every
-// file is closed first; when none has a failure on record, each new file
-// takes its name in order, then each removed name goes. Before a step
+// file is closed first; when none has a failure on record, the last new
+// file (a set's .prm) takes its name, then each removed name goes, then the
+// other new files take theirs. The last new file's old copy is erased first
+// at the end: as long as it is on disk the run was not through. Before a step
 // replaces or removes an old file, that file is kept under a hidden name
-// beside it (not before the last step: nothing can fail after it). When a
-// step fails, every name is put back as it was, the new files are discarded
-// and the changed files undone; otherwise the hidden copies are erased.
+// beside it. When a step fails, every name is put back as it was, the new
+// files are discarded and the changed files undone; otherwise the
+// directories of the names are synced (a failure there fails the run as
+// well) and the hidden copies are erased; one whose erase fails is named on
+// standard error.
 // Returns "" when every step went through, else the name of the file whose
 // failure ended the run (recorded as well).
 std::string PutInPlaceTogether(const FileMoves& moves);
 
-// A new file, closed first when it is open, takes the name it is to replace.
-// A file with a failure on record is discarded instead, and so is one whose
-// renaming fails (the failure is recorded). Does nothing to other files.
+// A new file, closed (and so synced) first when it is open, takes the name
+// it is to replace, and its directory is synced. A file with a failure on
+// record is discarded instead, and so is one whose renaming fails (the
+// failure is recorded). A failed sync of the directory is recorded against
+// the file, which keeps its new name. Does nothing to other files.
 void PutFileInPlace(ByteFile& file);
 // Closes a new file and removes it; what it was to replace stays as it was.
 // Records nothing: it is the clean-up after a failure already known.
@@ -137,6 +152,23 @@ void DiscardFile(ByteFile& file);
 
 // Erases a file by name.
 void EraseFile(const std::string& name);
+
+// A whole copy of the file `name` as it is now, synced, under the hidden
+// name its old copy takes (OldCopyName): it stands for the old file while a
+// run changes it in place, so a run killed meanwhile leaves the old bytes
+// on disk under a name that says what they are. False (a failure recorded,
+// nothing left) when the copy fails.
+bool KeepOldCopyOnDisk(const std::string& name, std::string& copy);
+// Erases such a copy once the run is through; a copy that cannot be erased
+// is named on standard error. With `unlessChanged` the copy is erased only
+// when `name` holds the same bytes (a run undone); else it stays, named.
+void EraseOldCopy(const std::string& copy, const std::string& name, bool unlessChanged = false);
+
+// Names on standard error, once a run, each hidden file a run that did not
+// end left for `target` (NewCopyName, OldCopyName), with what to do about
+// it. A run calls it for every name it writes: CreateFile, OpenFile for
+// writing and PutInPlaceTogether's removals do.
+void TellLeftoversOf(const std::string& target);
 
 // --- Text files -------------------------------------------------------------------
 

@@ -63,16 +63,10 @@ struct UnpackedMember {
 UnpackedMember lastUnpacked;
 std::string lastProblem;
 
-bool SameFile(const FileStatus& a, const FileStatus& b) {
-  return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size && a.ModifiedSeconds == b.ModifiedSeconds &&
-         a.ModifiedNanoseconds == b.ModifiedNanoseconds && a.ChangedSeconds == b.ChangedSeconds &&
-         a.ChangedNanoseconds == b.ChangedNanoseconds;
-}
-
 bool StillUnpacked(const std::string& archive, const std::string& member) {
   if (!lastUnpacked.Bytes || lastUnpacked.Archive != archive || lastUnpacked.Member != member) return false;
   FileStatus now;
-  return FileSystemInUse().Stat(archive, Links::Follow, now) == FileOk && SameFile(now, lastUnpacked.Found.Status);
+  return FileSystemInUse().Stat(archive, Links::Follow, now) == FileOk && SameFileUnchanged(now, lastUnpacked.Found.Status);
 }
 
 std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::string& member, FileError& failure) {

@@ -57,18 +57,34 @@ FileError OpenRegular(const std::string& path, FileAccess access, FileHandle& ha
   return FileOk;
 }
 
-// ".cartola-" and 8 random hexadecimal digits: unlikely to meet another
-// run's name, and hidden from directory searches.
-std::string TemporaryBaseName() {
+// Eight random hexadecimal digits: for a hidden name whose target's name is
+// too long to be part of it.
+std::string RandomDigits() {
   static std::mt19937 numbers{std::random_device{}()};
   static const char digits[] = "0123456789abcdef";
-  std::string name = ".cartola-";
+  std::string text;
   const uint32_t value = numbers();
-  for (int shift = 28; shift >= 0; shift -= 4) name += digits[(value >> shift) & 0x0F];
-  return name + ".tmp";
+  for (int shift = 28; shift >= 0; shift -= 4) text += digits[(value >> shift) & 0x0F];
+  return text;
+}
+
+// Room for a name in a directory on every system this builds for.
+constexpr size_t LongestName = 255;
+
+// `prefix` and the target's own name, in the target's directory; a second
+// and later attempt add ".2", ".3" and so on (a leftover holds the name).
+std::string HiddenName(const char* prefix, const std::string& target, int attempt) {
+  std::string name = prefix + target.substr(NameStart(target));
+  if (attempt > 0) name += "." + std::to_string(attempt + 1);
+  if (name.size() > LongestName) name = prefix + RandomDigits();
+  return DirectoryPart(target) + name;
 }
 
 }  // namespace
+
+std::string NewCopyName(const std::string& target, int attempt) { return HiddenName(NewCopyPrefix, target, attempt); }
+
+std::string OldCopyName(const std::string& target, int attempt) { return HiddenName(OldCopyPrefix, target, attempt); }
 
 std::string ResolveFileName(const std::string& name) { return ResolveMissingName(name, false); }
 
@@ -143,11 +159,10 @@ FileError CreateTemporaryFile(const std::string& target, std::string& temporary,
                               FileStatus& status) {
   handle = FileHandle{};
   temporary.clear();
-  const std::string directory = DirectoryPart(target);
   FileError error = AlreadyExists;
-  // Another run, or a run that was killed, may hold a name; the next is tried.
+  // A run that was killed may have left the name; the next is tried.
   for (int attempt = 0; attempt < 16 && error == AlreadyExists; ++attempt) {
-    const std::string name = directory + TemporaryBaseName();
+    const std::string name = NewCopyName(target, attempt);
     HoldEndingSignals();
     error = FileSystemInUse().CreateNew(name, handle, status);
     if (error == FileOk) {
@@ -200,6 +215,34 @@ FileError EraseFileByName(const std::string& name) {
   return FileOk;
 }
 
+FileError FreeOldCopyName(const std::string& target, std::string& name) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    name = OldCopyName(target, attempt);
+    FileStatus status;
+    const FileError error = FileSystemInUse().Stat(name, Links::DoNotFollow, status);
+    if (error == FileNotFound) return FileOk;
+    if (error != FileOk) return error;
+  }
+  name.clear();
+  return AlreadyExists;
+}
+
+FileError TurnIntoOldCopy(const std::string& temporary, const std::string& target, std::string& hidden) {
+  hidden.clear();
+  std::string name;
+  FileError error = FreeOldCopyName(target, name);
+  if (error != FileOk) return error;
+  HoldEndingSignals();
+  error = FileSystemInUse().Rename(temporary, name);
+  if (error == FileOk) ForgetTemporaryFile(temporary);
+  ReleaseEndingSignals();
+  if (error != FileOk) return error;
+  NoteEntryRemoved(temporary);
+  NoteEntryMade(name);
+  hidden = name;
+  return FileOk;
+}
+
 FileError KeepUnderHiddenName(const std::string& target, std::string& hidden) {
   hidden.clear();
   FileSystem& files = FileSystemInUse();
@@ -207,21 +250,15 @@ FileError KeepUnderHiddenName(const std::string& target, std::string& hidden) {
   FileError error = files.Stat(target, Links::DoNotFollow, status);
   if (error == FileNotFound) return FileOk;
   if (error != FileOk) return error;
-  // An empty file of our own reserves the name; the old file replaces it.
-  std::string reserved;
-  FileHandle handle;
-  if ((error = CreateTemporaryFile(target, reserved, handle, status)) != FileOk) return error;
-  files.Close(handle);
+  std::string name;
+  if ((error = FreeOldCopyName(target, name)) != FileOk) return error;
   HoldEndingSignals();
-  ForgetTemporaryFile(reserved);
-  error = files.Rename(target, reserved);
+  error = files.Rename(target, name);
   ReleaseEndingSignals();
-  if (error != FileOk) {
-    if (files.Erase(reserved) == FileOk) NoteEntryRemoved(reserved);
-    return error;
-  }
+  if (error != FileOk) return error;
   NoteEntryRemoved(target);
-  hidden = reserved;
+  NoteEntryMade(name);
+  hidden = name;
   return FileOk;
 }
 

@@ -32,9 +32,20 @@ FileError OpenExistingFile(const std::string& name, FileAccess access, FileHandl
 // link (the link is replaced, never followed). A directory, a FIFO or
 // device, or a read-only file is refused with its own code.
 FileError CheckReplaceable(const std::string& path);
-// Makes a new, empty file under a temporary name in the directory of
-// `target` and opens it for reading and writing; `temporary` gets its name.
-// The name begins with "." so that directory searches pass it over.
+// The hidden names of the files that stand for `target` while a run changes
+// it, in its directory: a new file not yet in place (".cartola-new.NAME")
+// and the old file kept until the run is through (".cartola-old.NAME").
+// Attempt 1 and on add ".2", ".3", ... for a name a leftover holds; a
+// target whose name is too long for that gets 8 random digits instead.
+inline constexpr const char* NewCopyPrefix = ".cartola-new.";
+inline constexpr const char* OldCopyPrefix = ".cartola-old.";
+std::string NewCopyName(const std::string& target, int attempt = 0);
+std::string OldCopyName(const std::string& target, int attempt = 0);
+
+// Makes a new, empty file under the hidden name NewCopyName gives, in the
+// directory of `target`, and opens it for reading and writing; `temporary`
+// gets its name. The name begins with "." so that directory searches pass
+// it over.
 FileError CreateTemporaryFile(const std::string& target, std::string& temporary, FileHandle& handle,
                               FileStatus& status);
 // Gives the closed file `temporary` the name `target` (as found on disk),
@@ -46,12 +57,19 @@ FileError EraseTemporaryFile(const std::string& temporary);
 FileError EraseFileByName(const std::string& name);
 
 // The old file of a name that a run is about to replace or remove: moved to
-// a new hidden name beside it (a name made as CreateTemporaryFile makes one,
-// but not noted, so that no ending signal removes it), to be put back
+// the hidden name OldCopyName gives that nothing has yet (not noted, so that
+// no ending signal removes it), to be put back
 // (PutBackHiddenFile) when a later step of the run fails, and erased
 // (EraseHiddenFile) once every step went through. `hidden` is "" and nothing
 // moves when nothing has the name `target` (as found on disk).
 FileError KeepUnderHiddenName(const std::string& target, std::string& hidden);
+// The first OldCopyName of `target` that nothing has (a leftover of a
+// killed run is never replaced).
+FileError FreeOldCopyName(const std::string& target, std::string& name);
+// Gives the closed new file `temporary`, a whole copy of `target` as it is,
+// that name (`hidden` gets it), to stand for the old `target` while a run
+// changes it in place.
+FileError TurnIntoOldCopy(const std::string& temporary, const std::string& target, std::string& hidden);
 FileError PutBackHiddenFile(const std::string& hidden, const std::string& target);
 FileError EraseHiddenFile(const std::string& hidden);
 

@@ -31,6 +31,7 @@ enum FileError : int {
   IoError = 12,          // the device failed
   AlreadyExists = 13,    // a new file's name is taken (by a file, directory or link)
   NotSupported = 14,     // the system cannot do this between these files
+  Busy = 15,             // another process holds the lock
   OtherError = 99,       // anything else the system reports
 };
 
@@ -100,6 +101,25 @@ struct FileSystem {
   virtual FileError StatHandle(FileHandle handle, FileStatus& status) = 0;
   virtual FileError Truncate(FileHandle handle, int64_t length) = 0;
   virtual FileError Close(FileHandle handle) = 0;
+  // Makes the file's data and size durable on the device before it returns
+  // (POSIX: fsync; Windows: FlushFileBuffers). A file that takes a name by
+  // a rename is synced before it, so that the name never comes back after
+  // a power loss with an empty or part-written file.
+  virtual FileError Sync(FileHandle handle) = 0;
+  // Makes the entries of the directory `path` ("": the current one)
+  // durable: the renames and removals made in it. FileOk where the system
+  // keeps no separate record to flush (Windows).
+  virtual FileError SyncDirectory(const std::string& path) = 0;
+  // An advisory lock that the system drops when the process ends, however
+  // it ends: opens `path`, made empty when missing, and takes an exclusive
+  // lock on it without waiting; Busy when another process holds it. The
+  // lock holds only once the file at `path` is still the one locked (a run
+  // that just let go may have removed it): otherwise Busy as well, and the
+  // caller tries again.
+  virtual FileError Lock(const std::string& path, FileHandle& handle) = 0;
+  // Removes the lock file `path` and lets go of the lock, in that order, so
+  // that no waiting run locks a file no longer in the directory unnoticed.
+  virtual FileError Unlock(const std::string& path, FileHandle handle) = 0;
 
   virtual FileError Stat(const std::string& path, Links links, FileStatus& status) = 0;
   // FileOk when `path` is a regular file this user may open for reading.

@@ -9,12 +9,21 @@ namespace cartola {
 bool StandardOutputIsTerminal();
 bool StandardErrorIsTerminal();
 
-// Writes all of `bytes` to standard output; a failure (a closed pipe, a
-// full disk) is ignored like any other output error of the screen.
+// Writes all of `bytes` to standard output. A failure (a full disk, a file
+// over its size limit) is kept, to fail the run at its end.
 void WriteStandardOutput(const std::string& bytes);
 
-// Writes `line` and a line feed to standard error in one write; a failure is
-// ignored (there is nowhere left to report it).
+// Writes `line` and a line feed to standard error in one write; a failure
+// is kept as for standard output.
 void WriteStandardErrorLine(const std::string& line);
+
+// The system's words for the first failed write to standard output or
+// standard error; "" while none failed.
+std::string StandardStreamFailure();
+
+// The exit code of a run that ends with `exitCode`: 1 once a write to
+// standard output or standard error failed, after the line
+// "cartola: write error: REASON" on standard error (where it still goes).
+int ExitCodeAfterOutput(int exitCode);
 
 }  // namespace cartola

@@ -87,6 +87,7 @@ void RunConvert(const std::string& fileName) {
 
   const bool fromInes = info.Format == FormatInes;
   const std::string target = ResolveFileName(CompanionName(info.FileName, fromInes ? ".ffe" : ".nes"));
+  LockTargetsOrStop({target});
   ByteFile source;
   OpenFile(source, info.FileName);
   RefuseWritingOverSource(info.FileName, {&source}, {target});

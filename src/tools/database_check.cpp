@@ -289,7 +289,7 @@ void ShowTable(const ImageInfo& info, int bannerHeight) {
   if (!info.Loaded.Writable)
     EndAfterBrowsing(window, "The image is read-only: NOT changed.", OutcomePlain, exitCode);
   if (!AskToWrite(window, question)) EndCheck("Image NOT changed.", OutcomePlain, exitCode);
-  const std::string failure = WriteRepair(check, info.FileName, info.Loaded, header);
+  const std::string failure = WriteRepair(check, info.FileName, info.Loaded, info.LoadedHeader, header);
   if (!failure.empty()) ErrorBox("Cannot write image: " + info.FileName + "\r" + failure);
   EndCheck("The database's header was written into the image.", OutcomeGood, 0);
 }

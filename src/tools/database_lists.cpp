@@ -226,16 +226,31 @@ int CountOf(const ReportRun& run, CheckStatus status) {
   return count;
 }
 
+// A read-only image is not asked for: it is named in the report instead.
+bool Writable(const CheckedImage& image) { return image.Repairable && image.Seen.Writable; }
+
 int RepairableCount(const ReportRun& run) {
   int count = 0;
-  for (const CheckedImage& image : run.Images) count += image.Repairable;
+  for (const CheckedImage& image : run.Images) count += Writable(image);
   return count;
 }
 
 int UpgradableCount(const ReportRun& run) {
   int count = 0;
-  for (const CheckedImage& image : run.Images) count += image.Upgradable;
+  for (const CheckedImage& image : run.Images) count += image.Upgradable && image.Seen.Writable;
   return count;
+}
+
+// Marks each read-only image a repair would write in the report; true when
+// there is one.
+bool MarkReadOnlyImages(ReportRun& run) {
+  bool any = false;
+  for (CheckedImage& image : run.Images) {
+    if (!(image.Repairable || image.Upgradable) || image.Seen.Writable) continue;
+    image.Outcome = "read-only: not written";
+    any = true;
+  }
+  return any;
 }
 
 std::string Plural(int count, const char* one, const char* many) {
@@ -300,9 +315,9 @@ template <typename Chosen>
 int WriteHeaders(ReportRun& run, Chosen chosen) {
   int failed = 0;
   for (CheckedImage& image : run.Images) {
-    if (!chosen(image)) continue;
+    if (!chosen(image) || !image.Seen.Writable) continue;
     ShowProgressPanel("Image   ", image.Name, "Writing the database's header...");
-    const std::string failure = WriteRepair(image.Check, image.Path, image.Seen, image.NewHeader);
+    const std::string failure = WriteRepair(image.Check, image.Path, image.Seen, image.OldHeader, image.NewHeader);
     FillProgressBar();
     PaintIfDue();
     const std::string written = !run.InesOneForm ? "written" : image.InesOneForm ? "written ines1" : "written nes2";
@@ -322,6 +337,7 @@ bool Ask(const std::string& question) {
 [[noreturn]] void RunRepair(ReportRun& run) {
   const int repairable = RepairableCount(run);
   const int upgradable = UpgradableCount(run);
+  if (MarkReadOnlyImages(run) && repairable == 0 && upgradable == 0) WriteReport(run);
   if (repairable == 0 && upgradable == 0) EndReport(run, ExitDone);
   int written = 0;
   int failed = 0;
@@ -356,6 +372,7 @@ bool Ask(const std::string& question) {
   run.ReportName = reportName;
   run.Folder = folder;
   ShowReportScreen(run);
+  LockTargetsOrStop({run.ReportName});
   RefuseWritingOverImageData(run.ReportName);
   Database database;
   LoadDatabaseOrStop(database);

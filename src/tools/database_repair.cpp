@@ -1,22 +1,20 @@
 // The database tools' shared steps.
 #include <algorithm>
+#include <cstring>
 
 #include "image/file_services.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "platform/file_access.h"
+#include "platform/name_locks.h"
 #include "image/paths.h"
 #include "screen/dialogs.h"
 #include "tools/database_steps.h"
+#include "tools/transform_steps.h"
 
 namespace cartola {
 
 namespace {
-
-bool SameFile(const FileStatus& a, const FileStatus& b) {
-  return a.Device == b.Device && a.Inode == b.Inode && a.Size == b.Size && a.ModifiedSeconds == b.ModifiedSeconds &&
-         a.ModifiedNanoseconds == b.ModifiedNanoseconds;
-}
 
 std::string FailureText(int code) {
   switch (code) {
@@ -213,21 +211,45 @@ std::string BadEntryText(const ImageCheck& check) {
   return "line " + std::to_string(check.Entry ? check.Entry->Line : 0) + ": " + check.EntryFault;
 }
 
-std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const std::array<uint8_t, 16>& header) {
+namespace {
+
+// The file opened is the one checked, and its header is still the one the
+// check read.
+bool StillAsChecked(ByteFile& file, const FileStatus& seen, const uint8_t* old) {
+  FileStatus now;
+  if (!FileStatusOf(file, now) || !SameFileUnchanged(now, seen)) return false;
+  uint8_t header[InesHeaderSize];
+  int32_t read = 0;
+  SeekFile(file, 0);
+  ReadBytes(file, header, InesHeaderSize, &read);
+  return !file.Failed && read == InesHeaderSize && std::memcmp(header, old, InesHeaderSize) == 0;
+}
+
+}  // namespace
+
+std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const uint8_t* old,
+                               const std::array<uint8_t, 16>& header) {
+  const std::string busy = LockNames({name});
+  if (!busy.empty()) return BusyText(busy);
+  // Each image is let go as soon as it is written: a walk holds one at a time.
+  struct Unlock {
+    const std::string& Name;
+    ~Unlock() { UnlockName(Name); }
+  } unlock{name};
   ByteFile file;
   OpenFile(file, name, FileAccess::ReadWrite);
   if (!IsOpen(file)) return FailureText(TakeFileError());
-  FileStatus now;
-  if (!FileStatusOf(file, now) || !SameFile(now, seen)) {
+  if (!StillAsChecked(file, seen, old)) {
     CloseFile(file);
     TakeFileError();
     return "not the file that was checked";
   }
-  const bool written = WriteOrPutBack(file, 0, header.data(), InesHeaderSize);
-  CloseFile(file);
+  KeepChanges(file);
+  WriteOrPutBack(file, 0, header.data(), InesHeaderSize);
+  CloseFile(file);  // syncs: the header is on the disk before it is reported written
   const int code = TakeFileError();
-  if (!written || code != 0 || file.Failed) return FailureText(code);
-  return "";
+  if (!file.Failed) return "";
+  return FailureText(code) + ", " + PutBackFailedWrite(file, old, header.data());
 }
 
 std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& seen,
@@ -236,7 +258,7 @@ std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& see
   OpenFile(file, name, FileAccess::ReadWrite);
   if (!IsOpen(file)) return FailureText(TakeFileError());
   FileStatus now;
-  if (!FileStatusOf(file, now) || !SameFile(now, seen) || now.Size > LargestImageFile - InesHeaderSize) {
+  if (!FileStatusOf(file, now) || !SameFileUnchanged(now, seen) || now.Size > LargestImageFile - InesHeaderSize) {
     CloseFile(file);
     TakeFileError();
     return "not the file that was checked";
@@ -252,10 +274,10 @@ std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& see
   return "";
 }
 
-std::string WriteRepair(const ImageCheck& check, const std::string& name, const FileStatus& seen,
+std::string WriteRepair(const ImageCheck& check, const std::string& name, const FileStatus& seen, const uint8_t* old,
                         const std::array<uint8_t, 16>& header) {
   return check.Status == StatusHeaderless ? WriteHeaderBeforeData(name, seen, header)
-                                          : WriteHeaderInPlace(name, seen, header);
+                                          : WriteHeaderInPlace(name, seen, old, header);
 }
 
 }  // namespace cartola

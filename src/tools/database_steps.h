@@ -94,9 +94,11 @@ std::string Nes2AddsText(const std::vector<FieldDifference>& adds);
 std::string BadEntryText(const ImageCheck& check);
 
 // Writes `header` over bytes 0-15 of `name`, which must still be the file
-// `seen` describes (device, inode, size, time of change). "" when written,
-// else why not; the file is then as it was.
-std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const std::array<uint8_t, 16>& header);
+// `seen` describes (device, inode, size, times of change of data and
+// status) and still begin with the 16 bytes `old` that the check read.
+// "" when written and synced, else why not and what the file holds then.
+std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, const uint8_t* old,
+                               const std::array<uint8_t, 16>& header);
 
 // Makes the headerless image `name` an iNES image: `header` followed by the
 // file's data. The file is changed in place (its mode, owner and links
@@ -105,8 +107,8 @@ std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& see
                                   const std::array<uint8_t, 16>& header);
 
 // The write a repair of `check` makes: the header over bytes 0-15, or in
-// front of a headerless image's data.
-std::string WriteRepair(const ImageCheck& check, const std::string& name, const FileStatus& seen,
+// front of a headerless image's data (`old`: the 16 bytes the check read).
+std::string WriteRepair(const ImageCheck& check, const std::string& name, const FileStatus& seen, const uint8_t* old,
                         const std::array<uint8_t, 16>& header);
 
 }  // namespace cartola

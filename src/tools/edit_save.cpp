@@ -14,6 +14,7 @@
 #include "platform/ending_signals.h"
 #include "platform/file_access.h"
 #include "platform/file_system.h"
+#include "platform/name_locks.h"
 #include "screen/dialogs.h"
 #include "tools/edit_steps.h"
 #include "tools/transform_steps.h"
@@ -24,12 +25,6 @@ namespace {
 
 // The trainer switched on since the image was loaded.
 bool TrainerSwitchedOn(const ImageInfo& image) { return image.Trainer && (image.LoadedHeader[6] & 0x04) == 0; }
-
-bool SameFileUnchanged(const FileStatus& now, const FileStatus& was) {
-  return now.Device == was.Device && now.Inode == was.Inode && now.Size == was.Size &&
-         now.ModifiedSeconds == was.ModifiedSeconds && now.ModifiedNanoseconds == was.ModifiedNanoseconds &&
-         now.ChangedSeconds == was.ChangedSeconds && now.ChangedNanoseconds == was.ChangedNanoseconds;
-}
 
 // The file at the image's name is the one the loader read, unchanged since
 // (or since the last save): nothing else is ever saved into.
@@ -69,8 +64,9 @@ bool TitleChanged(const ImageInfo& image, const ImageInfo& asSaved) {
 // the title cuts the file there. `HasTitle` still tells whether the file ends
 // in a title block (as loaded, or as the last save left it). A title the user
 // did not change stays where it is, unless the declared data now reaches
-// into it; an untitled image keeps its length, but for the zeros a trainer
-// switched on needs to be declared whole. A file loaded short of its ROM
+// into it; an image without a title to write keeps its length, but for the
+// zeros a trainer switched on needs to be declared whole (a title block that
+// holds no title then becomes data, as the header now declares it). A file loaded short of its ROM
 // keeps its length always, so no title is added to it. A title the loader
 // would not find again (NES 2.0 miscellaneous ROM, say), one for a short
 // file, or one whose write fails, is not written: false then.
@@ -80,7 +76,7 @@ bool StoreInesTitle(const ImageInfo& image, ByteFile& file, bool titleChanged) {
   const int64_t place = InesTitlePlace(image, titleAt);
   const bool writing = !image.Title.empty() && (titleChanged || place != titleAt);
   const bool removing = image.Title.empty() && titleChanged && image.HasTitle;
-  const bool extending = !writing && !image.HasTitle && TrainerSwitchedOn(image);
+  const bool extending = !writing && !removing && TrainerSwitchedOn(image);
   if (LoadedShort(image)) return !writing;
   if (!image.Title.empty() && !InesSizeShowsTitle(image, place + TitleBlockSize)) return false;
   if (!writing && !removing && !extending) return true;
@@ -97,15 +93,18 @@ TitleKeeping TitleKeepingOf(const ImageInfo& image) {
   return module ? module->Title : TitleInHeader;
 }
 
+enum class SaveOutcome { Saved, Failed, ChangedOnDisk };
+
 // iNES and FFE: the title and the header go through one handle, on the file
 // that was loaded, changed in place; when a step fails the steps before it
-// are undone. False when the save failed or was refused.
-bool SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
+// are undone.
+SaveOutcome SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
   ByteFile file;
   OpenFile(file, image.FileName, FileAccess::ReadWrite);
-  if (!IsOpen(file) || !IsLoadedFile(image, file.Opened)) {
+  if (!IsOpen(file)) return SaveOutcome::Failed;
+  if (!IsLoadedFile(image, file.Opened)) {
     DiscardFile(file);
-    return false;
+    return SaveOutcome::ChangedOnDisk;
   }
   KeepChanges(file);
   const bool titleChanged = TitleChanged(image, asSaved);
@@ -120,27 +119,39 @@ bool SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
     UndoChanges(file);
     if (IsOpen(file)) CloseFile(file);
     image.HasTitle = hadTitle;
-    return false;
+    return SaveOutcome::Failed;
   }
   image.Loaded = now;
-  return true;
+  return SaveOutcome::Saved;
 }
 
-// A set: the .prm file and an existing .nam are changed in place, a new .nam
-// is made whole first, and a .nam whose title the user removed goes last;
-// all of it or none (PutInPlaceTogether). The .nam is touched only when the
-// title changed. False when the save failed or was refused.
-bool SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
+// A set: the .prm file and an existing .nam are changed in place, each with
+// a whole copy of it as it was on disk until both are through (a killed run
+// leaves the old set's files under names that say so); a new .nam is made
+// whole first, and a .nam whose title the user removed goes; all of it or
+// none (PutInPlaceTogether). The .nam is touched only when the
+// title changed.
+SaveOutcome SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
   ByteFile loaded;
   OpenFile(loaded, image.FileName);
-  const bool same = IsOpen(loaded) && IsLoadedFile(image, loaded.Opened);
-  if (IsOpen(loaded)) CloseFile(loaded);
-  if (!same || !CompanionsUnchanged(companions)) return false;
+  if (!IsOpen(loaded)) return SaveOutcome::Failed;
+  const bool same = IsLoadedFile(image, loaded.Opened);
+  CloseFile(loaded);
+  if (!same || !CompanionsUnchanged(companions)) return SaveOutcome::ChangedOnDisk;
 
   const std::string titleFile = ResolveFileName(CompanionName(image.FileName, ".nam"));
   FileStatus namStatus;
   const bool namThere = StatusByName(titleFile, namStatus) && namStatus.Kind == FileKind::Regular;
   const bool titleChanged = TitleChanged(image, asSaved);
+  // Copies of the files changed in place, the .prm's last: while its copy
+  // is on disk the save is not through (the manual's recovery goes by it).
+  const bool namChanges = titleChanged && !image.Title.empty() && namThere;
+  std::string namCopy;
+  std::string prmCopy;
+  if ((namChanges && !KeepOldCopyOnDisk(titleFile, namCopy)) || !KeepOldCopyOnDisk(image.FileName, prmCopy)) {
+    EraseOldCopy(namCopy, titleFile);
+    return SaveOutcome::Failed;
+  }
   ByteFile nam;
   ByteFile prm;
   FileMoves moves;
@@ -162,13 +173,17 @@ bool SavePasofamiSet(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles&
   KeepChanges(prm);
   moves.Changed.push_back(&prm);
   if (FileErrorPending() || !WriteImageHeaderInto(image, prm)) prm.Failed = true;
-  if (!PutInPlaceTogether(moves).empty()) return false;
+  const bool through = PutInPlaceTogether(moves).empty();
+  // Undone, a copy goes only where its file is as it was again.
+  EraseOldCopy(prmCopy, image.FileName, !through);
+  EraseOldCopy(namCopy, titleFile, !through);
+  if (!through) return SaveOutcome::Failed;
   TakeFileError();
   if (titleChanged) image.HasTitle = !image.Title.empty();
   // A file's status time moves when it changes: seen again by name.
-  if (!StatusByName(image.FileName, image.Loaded)) return false;
+  if (!StatusByName(image.FileName, image.Loaded)) return SaveOutcome::Failed;
   companions = SeeCompanionFiles(image);
-  return true;
+  return SaveOutcome::Saved;
 }
 
 }  // namespace
@@ -186,16 +201,22 @@ CompanionFiles SeeCompanionFiles(const ImageInfo& image) {
 }
 
 void SaveEditedImage(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
+  // The names are held for the save only: an editor left open blocks no
+  // other run.
+  std::vector<std::string> names = {ResolveFileName(image.FileName)};
+  if (TitleKeepingOf(image) == TitleInTitleFile) names.push_back(ResolveFileName(CompanionName(image.FileName, ".nam")));
+  const std::string busy = LockNames(names);
+  if (!busy.empty()) ErrorBox(BusyText(busy));
   // No ending signal comes between the first change of a file and the last:
   // a save ends whole or undone.
   HoldEndingSignals();
-  const bool saved = TitleKeepingOf(image) == TitleInTitleFile ? SavePasofamiSet(image, asSaved, companions)
-                                                               : SaveCompositeImage(image, asSaved);
+  const SaveOutcome outcome = TitleKeepingOf(image) == TitleInTitleFile ? SavePasofamiSet(image, asSaved, companions)
+                                                                        : SaveCompositeImage(image, asSaved);
   ReleaseEndingSignals();
-  if (!saved) {
-    TakeFileError();
-    ErrorBox(SaveErrorText);
-  }
+  for (const std::string& name : names) UnlockName(name);
+  if (outcome == SaveOutcome::Saved) return;
+  TakeFileError();
+  ErrorBox(outcome == SaveOutcome::ChangedOnDisk ? ChangedImageText : SaveErrorText);
 }
 
 }  // namespace cartola

@@ -1,5 +1,6 @@
 // Tools v and o: save an iNES image's header to a .hdr file, and load such a
 // file back into an image. The header bytes move as stored, never rebuilt.
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -54,6 +55,7 @@ void RunSaveHeader(const std::string& fileName) {
   CloseFile(image);
   if (TakeFileError() != 0 || read < InesHeaderSize) ErrorBox("Cannot open file: " + info.FileName);
   const std::string headerName = ResolveFileName(CompanionName(info.FileName, ".hdr"));
+  LockTargetsOrStop({headerName});
   // An image stored as .hdr would be replaced by its own header.
   RefuseWritingOverSource(info.FileName, {&image}, {headerName});
 
@@ -68,6 +70,7 @@ void RunSaveHeader(const std::string& fileName) {
 
 void RunLoadHeader(const std::string& fileName, const std::string& headerName) {
   ImageInfo info = LoadInesImage(fileName, true);
+  LockTargetsOrStop({info.FileName});
   ByteFile header;
   OpenFile(header, headerName);
   int32_t read = 0;
@@ -118,8 +121,17 @@ void RunLoadHeader(const std::string& fileName, const std::string& headerName) {
   ShowWorkScreen("Load iCartola Header", info, HeaderFileLabel, headerName, "Writing new iNES header to image...");
   ByteFile image;
   OpenFile(image, info.FileName, FileAccess::ReadWrite);
+  FileStatus now;
+  if (IsOpen(image) && (!FileStatusOf(image, now) || !SameFileUnchanged(now, info.Loaded))) {
+    CloseFile(image);
+    CloseFile(header);
+    TakeFileError();
+    ErrorBox(ChangedImageText);
+  }
   // The title first: a write that grows the file is the one a full disk
-  // fails, and then the image is put back and keeps its old header.
+  // fails. Title and header go in together or not at all: a failure of
+  // either, or of the sync at the close, puts the old bytes back.
+  KeepChanges(image);
   if (!withTitle || WriteOrPutBack(image, titlePlace, title, TitleBlockSize)) {
     SeekFile(image, 0);
     WriteBytes(image, newHeader, InesHeaderSize);
@@ -127,7 +139,11 @@ void RunLoadHeader(const std::string& fileName, const std::string& headerName) {
   if (IsOpen(image)) CloseFile(image);
   CloseFile(header);
   TakeFileError();
-  if (image.Failed) ErrorBox("Cannot write target file: " + image.Name);
+  if (image.Failed) {
+    std::string outcome = PutBackFailedWrite(image, info.LoadedHeader, newHeader);
+    outcome[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(outcome[0])));
+    ErrorBox("Cannot write target file: " + image.Name + "\r" + outcome + ".");
+  }
   EndHeaderTool();
 }
 

@@ -248,6 +248,7 @@ void RunImageFacts(const std::vector<std::string>& fileNames) {
     std::string line;
     allImages = FactsLine(name, database, line) && allImages;
     WriteStandardOutput(line);  // each line as it is made: nothing is kept
+    if (!StandardStreamFailure().empty()) break;  // the rest has nowhere to go
   }
   StopProgram(allImages ? ExitDone : ExitFailed);
 }

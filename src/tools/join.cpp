@@ -30,6 +30,7 @@ void RunJoin(const std::string& fileName) {
   if (info.Format != FormatPasofami) ErrorBox("Not a Pasofami image file: " + info.FileName);
 
   const std::string target = ResolveFileName(CompanionName(info.FileName, ".nes"));
+  LockTargetsOrStop({target});
   ByteFile prg;
   ByteFile chr;
   OpenFile(prg, CompanionName(info.FileName, ".prg"));

@@ -126,6 +126,7 @@ ImageInfo RowInfo(const ListRun& run, const ListedImage& image) {
 }
 
 void WriteList(ListRun& run) {
+  LockTargetsOrStop({run.ListName});
   RefuseWritingOverImageData(run.ListName);
   CreateTextFile(run.File, run.ListName);
   if (FileErrorPending()) FailListFile(run);

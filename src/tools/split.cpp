@@ -61,6 +61,7 @@ void RunSplit(const std::string& fileName) {
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
   const SetNames names = NamesOfSet(info.FileName);
+  LockTargetsOrStop({names.Prg, names.Chr, names.Nam, names.Prm});
   const std::vector<std::string> removed = FilesRemoved(info, names);
   RefuseUnremovable(removed);
   ByteFile source;
@@ -95,7 +96,7 @@ void RunSplit(const std::string& fileName) {
   }
   ByteFile prm;
   CreateFile(prm, names.Prm);
-  created.push_back(&prm);
+  created.push_back(&prm);  // last: the .prm leads the set
   WriteTargetHeader(info, prm, FormatPasofami);
   PutTargetsInPlace(created, removed);
   FillProgressBar();

@@ -1,8 +1,12 @@
 #include "tools/transform_steps.h"
 
+#include <cstring>
+
 #include "image/header_writer.h"
 #include "image/ines_layout.h"
+#include "image/layouts.h"
 #include "platform/file_access.h"
+#include "platform/name_locks.h"
 #include "screen/banner.h"
 #include "screen/dialogs.h"
 #include "tools/copy_blocks.h"
@@ -37,12 +41,35 @@ void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format) {
   FillProgressBar();
 }
 
+void LockTargetsOrStop(const std::vector<std::string>& names) {
+  const std::string busy = LockNames(names);
+  if (!busy.empty()) ErrorBox(BusyText(busy));
+}
+
 void RefuseReadOnlyImage(const ImageInfo& info) {
   ByteFile file;
   OpenFile(file, info.FileName, FileAccess::ReadWrite);
   if (!IsOpen(file)) ErrorBox("Cannot open file: " + info.FileName);
   CloseFile(file);
   TakeFileError();  // a failed close of the probe is no failure of the tool
+}
+
+std::string PutBackFailedWrite(ByteFile& file, const uint8_t* before, const uint8_t* written) {
+  if (IsOpen(file)) CloseFile(file);
+  const bool restored = UndoChanges(file);
+  TakeFileError();
+  if (restored) return "the image is as it was";
+  ByteFile check;
+  OpenFile(check, file.Name);
+  uint8_t header[InesHeaderSize] = {};
+  int32_t read = 0;
+  ReadBytes(check, header, InesHeaderSize, &read);
+  if (IsOpen(check)) CloseFile(check);
+  const bool known = TakeFileError() == 0 && read == InesHeaderSize;
+  if (known && std::memcmp(header, written, InesHeaderSize) == 0) return "the image holds the new header";
+  if (known && std::memcmp(header, before, InesHeaderSize) == 0)
+    return "the image holds its old header, perhaps not yet safe on the disk";
+  return "the image's header could not be put back: check it against a copy";
 }
 
 void RefuseWritingOverSource(const std::string& shownName, const std::vector<ByteFile*>& sources,

@@ -15,6 +15,12 @@ namespace cartola {
 // The error box of a header save that failed or was refused (the editor, the
 // header load).
 inline constexpr const char* SaveErrorText = "An error occured while writing the image Header.";
+// The refusal of a run whose file another run is changing.
+inline std::string BusyText(const std::string& name) { return "Another Cartola run is changing " + name + "."; }
+
+// The refusal of a tool that writes into an image another program changed
+// since it was loaded.
+inline constexpr const char* ChangedImageText = "The image was changed by another program: NOT saved.";
 
 // Loads the image `fileName` (`defaultExtension` added to a name without
 // one); "Cannot open file: " when it fails.
@@ -34,9 +40,21 @@ int64_t CopyTrainerAndPrg(ByteFile& source, ByteFile& target, const ImageInfo& i
 // the progress bar fills.
 void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format);
 
+// Takes the lock of each name the tool will write (LockNames); stops with
+// "Another Cartola run is changing NAME." when another run holds one after
+// a short wait. The locks are let go when the run ends.
+void LockTargetsOrStop(const std::vector<std::string>& names);
+
 // Stops with "Cannot open file: " + the image's name when the image cannot be
 // opened for writing (a read-only file, say), for the tools that write into it.
 void RefuseReadOnlyImage(const ImageInfo& info);
+
+
+// After an in-place write of `file` (KeepChanges) failed, its close or sync
+// included: the old bytes go back. Says what the file holds then: "the image
+// is as it was", or, where even that failed, what its first 16 bytes hold
+// (the new header `written`, the old one `before`, or neither).
+std::string PutBackFailedWrite(ByteFile& file, const uint8_t* before, const uint8_t* written);
 
 // Stops with "Cannot write over the source file: " + `shownName` when the
 // file found at any of `targets` (links followed) is one of the files the

@@ -88,6 +88,24 @@ FileError FailingFileSystem::Close(FileHandle handle) {
   return injected != FileOk ? injected : error;
 }
 
+FileError FailingFileSystem::Sync(FileHandle handle) {
+  if (FileError error = Injected(FileCall::Sync)) return error;
+  return Inner.Sync(handle);
+}
+
+FileError FailingFileSystem::SyncDirectory(const std::string& path) {
+  if (FileError error = Injected(FileCall::SyncDirectory)) return error;
+  return Inner.SyncDirectory(path);
+}
+
+FileError FailingFileSystem::Lock(const std::string& path, FileHandle& handle) {
+  if (FileError error = Injected(FileCall::Lock)) return error;
+  return Inner.Lock(path, handle);
+}
+
+// Letting go of a lock always goes through, as the end of the process would.
+FileError FailingFileSystem::Unlock(const std::string& path, FileHandle handle) { return Inner.Unlock(path, handle); }
+
 FileError FailingFileSystem::Stat(const std::string& path, Links links, FileStatus& status) {
   if (FileError error = Injected(FileCall::Stat)) return error;
   return Inner.Stat(path, links, status);

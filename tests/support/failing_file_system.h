@@ -15,9 +15,9 @@ namespace cartola {
 // A CopyRange is also a Read and a Write to the faults: each of them fails it.
 enum class FileCall : uint8_t {
   Open, Create, Read, Write, StatHandle, Truncate, Close,
-  Stat, CheckReadable, Erase, Rename, ListDirectory, CopyRange,
+  Stat, CheckReadable, Erase, Rename, ListDirectory, CopyRange, Sync, SyncDirectory, Lock,
 };
-constexpr size_t FileCallCount = static_cast<size_t>(FileCall::CopyRange) + 1;
+constexpr size_t FileCallCount = static_cast<size_t>(FileCall::Lock) + 1;
 
 class FailingFileSystem final : public FileSystem {
  public:
@@ -50,6 +50,10 @@ class FailingFileSystem final : public FileSystem {
   FileError StatHandle(FileHandle handle, FileStatus& status) override;
   FileError Truncate(FileHandle handle, int64_t length) override;
   FileError Close(FileHandle handle) override;
+  FileError Sync(FileHandle handle) override;
+  FileError SyncDirectory(const std::string& path) override;
+  FileError Lock(const std::string& path, FileHandle& handle) override;
+  FileError Unlock(const std::string& path, FileHandle handle) override;
   FileError Stat(const std::string& path, Links links, FileStatus& status) override;
   FileError CheckReadable(const std::string& path) override;
   FileError Erase(const std::string& path) override;

@@ -272,6 +272,35 @@ FileError MemoryFileSystem::Close(FileHandle handle) {
   return Handles.erase(handle.Value) == 1 ? FileOk : InvalidHandle;
 }
 
+// Memory is as durable as it gets.
+FileError MemoryFileSystem::Sync(FileHandle handle) {
+  OpenFile* file = nullptr;
+  return Opened(handle, file);
+}
+
+FileError MemoryFileSystem::SyncDirectory(const std::string& path) {
+  std::string directory = path;
+  while (!directory.empty() && directory.back() == '/') directory.pop_back();
+  if (directory.empty()) return FileOk;
+  NodePointer node;
+  if (FileError error = FindExisting(directory, node)) return error;
+  return node->Kind == FileKind::Directory ? FileOk : NotADirectory;
+}
+
+// One process: a lock is a file made when missing, held by the handle.
+FileError MemoryFileSystem::Lock(const std::string& path, FileHandle& handle) {
+  FileStatus status;
+  FileError error = CreateNew(path, handle, status);
+  if (error == AlreadyExists) error = Open(path, FileAccess::ReadWrite, handle, status);
+  return error;
+}
+
+FileError MemoryFileSystem::Unlock(const std::string& path, FileHandle handle) {
+  const FileError error = Erase(path);
+  Close(handle);
+  return error;
+}
+
 FileError MemoryFileSystem::Stat(const std::string& path, Links, FileStatus& status) {
   NodePointer node;
   if (FileError error = FindExisting(path, node)) return error;

@@ -54,6 +54,10 @@ class MemoryFileSystem final : public FileSystem {
   FileError StatHandle(FileHandle handle, FileStatus& status) override;
   FileError Truncate(FileHandle handle, int64_t length) override;
   FileError Close(FileHandle handle) override;
+  FileError Sync(FileHandle handle) override;
+  FileError SyncDirectory(const std::string& path) override;
+  FileError Lock(const std::string& path, FileHandle& handle) override;
+  FileError Unlock(const std::string& path, FileHandle handle) override;
   FileError Stat(const std::string& path, Links links, FileStatus& status) override;
   FileError CheckReadable(const std::string& path) override;
   FileError Erase(const std::string& path) override;

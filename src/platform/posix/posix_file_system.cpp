@@ -2,6 +2,7 @@
 // values are turned into the program's own codes here and go no further.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #ifdef __linux__
 #include <sys/auxv.h>
 #endif
@@ -195,6 +196,21 @@ FileError CopyInKernel(int from, int64_t fromOffset, int to, int64_t toOffset, i
   return FileOk;
 }
 
+// A large copy's pages start on their way to the disk at once, so that the
+// sync at the close finds most of them written (the copy and the disk then
+// work side by side). Only a hint: a system without it loses nothing.
+void StartWriteBack(int fd, int64_t offset, int64_t count) {
+#ifdef __linux__
+  constexpr int64_t WorthStarting = 1 << 20;
+  if (count >= WorthStarting)
+    sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)offset;
+  (void)count;
+#endif
+}
+
 struct PosixFileSystem final : FileSystem {
   FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override {
     return OpenWith(path, access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR, handle, status);
@@ -216,7 +232,9 @@ struct PosixFileSystem final : FileSystem {
 
   FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
                       int64_t& moved) override {
-    return CopyInKernel(Descriptor(from), fromOffset, Descriptor(to), toOffset, count, moved);
+    const FileError error = CopyInKernel(Descriptor(from), fromOffset, Descriptor(to), toOffset, count, moved);
+    StartWriteBack(Descriptor(to), toOffset, moved);
+    return error;
   }
 
   FileError StatHandle(FileHandle handle, FileStatus& status) override {
@@ -232,6 +250,56 @@ struct PosixFileSystem final : FileSystem {
   }
 
   FileError Close(FileHandle handle) override { return close(Descriptor(handle)) == 0 ? FileOk : LastError(); }
+
+  FileError Sync(FileHandle handle) override {
+    int result;
+    do result = fsync(Descriptor(handle));
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? FileOk : LastError();
+  }
+
+  // A directory opened for reading takes fsync on every system this builds
+  // for; one that refuses (EINVAL: a file system that cannot) has nothing to
+  // flush.
+  FileError SyncDirectory(const std::string& path) override {
+    const int fd = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    int result;
+    do result = fsync(fd);
+    while (result != 0 && errno == EINTR);
+    const int error = result == 0 || errno == EINVAL ? 0 : errno;
+    close(fd);
+    return FromErrno(error);
+  }
+
+  FileError Lock(const std::string& path, FileHandle& handle) override {
+    handle = FileHandle{};
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return LastError();
+    int result;
+    do result = flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+      const FileError error = errno == EWOULDBLOCK ? Busy : LastError();
+      close(fd);
+      return error;
+    }
+    struct stat held;
+    struct stat named;
+    if (fstat(fd, &held) != 0 || lstat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino) {
+      close(fd);
+      return Busy;
+    }
+    handle.Value = fd;
+    return FileOk;
+  }
+
+  FileError Unlock(const std::string& path, FileHandle handle) override {
+    const FileError error = unlink(path.c_str()) == 0 ? FileOk : LastError();
+    close(Descriptor(handle));
+    return error;
+  }
 
   FileError Stat(const std::string& path, Links links, FileStatus& status) override {
     struct stat st;

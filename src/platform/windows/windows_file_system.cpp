@@ -215,6 +215,51 @@ struct WindowsFileSystem final : FileSystem {
 
   FileError Close(FileHandle handle) override { return CloseHandle(Win32Handle(handle)) ? FileOk : LastError(); }
 
+  FileError Sync(FileHandle handle) override {
+    return FlushFileBuffers(Win32Handle(handle)) ? FileOk : LastError();
+  }
+
+  // NTFS records a rename in its journal itself: nothing to flush.
+  FileError SyncDirectory(const std::string&) override { return FileOk; }
+
+  // The lock file is shared for deleting, so that the holder can remove it
+  // while another run has it open and waits. A lock file its holder just
+  // removed lingers until every handle is closed: it is no lock (Busy, and
+  // the caller tries again), and it cannot be opened meanwhile (Busy too).
+  FileError Lock(const std::string& path, FileHandle& handle) override {
+    handle = FileHandle{};
+    HANDLE opened;
+    const FileError error = OpenWith(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, 0, opened);
+    if (error == AccessDenied && BeingRemoved(path)) return Busy;
+    if (error != FileOk) return error;
+    OVERLAPPED whole{};
+    if (!LockFileEx(opened, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+      const DWORD failure = GetLastError();
+      CloseHandle(opened);
+      return failure == ERROR_LOCK_VIOLATION || failure == ERROR_IO_PENDING ? Busy : FromSystemError(failure);
+    }
+    FILE_STANDARD_INFO standard{};
+    if (GetFileInformationByHandleEx(opened, FileStandardInfo, &standard, sizeof standard) && standard.DeletePending) {
+      CloseHandle(opened);
+      return Busy;
+    }
+    handle.Value = reinterpret_cast<intptr_t>(opened);
+    return FileOk;
+  }
+
+  // A name whose file is removed while still open refuses every open.
+  static bool BeingRemoved(const std::string& path) {
+    std::wstring name;
+    if (!Utf8ToWide(path, name)) return false;
+    return GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES || GetLastError() == ERROR_ACCESS_DENIED;
+  }
+
+  FileError Unlock(const std::string& path, FileHandle handle) override {
+    const FileError error = Erase(path);
+    CloseHandle(Win32Handle(handle));
+    return error;
+  }
+
   // Opened without any access right: the status of anything, in use or not.
   FileError Stat(const std::string& path, Links links, FileStatus& status) override {
     const bool linkItself = links == Links::DoNotFollow;
