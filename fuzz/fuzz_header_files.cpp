@@ -16,8 +16,9 @@ using namespace cartola;
 namespace {
 
 // What loading the header file `header` into `image` must leave in the image:
-// the 16 bytes, and a title block where it covers no data (behind the data
-// the new header declares and the data already there, zeros in between); a
+// the 16 bytes, and a title block in place of the title the image's size
+// shows, else where it covers no data (behind the data the new header
+// declares and the data already there, zeros in between); a
 // header that declares more ROM than the image holds, or a block the loader
 // would not find again, is refused and nothing changes.
 FuzzBytes ExpectedAfterLoad(const FuzzBytes& image, const FuzzBytes& header, const ImageInfo& info,
@@ -31,7 +32,12 @@ FuzzBytes ExpectedAfterLoad(const FuzzBytes& image, const FuzzBytes& header, con
   ReadInesHeader(declared, reinterpret_cast<const uint8_t*>(header.data()), static_cast<int64_t>(image.size()));
   if (InesRomEnd(declared) > static_cast<int64_t>(image.size())) return image;
   if (header.size() == 144) {
-    const int64_t dataEnd = static_cast<int64_t>(image.size()) - (info.HasTitle ? TitleBlockSize : 0);
+    // The image's title is the one its size shows under the old header or
+    // the new (an old header that declares more than the file holds hides
+    // it): the block replaces it.
+    const int64_t size = static_cast<int64_t>(image.size());
+    const bool endsInTitle = info.HasTitle || InesSizeShowsTitle(declared, size);
+    const int64_t dataEnd = size - (endsInTitle ? TitleBlockSize : 0);
     const int64_t place = std::max(InesRomEnd(declared), dataEnd);
     const int64_t trainer = declared.Trainer ? 512 : 0;
     if ((place + TitleBlockSize - 16 - trainer) % 8192 == 0) return image;
