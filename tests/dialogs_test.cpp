@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/pending_error.h"
+#include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
 #include "screen/boxes.h"

@@ -43,8 +43,4 @@ void DrawButtons(int focus);
 // terminal, the message also goes to standard error as StandardErrorLine.
 [[noreturn]] void ErrorBox(const std::string& message);
 
-// "cartola: " and the message on one line (its lines joined by a space),
-// with every invalid byte and control character as "?".
-std::string StandardErrorLine(const std::string& message);
-
 }  // namespace cartola

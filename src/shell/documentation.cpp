@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/file_access.h"
 #include "platform/program_data.h"
+#include "platform/standard_streams.h"
 #include "screen/dialogs.h"
 #include "shell/prose.h"
 

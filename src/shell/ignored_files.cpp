@@ -2,6 +2,7 @@
 #include "shell/ignored_files.h"
 
 #include "platform/console.h"
+#include "platform/standard_streams.h"
 #include "screen/dialogs.h"
 #include "shell/prose.h"
 

@@ -3,6 +3,7 @@
 #include "shell/usage.h"
 
 #include "platform/console.h"
+#include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/banner.h"
 #include "screen/markup.h"

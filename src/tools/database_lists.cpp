@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/line_end.h"
+#include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "platform/utf8.h"
 #include "screen/banner.h"

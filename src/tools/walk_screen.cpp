@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/directory.h"
 #include "platform/file_access.h"
+#include "platform/standard_streams.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "tools/archive_images.h"
