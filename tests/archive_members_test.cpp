@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "image/archive_reader.h"
-#include "image/crc32.h"
+#include "database/crc32.h"
 #include "image/image_info.h"
 #include "support/test_files.h"
 

@@ -19,7 +19,7 @@
 #include "screen/dialogs.h"
 #include "tools/hex_text.h"
 #include "tools/json_text.h"
-#include "tools/rom_facts.h"
+#include "tools/database/rom_facts.h"
 #include "tools/tools.h"
 #include "tools/walk_screen.h"
 

@@ -1,6 +1,6 @@
 // Where the NES 2.0 database is looked for. It is not shipped: the user puts
 // it in their data folder, or names it; an installation may hold a copy.
-#include "image/nes_database.h"
+#include "database/nes_database.h"
 #include "image/paths.h"
 #include "platform/program_data.h"
 

@@ -9,7 +9,7 @@
 #include "platform/name_locks.h"
 #include "image/paths.h"
 #include "screen/dialogs.h"
-#include "tools/database_steps.h"
+#include "tools/database/database_steps.h"
 #include "tools/transform_steps.h"
 
 namespace cartola {

@@ -1,7 +1,7 @@
 // The hashing thread: it hashes the messages under way side by side, a
 // stretch at a time, taking up the ones added between stretches, and hands
 // back each digest as it is done.
-#include "image/sha1_worker.h"
+#include "database/sha1_worker.h"
 
 #include <functional>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "image/crc32.h"
+#include "database/crc32.h"
 
 #include <zlib.h>
 

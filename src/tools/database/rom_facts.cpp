@@ -1,16 +1,16 @@
-#include "tools/rom_facts.h"
+#include "tools/database/rom_facts.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "image/database_header.h"
+#include "database/database_header.h"
 #include "image/file_services.h"
 #include "image/ines_layout.h"
 #include "image/paths.h"
-#include "image/rom_checksums.h"
-#include "tools/database_steps.h"
+#include "database/rom_checksums.h"
+#include "tools/database/database_steps.h"
 #include "platform/file_access.h"
-#include "tools/database_steps.h"
+#include "tools/database/database_steps.h"
 #include "tools/hex_text.h"
 
 namespace cartola {

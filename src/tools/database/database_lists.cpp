@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "image/file_services.h"
-#include "image/sha1_worker.h"
+#include "database/sha1_worker.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/line_end.h"
@@ -19,7 +19,7 @@
 #include "screen/boxes.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
-#include "tools/database_steps.h"
+#include "tools/database/database_steps.h"
 #include "tools/progress_panel.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"

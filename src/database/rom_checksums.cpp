@@ -1,8 +1,8 @@
-#include "image/rom_checksums.h"
+#include "database/rom_checksums.h"
 
 #include <algorithm>
 
-#include "image/crc32.h"
+#include "database/crc32.h"
 #include "image/file_services.h"
 #include "image/image_bytes.h"
 #include "image/layouts.h"

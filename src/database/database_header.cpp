@@ -1,4 +1,4 @@
-#include "image/database_header.h"
+#include "database/database_header.h"
 
 #include "image/ines_layout.h"
 #include "image/layouts.h"

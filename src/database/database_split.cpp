@@ -1,4 +1,4 @@
-#include "image/database_split.h"
+#include "database/database_split.h"
 
 #include <cstring>
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "image/database_header.h"
+#include "database/database_header.h"
 #include "image/image_info.h"
-#include "image/nes_database.h"
-#include "image/rom_checksums.h"
+#include "database/nes_database.h"
+#include "database/rom_checksums.h"
 #include "tools/hex_text.h"
 
 namespace cartola {

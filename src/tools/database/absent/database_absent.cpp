@@ -1,6 +1,6 @@
 // The database tools' stand-in for a build without pugixml and zlib.
 #include "screen/dialogs.h"
-#include "tools/rom_facts.h"
+#include "tools/database/rom_facts.h"
 #include "tools/tools.h"
 
 namespace cartola {

@@ -9,7 +9,7 @@
 
 #include "image/header_fields.h"
 #include "image/image_info.h"
-#include "image/nes_database.h"
+#include "database/nes_database.h"
 
 namespace cartola {
 

@@ -18,7 +18,7 @@
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "tools/archive_images.h"
-#include "tools/database_steps.h"
+#include "tools/database/database_steps.h"
 #include "tools/info_table.h"
 #include "tools/load_failure.h"
 #include "tools/walk_screen.h"

@@ -3,7 +3,7 @@
 // held is the entries and one element's text. This file alone knows pugixml;
 // it follows nothing outside the file (no document type, no entity but the
 // five predefined and numeric references).
-#include "image/nes_database.h"
+#include "database/nes_database.h"
 
 #include <pugixml.hpp>
 
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <functional>
 
-#include "image/database_split.h"
+#include "database/database_split.h"
 #include "image/file_services.h"
 #include "image/nes2.h"
 #include "image/page_sizes.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "image/image_info.h"
-#include "image/nes_database.h"
+#include "database/nes_database.h"
 #include "tools/json_text.h"
 
 namespace cartola {
