@@ -7,7 +7,7 @@
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/mappers.h"
-#include "tools/edit_steps.h"
+#include "tools/edit/edit_steps.h"
 
 namespace cartola {
 

@@ -16,7 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/name_locks.h"
 #include "screen/dialogs.h"
-#include "tools/edit_steps.h"
+#include "tools/edit/edit_steps.h"
 #include "tools/transform_steps.h"
 
 namespace cartola {

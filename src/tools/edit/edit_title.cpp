@@ -6,7 +6,7 @@
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "screen/boxes.h"
-#include "tools/edit_steps.h"
+#include "tools/edit/edit_steps.h"
 
 namespace cartola {
 

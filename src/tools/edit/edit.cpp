@@ -8,7 +8,7 @@
 #include "platform/keys.h"
 #include "screen/banner.h"
 #include "screen/dialogs.h"
-#include "tools/edit_steps.h"
+#include "tools/edit/edit_steps.h"
 #include "tools/tool_ending.h"
 #include "tools/tools.h"
 #include "tools/transform_steps.h"

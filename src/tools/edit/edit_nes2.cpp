@@ -6,7 +6,7 @@
 #include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
-#include "tools/edit_steps.h"
+#include "tools/edit/edit_steps.h"
 
 namespace cartola {
 

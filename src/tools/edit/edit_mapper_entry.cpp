@@ -1,7 +1,7 @@
 // A mapper number typed on the bank mode row: digits gather until Enter or a
 // move takes them (Esc drops them, edit.cpp); a digit that would make the
 // number too large for the header form is refused.
-#include "tools/edit_steps.h"
+#include "tools/edit/edit_steps.h"
 
 namespace cartola {
 
