@@ -16,7 +16,7 @@
 #include "support/image_checks.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/info_table.h"
+#include "tools/steps/info_table.h"
 #include "tools/list_format.h"
 #include "tools/tools.h"
 

@@ -21,7 +21,7 @@
 #include "tools/json_text.h"
 #include "tools/database/rom_facts.h"
 #include "tools/tools.h"
-#include "tools/walk_screen.h"
+#include "tools/steps/walk_screen.h"
 
 #include "tools/load_failure.h"
 

@@ -17,11 +17,11 @@
 #include "screen/boxes.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
-#include "tools/archive_images.h"
+#include "tools/steps/archive_images.h"
 #include "tools/database/database_steps.h"
-#include "tools/info_table.h"
+#include "tools/steps/info_table.h"
 #include "tools/load_failure.h"
-#include "tools/walk_screen.h"
+#include "tools/steps/walk_screen.h"
 #include "tools/tools.h"
 
 namespace cartola {

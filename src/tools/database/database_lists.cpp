@@ -20,10 +20,10 @@
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "tools/database/database_steps.h"
-#include "tools/progress_panel.h"
+#include "tools/steps/progress_panel.h"
 #include "tools/tools.h"
-#include "tools/transform_steps.h"
-#include "tools/walk_screen.h"
+#include "tools/steps/transform_steps.h"
+#include "tools/steps/walk_screen.h"
 
 namespace cartola {
 

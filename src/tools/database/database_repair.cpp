@@ -10,7 +10,7 @@
 #include "image/paths.h"
 #include "screen/dialogs.h"
 #include "tools/database/database_steps.h"
-#include "tools/transform_steps.h"
+#include "tools/steps/transform_steps.h"
 
 namespace cartola {
 

@@ -9,9 +9,9 @@
 #include "screen/banner.h"
 #include "screen/dialogs.h"
 #include "tools/edit/edit_steps.h"
-#include "tools/tool_ending.h"
+#include "tools/steps/tool_ending.h"
 #include "tools/tools.h"
-#include "tools/transform_steps.h"
+#include "tools/steps/transform_steps.h"
 
 namespace cartola {
 

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "screen/colours.h"
 #include "tools/edit/edit_steps.h"
-#include "tools/info_table.h"
+#include "tools/steps/info_table.h"
 
 namespace cartola {
 

@@ -17,7 +17,7 @@
 #include "platform/name_locks.h"
 #include "screen/dialogs.h"
 #include "tools/edit/edit_steps.h"
-#include "tools/transform_steps.h"
+#include "tools/steps/transform_steps.h"
 
 namespace cartola {
 

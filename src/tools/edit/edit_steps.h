@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image/image_info.h"
-#include "tools/info_table.h"
+#include "tools/steps/info_table.h"
 
 namespace cartola {
 

@@ -1,6 +1,6 @@
 // The information table of one image: ten labelled rows for an iNES image,
 // eight for FFE and Pasofami, in blue with the highlighted row in red.
-#include "tools/info_table.h"
+#include "tools/steps/info_table.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "tools/transform_steps.h"
+#include "tools/steps/transform_steps.h"
 
 #include <cstring>
 
@@ -9,9 +9,9 @@
 #include "platform/name_locks.h"
 #include "screen/banner.h"
 #include "screen/dialogs.h"
-#include "tools/copy_blocks.h"
-#include "tools/info_table.h"
-#include "tools/progress_panel.h"
+#include "tools/steps/copy_blocks.h"
+#include "tools/steps/info_table.h"
+#include "tools/steps/progress_panel.h"
 
 namespace cartola {
 

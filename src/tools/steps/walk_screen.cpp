@@ -1,6 +1,6 @@
 // The settings rows, the progress row's name and the output-name refusal of
 // the directory walks.
-#include "tools/walk_screen.h"
+#include "tools/steps/walk_screen.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@
 #include "platform/file_access.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
-#include "tools/archive_images.h"
+#include "tools/steps/archive_images.h"
 
 namespace cartola {
 

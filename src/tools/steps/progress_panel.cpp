@@ -1,6 +1,6 @@
 // The cyan panel of the file-transforming tools: target, action and a bar
 // that is filled in one step when the work is done.
-#include "tools/progress_panel.h"
+#include "tools/steps/progress_panel.h"
 
 #include "platform/console.h"
 #include "platform/cp437.h"

@@ -1,4 +1,4 @@
-#include "tools/archive_images.h"
+#include "tools/steps/archive_images.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 #include "image/image_info.h"
 #include "image/paths.h"
 #include "screen/dialogs.h"
-#include "tools/walk_screen.h"
+#include "tools/steps/walk_screen.h"
 
 namespace cartola {
 

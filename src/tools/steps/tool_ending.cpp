@@ -1,4 +1,4 @@
-#include "tools/tool_ending.h"
+#include "tools/steps/tool_ending.h"
 
 #include "platform/console.h"
 #include "platform/stop.h"

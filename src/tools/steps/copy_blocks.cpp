@@ -1,4 +1,4 @@
-#include "tools/copy_blocks.h"
+#include "tools/steps/copy_blocks.h"
 
 #include <algorithm>
 
