@@ -23,7 +23,6 @@
 #include "tools/tools.h"
 #include "tools/steps/walk_screen.h"
 
-#include "tools/load_failure.h"
 
 namespace cartola {
 

@@ -4,7 +4,6 @@
 #include "screen/dialogs.h"
 #include "tools/steps/archive_images.h"
 #include "tools/steps/info_table.h"
-#include "tools/load_failure.h"
 #include "tools/steps/tool_ending.h"
 #include "tools/tools.h"
 #include "tools/steps/walk_screen.h"

@@ -20,7 +20,6 @@
 #include "tools/steps/archive_images.h"
 #include "tools/database/database_steps.h"
 #include "tools/steps/info_table.h"
-#include "tools/load_failure.h"
 #include "tools/steps/walk_screen.h"
 #include "tools/tools.h"
 

@@ -81,6 +81,11 @@ bool NamesNoFile(FileError failure) {
          failure == NotARegularFile;
 }
 
+std::string LoadFailureText(FileError failure, const std::string& name) {
+  const bool missing = failure == FileNotFound || failure == BadName || failure == NotADirectory;
+  return (missing ? "File not found: " : "Cannot open file: ") + name;
+}
+
 void WriteSetting(const std::string& label, const std::string& value) {
   SetTextColor(ColourLightCyan);
   WriteText(label);

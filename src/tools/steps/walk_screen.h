@@ -1,6 +1,7 @@
 // What the tools that walk the current directory (the lists, the database
 // report) share: their settings rows, the name on the progress row, and the
-// refusal of an output name that names image data.
+// refusal of an output name that names image data; and the words for a
+// walked or named image that could not be opened.
 #pragma once
 
 #include <string>
@@ -52,6 +53,11 @@ void RefuseWritingOverImageData(const std::string& outputName);
 // A failure to load that says the file is not there (no file, or no regular
 // file) rather than that a file there could not be read.
 bool NamesNoFile(FileError failure);
+
+// "File not found: NAME" when `failure` says there is no such file (a name
+// the system cannot hold names none either), else "Cannot open file: NAME":
+// a file that is there but cannot be read is not "not found".
+std::string LoadFailureText(FileError failure, const std::string& name);
 
 // A file of the walked directory that could not be read is left out, noted
 // once, and named on standard error at the end ("cannot read NAME; it is not
