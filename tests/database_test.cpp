@@ -27,7 +27,7 @@
 #include "support/test_files.h"
 #include "tools/database/database_steps.h"
 #include "tools/database/rom_facts.h"
-#include "tools/hex_text.h"
+#include "tools/json_text.h"
 
 namespace cartola {
 

@@ -17,7 +17,6 @@
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "tools/hex_text.h"
 #include "tools/json_text.h"
 #include "tools/database/rom_facts.h"
 #include "tools/tools.h"

@@ -11,7 +11,7 @@
 #include "image/image_info.h"
 #include "database/nes_database.h"
 #include "database/rom_checksums.h"
-#include "tools/hex_text.h"
+#include "tools/json_text.h"
 
 namespace cartola {
 

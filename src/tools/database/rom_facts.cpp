@@ -11,7 +11,7 @@
 #include "tools/database/database_steps.h"
 #include "platform/file_access.h"
 #include "tools/database/database_steps.h"
-#include "tools/hex_text.h"
+#include "tools/json_text.h"
 
 namespace cartola {
 
