@@ -8,8 +8,7 @@
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
 #include "tools/steps/copy_blocks.h"
-#include "tools/steps/progress_panel.h"
-#include "tools/steps/tool_ending.h"
+#include "tools/steps/tool_screen.h"
 #include "tools/tools.h"
 #include "tools/steps/transform_steps.h"
 

@@ -17,7 +17,7 @@
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "tools/list_format.h"
-#include "tools/steps/tool_ending.h"
+#include "tools/steps/tool_screen.h"
 #include "tools/steps/transform_steps.h"
 #include "tools/tools.h"
 #include "tools/steps/walk_screen.h"

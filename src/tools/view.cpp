@@ -4,7 +4,7 @@
 #include "screen/dialogs.h"
 #include "tools/steps/archive_images.h"
 #include "tools/steps/info_table.h"
-#include "tools/steps/tool_ending.h"
+#include "tools/steps/tool_screen.h"
 #include "tools/tools.h"
 #include "tools/steps/walk_screen.h"
 

@@ -20,7 +20,7 @@
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "tools/database/database_steps.h"
-#include "tools/steps/progress_panel.h"
+#include "tools/steps/tool_screen.h"
 #include "tools/tools.h"
 #include "tools/steps/transform_steps.h"
 #include "tools/steps/walk_screen.h"

@@ -9,7 +9,7 @@
 #include "screen/banner.h"
 #include "screen/dialogs.h"
 #include "tools/edit/edit_steps.h"
-#include "tools/steps/tool_ending.h"
+#include "tools/steps/tool_screen.h"
 #include "tools/tools.h"
 #include "tools/steps/transform_steps.h"
 

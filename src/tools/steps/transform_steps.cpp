@@ -11,7 +11,7 @@
 #include "screen/dialogs.h"
 #include "tools/steps/copy_blocks.h"
 #include "tools/steps/info_table.h"
-#include "tools/steps/progress_panel.h"
+#include "tools/steps/tool_screen.h"
 
 namespace cartola {
 

@@ -1,9 +1,11 @@
-// The cyan panel of the file-transforming tools: target, action and a bar
-// that is filled in one step when the work is done.
-#include "tools/steps/progress_panel.h"
+// The screen parts the tools share. The cyan panel of the file-transforming
+// tools: target, action and a bar that is filled in one step when the work
+// is done; and the plain screen a tool leaves behind when it ends.
+#include "tools/steps/tool_screen.h"
 
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/stop.h"
 #include "screen/boxes.h"
 
 namespace cartola {
@@ -26,6 +28,13 @@ void ShowProgressPanel(const std::string& label, const std::string& target,
 void FillProgressBar() {
   SetTextColor(15);
   CenterLine(RepeatChar(60, '\xDB'));
+}
+
+void EndTool(int cursorRow, int exitCode) {
+  ResetScreenWindow();
+  SetTextAttribute(0x07);
+  MoveCursor(1, cursorRow);
+  StopProgram(exitCode);
 }
 
 }  // namespace cartola
