@@ -6,11 +6,11 @@
 #include <array>
 #include <cstring>
 
-#include "fuzz_support.h"
 #include "database/database_header.h"
-#include "image/nes2.h"
 #include "database/nes_database.h"
 #include "database/rom_checksums.h"
+#include "fuzz_support.h"
+#include "image/nes2.h"
 
 using namespace cartola;
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "database/database_header.h"
-#include "image/ines_layout.h"
 #include "database/nes_database.h"
+#include "image/ines_layout.h"
 #include "platform/console.h"
 #include "platform/stop.h"
 #include "shell/startup.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "database/nes_database.h"
 #include "image/header_fields.h"
 #include "image/image_info.h"
-#include "database/nes_database.h"
 
 namespace cartola {
 

@@ -12,8 +12,8 @@
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
 #include "tools/steps/tool_screen.h"
-#include "tools/tools.h"
 #include "tools/steps/transform_steps.h"
+#include "tools/tools.h"
 
 namespace cartola {
 

@@ -19,8 +19,8 @@
 #include "tools/list_format.h"
 #include "tools/steps/tool_screen.h"
 #include "tools/steps/transform_steps.h"
-#include "tools/tools.h"
 #include "tools/steps/walk_screen.h"
+#include "tools/tools.h"
 
 namespace cartola {
 

@@ -10,8 +10,8 @@
 #include "screen/dialogs.h"
 #include "tools/steps/copy_blocks.h"
 #include "tools/steps/tool_screen.h"
-#include "tools/tools.h"
 #include "tools/steps/transform_steps.h"
+#include "tools/tools.h"
 
 namespace cartola {
 

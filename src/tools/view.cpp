@@ -5,8 +5,8 @@
 #include "tools/steps/archive_images.h"
 #include "tools/steps/info_table.h"
 #include "tools/steps/tool_screen.h"
-#include "tools/tools.h"
 #include "tools/steps/walk_screen.h"
+#include "tools/tools.h"
 
 namespace cartola {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "database/database_header.h"
-#include "image/image_info.h"
 #include "database/nes_database.h"
 #include "database/rom_checksums.h"
+#include "image/image_info.h"
 #include "tools/json_text.h"
 
 namespace cartola {

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "database/database_header.h"
+#include "database/rom_checksums.h"
 #include "image/file_services.h"
 #include "image/ines_layout.h"
 #include "image/paths.h"
-#include "database/rom_checksums.h"
-#include "tools/database/database_steps.h"
 #include "platform/file_access.h"
 #include "tools/database/database_steps.h"
 #include "tools/json_text.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "image/image_info.h"
 #include "database/nes_database.h"
+#include "image/image_info.h"
 #include "tools/json_text.h"
 
 namespace cartola {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "screen/boxes.h"
 #include "screen/colours.h"
 #include "screen/dialogs.h"
-#include "screen/boxes.h"
 #include "tools/edit/edit_steps.h"
 
 namespace cartola {
