@@ -1,18 +1,8 @@
-# The libraries of the NES 2.0 database tools (tool d): pugixml reads the
+# The libraries of the NES 2.0 database (tool d): pugixml reads the
 # database, zlib gives the CRC32. Sets CARTOLA_DATABASE_TOOLS and
-# CARTOLA_DATABASE_LIBRARIES; without the libraries (a Windows build only)
-# the tools' sources are left out and a stand-in says the build has none.
-set(CARTOLA_DATABASE_SOURCES image/nes_database.cpp image/database_places.cpp image/database_header.cpp
-  image/rom_checksums.cpp image/crc32.cpp image/sha1_worker.cpp tools/database_check.cpp tools/database_lists.cpp tools/database_repair.cpp
-  tools/rom_facts.cpp)
-set(CARTOLA_DATABASE_STAND_IN tools/database_absent.cpp)
-list(TRANSFORM CARTOLA_DATABASE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/)
-list(TRANSFORM CARTOLA_DATABASE_STAND_IN PREPEND ${CMAKE_SOURCE_DIR}/src/)
-# The archive reader (libarchive: .zip, .7z, .gz) goes with the database
-# tools; without libarchive its stand-in names every archive as unsupported.
-set(CARTOLA_ARCHIVE_READER ${CMAKE_SOURCE_DIR}/src/image/archive_reader.cpp)
-set(CARTOLA_ARCHIVE_STAND_IN ${CMAKE_SOURCE_DIR}/src/image/archive_absent.cpp)
-
+# CARTOLA_DATABASE_LIBRARIES, and CARTOLA_ARCHIVE_LIBRARIES where the archive
+# reader (libarchive: .zip, .7z, .gz) is built too. Which sources go with
+# them is the top CMakeLists' folder rule: no file is named here.
 if(WIN32)
   # The cross build compiles both from Debian's source packages (.ci/run
   # fetches them with apt-get source); without them the tools are left out.
@@ -55,18 +45,12 @@ if(TARGET pugixml::pugixml AND TARGET ZLIB::ZLIB)
       set(CARTOLA_DATABASE_LIBRARIES pugixml::static ${CARTOLA_STATIC_ZLIB})
     endif()
   endif()
-  list(REMOVE_ITEM TOOLS_SOURCES ${CARTOLA_DATABASE_STAND_IN})
   if(TARGET LibArchive::LibArchive)
-    list(APPEND CARTOLA_DATABASE_LIBRARIES LibArchive::LibArchive)
-    list(REMOVE_ITEM IMAGE_SOURCES ${CARTOLA_ARCHIVE_STAND_IN})
+    set(CARTOLA_ARCHIVE_LIBRARIES LibArchive::LibArchive)
   else()
     message(STATUS "libarchive not found: archives are named as unsupported")
-    list(REMOVE_ITEM IMAGE_SOURCES ${CARTOLA_ARCHIVE_READER})
   endif()
 else()
-  list(REMOVE_ITEM IMAGE_SOURCES ${CARTOLA_ARCHIVE_READER})
   set(CARTOLA_DATABASE_TOOLS OFF)
   message(STATUS "pugixml or zlib not found: the NES 2.0 database tools are left out")
-  list(REMOVE_ITEM IMAGE_SOURCES ${CARTOLA_DATABASE_SOURCES})
-  list(REMOVE_ITEM TOOLS_SOURCES ${CARTOLA_DATABASE_SOURCES})
 endif()

@@ -6,11 +6,11 @@
 #include <array>
 #include <cstring>
 
+#include "database/database_header.h"
+#include "database/nes_database.h"
+#include "database/rom_checksums.h"
 #include "fuzz_support.h"
-#include "image/database_header.h"
 #include "image/nes2.h"
-#include "image/nes_database.h"
-#include "image/rom_checksums.h"
 
 using namespace cartola;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "database/crc32.h"
 #include "image/archive_reader.h"
-#include "image/crc32.h"
 #include "image/image_info.h"
 #include "support/test_files.h"
 

@@ -19,7 +19,7 @@
 #include "support/file_snapshot.h"
 #include "support/in_process.h"
 #include "support/test_files.h"
-#include "tools/hex_text.h"
+#include "tools/json_text.h"
 
 namespace cartola {
 

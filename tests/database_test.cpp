@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "image/database_header.h"
+#include "database/database_header.h"
+#include "database/nes_database.h"
 #include "image/ines_layout.h"
-#include "image/nes_database.h"
 #include "platform/console.h"
 #include "platform/stop.h"
 #include "shell/startup.h"
@@ -25,9 +25,9 @@
 #include "support/in_process.h"
 #include "support/key_scripts.h"
 #include "support/test_files.h"
-#include "tools/database_steps.h"
-#include "tools/rom_facts.h"
-#include "tools/hex_text.h"
+#include "tools/database/database_steps.h"
+#include "tools/database/rom_facts.h"
+#include "tools/json_text.h"
 
 namespace cartola {
 

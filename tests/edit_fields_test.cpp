@@ -15,7 +15,7 @@
 #include "support/key_scripts.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/edit_steps.h"
+#include "tools/edit/edit_steps.h"
 #include "tools/tools.h"
 
 namespace cartola {

@@ -15,7 +15,7 @@
 #include "support/in_process.h"
 #include "support/key_scripts.h"
 #include "support/test_files.h"
-#include "tools/edit_steps.h"
+#include "tools/edit/edit_steps.h"
 #include "tools/tools.h"
 
 namespace cartola {

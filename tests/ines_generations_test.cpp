@@ -18,7 +18,7 @@
 #include "support/key_scripts.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/info_table.h"
+#include "tools/steps/info_table.h"
 #include "tools/tools.h"
 
 namespace cartola {

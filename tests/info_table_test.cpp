@@ -9,7 +9,7 @@
 #include "screen/banner.h"
 #include "support/in_process.h"
 #include "support/screen_cells.h"
-#include "tools/info_table.h"
+#include "tools/steps/info_table.h"
 
 namespace cartola {
 

@@ -11,13 +11,13 @@
 #include "image/header_writer.h"
 #include "image/image_info.h"
 #include "platform/console.h"
+#include "support/image_checks.h"
 #include "support/in_process.h"
 #include "support/key_scripts.h"
-#include "support/image_checks.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "tools/info_table.h"
 #include "tools/list_format.h"
+#include "tools/steps/info_table.h"
 #include "tools/tools.h"
 
 namespace cartola {

@@ -5,7 +5,7 @@
 #include "screen/banner.h"
 #include "support/in_process.h"
 #include "support/screen_cells.h"
-#include "tools/progress_panel.h"
+#include "tools/steps/tool_screen.h"
 
 namespace cartola {
 

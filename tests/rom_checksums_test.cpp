@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "image/crc32.h"
-#include "image/rom_checksums.h"
+#include "database/crc32.h"
+#include "database/rom_checksums.h"
 #include "image/sha1.h"
 #include "support/test_files.h"
 

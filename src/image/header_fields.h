@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "image/database_entry.h"
 #include "image/image_formats.h"
 #include "image/image_info.h"
-#include "image/nes_database.h"
 
 namespace cartola {
 

@@ -24,14 +24,14 @@
 //   tools/split.cpp        its sources are the composite layouts; it writes a set
 //   tools/join.cpp         its source is a set; it writes iNES
 //   tools/header_files.cpp header files hold iNES headers
-//   tools/database_repair.cpp  a repair writes an iNES header, and reads
-//                          the image as it would be under it
-//   image/database_header.cpp  an iNES header's generation says what it
+//   tools/database/database_repair.cpp  a repair writes an iNES header, and
+//                          reads the image as it would be under it
+//   database/database_header.cpp  an iNES header's generation says what it
 //                          can state against an entry
-//   tools/info_table.cpp   the rows an iNES header's generation adds
+//   tools/steps/info_table.cpp  the rows an iNES header's generation adds
 //   tools/image_facts.cpp  the iNES header's bytes, generations and missing
 //                          bytes; a set has no header bytes of its own
-//   tools/edit_save.cpp    a set's companion files, checked before a save
+//   tools/edit/edit_save.cpp  a set's companion files, checked before a save
 // (FormatNone, "no image", is tested wherever an image is needed.)
 //
 // What the modules are for next:

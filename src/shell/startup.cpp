@@ -9,7 +9,7 @@
 #include "shell/documentation.h"
 #include "shell/ignored_files.h"
 #include "shell/usage.h"
-#include "tools/archive_images.h"
+#include "tools/steps/archive_images.h"
 #include "tools/tools.h"
 
 namespace cartola {

@@ -17,13 +17,11 @@
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "tools/hex_text.h"
 #include "tools/json_text.h"
-#include "tools/rom_facts.h"
+#include "tools/database/rom_facts.h"
 #include "tools/tools.h"
-#include "tools/walk_screen.h"
+#include "tools/steps/walk_screen.h"
 
-#include "tools/load_failure.h"
 
 namespace cartola {
 

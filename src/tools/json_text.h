@@ -1,7 +1,9 @@
-// JSON text for the facts tool: values, and one object built member by
-// member into a single line.
+// The machine-read texts: JSON for the facts tool (values, and one object
+// built member by member into a single line), and bytes as hex digits, as
+// the JSON lines and the database report give headers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,9 @@ std::string JsonTitle(const std::string& bytes);
 std::string JsonNumber(int64_t value);
 std::string JsonBool(bool value);
 constexpr const char* JsonNull = "null";
+
+// Two upper-case hex digits per byte, nothing between them.
+std::string HexBytes(const uint8_t* bytes, size_t count);
 
 // An object's members so far; Line closes it into one line of JSON Lines,
 // ended as the system ends a text line.

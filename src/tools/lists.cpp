@@ -17,10 +17,10 @@
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "tools/list_format.h"
-#include "tools/tool_ending.h"
-#include "tools/transform_steps.h"
+#include "tools/steps/tool_screen.h"
+#include "tools/steps/transform_steps.h"
+#include "tools/steps/walk_screen.h"
 #include "tools/tools.h"
-#include "tools/walk_screen.h"
 
 namespace cartola {
 

@@ -8,11 +8,10 @@
 #include "image/paths.h"
 #include "platform/file_access.h"
 #include "screen/dialogs.h"
-#include "tools/copy_blocks.h"
-#include "tools/progress_panel.h"
-#include "tools/tool_ending.h"
+#include "tools/steps/copy_blocks.h"
+#include "tools/steps/tool_screen.h"
+#include "tools/steps/transform_steps.h"
 #include "tools/tools.h"
-#include "tools/transform_steps.h"
 
 namespace cartola {
 

@@ -2,12 +2,11 @@
 #include "image/image_info.h"
 #include "screen/banner.h"
 #include "screen/dialogs.h"
-#include "tools/archive_images.h"
-#include "tools/info_table.h"
-#include "tools/load_failure.h"
-#include "tools/tool_ending.h"
+#include "tools/steps/archive_images.h"
+#include "tools/steps/info_table.h"
+#include "tools/steps/tool_screen.h"
+#include "tools/steps/walk_screen.h"
 #include "tools/tools.h"
-#include "tools/walk_screen.h"
 
 namespace cartola {
 

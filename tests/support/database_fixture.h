@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/rom_checksums.h"
+#include "database/rom_checksums.h"
 #include "support/test_files.h"
 
 namespace cartola {

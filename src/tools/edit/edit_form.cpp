@@ -1,0 +1,157 @@
+// The editor's form: the information table with the current item highlighted,
+// the rows below it (header format, NES 2.0 fields), the three action rows
+// and the help row for the current item.
+#include <algorithm>
+#include <vector>
+
+#include "platform/console.h"
+#include "screen/colours.h"
+#include "tools/edit/edit_steps.h"
+#include "tools/steps/info_table.h"
+
+namespace cartola {
+
+namespace {
+
+// The banner of an iNES form without rows below the table; it never gets
+// shorter than that, and never reaches the screen's last row.
+constexpr int BaseBannerHeight = 20;
+constexpr int LeastBannerHeight = 21;
+constexpr int MostBannerHeight = 24;
+
+// The rows below the table: one item across the row, or two side by side.
+struct FieldRow {
+  int Left;
+  int Right;  // 0: the row holds one item
+};
+constexpr FieldRow FieldRows[] = {
+    {ItemHeaderFormat, 0},    {ItemSubmapper, ItemTiming},       {ItemPrgRam, ItemPrgNvram},
+    {ItemChrRam, ItemChrNvram}, {ItemConsoleType, ItemExpansion}, {ItemVsPpu, ItemVsHardware},
+    {ItemExtendedConsole, 0},
+};
+
+// A half row: label and value within these widths, from window column
+// `Column`; the left half keeps its last column free for the row mark.
+constexpr int LabelWidth = 20;
+constexpr int HalfWidth = 38;
+constexpr int RightColumn = HalfWidth + 1;
+constexpr int RightLabelWidth = 16;
+
+std::vector<FieldRow> RowsShown(const ImageInfo& image) {
+  const uint32_t offered = OfferedItems(image);
+  std::vector<FieldRow> rows;
+  for (const FieldRow& row : FieldRows)
+    if ((offered >> row.Left) & 1) rows.push_back(row);
+  return rows;
+}
+
+int FieldRowCount(const ImageInfo& image) { return static_cast<int>(RowsShown(image).size()); }
+
+// The empty row above the action rows goes where the form would not fit.
+bool RoomForGap(int fieldRows) { return BaseBannerHeight + fieldRows <= MostBannerHeight; }
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+void DrawCell(const ImageInfo& image, int cellItem, int item, int column, int labelWidth, int width) {
+  const FieldRowText text = FieldRowTextOf(image, cellItem);
+  const bool chosen = cellItem == item;
+  MoveCursor(column, CursorY());
+  if (chosen) MarkCellInText(CurrentTextWindow().Left + column - 2, CursorScreenRow());
+  SetTextBackground(chosen ? ColourRed : ColourBlue);
+  SetTextColor(ColourLightCyan);
+  WriteText(Padded(text.Label, static_cast<size_t>(labelWidth)));
+  SetTextColor(ColourLightGrey);
+  WriteText(Padded(text.Value, static_cast<size_t>(width - labelWidth)));
+}
+
+void DrawFieldRows(const ImageInfo& image, int item) {
+  for (const FieldRow& row : RowsShown(image)) {
+    SetTextBackground(ColourBlue);
+    ClearToEndOfRow();
+    if (row.Right == 0) {
+      SetTextBackground(row.Left == item ? ColourRed : ColourBlue);
+      ClearToEndOfRow();
+      DrawCell(image, row.Left, item, 1, LabelWidth, LabelWidth);
+    } else {
+      DrawCell(image, row.Left, item, 1, LabelWidth, HalfWidth - 1);
+      DrawCell(image, row.Right, item, RightColumn, RightLabelWidth, HalfWidth);
+    }
+    SetTextBackground(ColourBlue);
+    WriteLine();
+  }
+}
+
+const char* ActionText(int item) {
+  switch (item) {
+    case ItemSaveAndStay: return "Save and don't exit ";
+    case ItemSaveAndExit: return "Save and exit       ";
+    default: return "Exit without save   ";
+  }
+}
+
+const char* HelpText(const ImageInfo& image, int item, bool typing) {
+  switch (item) {
+    case ItemTitle:
+      return "Press `Enter' to edit the image title or `Del' to remove it.";
+    case ItemBankMode:
+      return typing ? "Press `Enter' to take the number; `Esc' to drop it."
+                    : "Type a number, or press `Right' to increase; `Left' to decrease.";
+    case ItemMirroring:
+    case ItemBattery:
+    case ItemTrainer:
+    case ItemFourScreen:
+      return "Press `Enter' or the `Space Bar' to toggle.";
+    case ItemHeaderFormat:
+      if (!FileHasRoom(image)) return "The file is shorter than its ROM: the header stays iNES 1.0.";
+      if (BothConsoleBitsSet(image)) return "VS UniSystem and PlayChoice-10 are both set: clear one first.";
+      return "Press `Enter' to turn the header into NES 2.0 form.";
+    case ItemSaveAndStay:
+      return "Press `Enter' to save the current image, but remain in the editor.";
+    case ItemSaveAndExit:
+      return "Press `Enter' to save the current image and exit the editor.";
+    case ItemExitWithoutSave:
+      return "Press `Enter' to exit the editor without saving the current image.";
+    default:
+      return "Press `Right' to increase; `Left' to decrease.";
+  }
+}
+
+void DrawActionRows(int item) {
+  for (int action = ItemSaveAndStay; action <= ItemExitWithoutSave; ++action) {
+    if (action == item) MarkChosenRow();
+    SetTextBackground(action == item ? ColourRed : ColourBlue);
+    ClearToEndOfRow();
+    SetTextColor(ColourLightCyan);
+    WriteLine(ActionText(action));
+  }
+}
+
+}  // namespace
+
+int EditBannerHeight(const ImageInfo& image) {
+  const int fieldRows = FieldRowCount(image);
+  const int rows = BaseBannerHeight + fieldRows - (RoomForGap(fieldRows) ? 0 : 1);
+  return std::max(LeastBannerHeight, rows);
+}
+
+void DrawEditForm(const ImageInfo& image, int item, bool typing, int shownItem) {
+  MarkCellInText(0, 0);
+  MoveCursor(1, 3);
+  ShowImageInfo(image, item, shownItem);
+  DrawFieldRows(image, item);
+  if (RoomForGap(FieldRowCount(image))) {
+    ClearToEndOfRow();  // a row of fields may have stood here (a console type without its detail row)
+    WriteLine();
+  }
+  DrawActionRows(item);
+  SetTextColor(ColourWhite);
+  SetTextBackground(ColourBlue);
+  WriteLine();
+  ClearToEndOfRow();
+  WriteText(HelpText(image, item, typing));
+}
+
+}  // namespace cartola

@@ -1,0 +1,202 @@
+// What the editor's keys do to the current item and to the record.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "image/image_formats.h"
+#include "image/ines_layout.h"
+#include "image/layouts.h"
+#include "image/mappers.h"
+#include "tools/edit/edit_steps.h"
+
+namespace cartola {
+
+namespace {
+
+// The items the form may offer, in the order of their rows on the screen,
+// each with the field the image's header must hold for it.
+struct FieldItem {
+  EditItem Item;
+  ImageField Field;
+};
+constexpr FieldItem FieldItems[] = {
+    {ItemTitle, FieldTitle},           {ItemProgramSize, FieldPrgRom},    {ItemCharacterSize, FieldChrRom},
+    {ItemMirroring, FieldMirroring},   {ItemBankMode, FieldMapper},       {ItemBattery, FieldBattery},
+    {ItemTrainer, FieldTrainer},       {ItemFourScreen, FieldFourScreen}, {ItemHeaderFormat, FieldMapper},
+    {ItemSubmapper, FieldSubmapper},   {ItemTiming, FieldTiming},         {ItemPrgRam, FieldPrgRam},
+    {ItemPrgNvram, FieldPrgNvram},     {ItemChrRam, FieldChrRam},         {ItemChrNvram, FieldChrNvram},
+    {ItemConsoleType, FieldConsoleType}, {ItemExpansion, FieldExpansionDevice}, {ItemVsPpu, FieldConsoleDetail},
+    {ItemVsHardware, FieldConsoleDetail}, {ItemExtendedConsole, FieldConsoleDetail},
+};
+
+// The rows that only some images of a layout have: the header format row
+// while the header is not in NES 2.0 form, the console's detail for the
+// console types that have one.
+bool RowApplies(const ImageInfo& image, uint32_t held, int item) {
+  const uint8_t console = image.Nes2Info.ConsoleType;
+  switch (item) {
+    case ItemHeaderFormat: return ((held >> FieldSubmapper) & 1) == 0;
+    case ItemVsPpu:
+    case ItemVsHardware: return console == ConsoleVsSystem;
+    case ItemExtendedConsole: return console == ConsoleExtended;
+    default: return true;
+  }
+}
+
+constexpr EditItem ActionItems[] = {ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave};
+
+}  // namespace
+
+uint32_t OfferedItems(const ImageInfo& image) {
+  const uint32_t held = FieldsHeld(image);
+  uint32_t offered = 0;
+  for (const FieldItem& row : FieldItems)
+    if (((held >> row.Field) & 1) && RowApplies(image, held, row.Item)) offered |= 1u << row.Item;
+  for (EditItem action : ActionItems) offered |= 1u << action;
+  return offered;
+}
+
+namespace {
+
+// The items offered, in the order of their rows on the screen.
+std::vector<int> ItemOrder(const ImageInfo& image) {
+  const uint32_t offered = OfferedItems(image);
+  std::vector<int> order;
+  for (const FieldItem& row : FieldItems)
+    if ((offered >> row.Item) & 1) order.push_back(row.Item);
+  order.insert(order.end(), std::begin(ActionItems), std::end(ActionItems));
+  return order;
+}
+
+// The item `step` places after `item` in its layout's order, wrapping round
+// at either end; an item the layout does not offer stays where it is.
+int StepInOrder(int item, const ImageInfo& image, int step) {
+  const std::vector<int> order = ItemOrder(image);
+  const auto found = std::find(order.begin(), order.end(), item);
+  if (found == order.end()) return item;
+  const int count = static_cast<int>(order.size());
+  const int index = static_cast<int>(found - order.begin());
+  return order[static_cast<size_t>((index + step + count) % count)];
+}
+
+}  // namespace
+
+int ItemBelow(int item, const ImageInfo& image) { return StepInOrder(item, image, +1); }
+
+int ItemAbove(int item, const ImageInfo& image) { return StepInOrder(item, image, -1); }
+
+bool OffersItem(const ImageInfo& image, int item) { return item >= 0 && item < 32 && ((OfferedItems(image) >> item) & 1); }
+
+uint16_t NextMapper(uint16_t mapper) {
+  for (int i = 0; i < KnownMapperCount; ++i)
+    if (KnownMappers[i].Number > mapper) return KnownMappers[i].Number;
+  return KnownMapperIndex(mapper) >= 0 ? mapper : KnownMappers[KnownMapperCount - 1].Number;
+}
+
+uint16_t PreviousMapper(uint16_t mapper) {
+  for (int i = KnownMapperCount - 1; i >= 0; --i)
+    if (KnownMappers[i].Number < mapper) return KnownMappers[i].Number;
+  return mapper;  // 0, the first known number
+}
+
+uint16_t MaxMapperOf(const ImageInfo& image) {
+  return HoldsField(image, FieldSubmapper) ? MaxNes2Mapper : MaxClassicMapper;
+}
+
+void SetMapper(ImageInfo& image, uint16_t mapper) {
+  if (mapper == image.Mapper) return;
+  image.Mapper = mapper;
+  image.Nes2Info.Submapper = 0;
+}
+
+bool FileHasRoom(const ImageInfo& image) {
+  return InesRomEnd(image) + (image.HasTitle ? TitleBlockSize : 0) <= image.FileSize;
+}
+
+namespace {
+
+// A classic header keeps each page count in one byte; the NES 2.0 form holds
+// whatever the file has room for, as far as its size bytes can say it.
+bool HeaderCanSay(const ImageInfo& image, int32_t pages, int32_t pageSize) {
+  uint8_t sizeByte = 0;
+  uint8_t nibble = 0;
+  return image.Generation == InesNes2 ? EncodeNes2RomSize(pages, pageSize, sizeByte, nibble) : pages <= MaxPageCount;
+}
+
+void RaisePages(ImageInfo& image, int32_t& pages, int32_t pageSize) {
+  if (!HeaderCanSay(image, pages + 1, pageSize)) return;
+  ++pages;
+  if (!FileHasRoom(image)) --pages;
+}
+
+void StepPages(ImageInfo& image, int32_t& pages, int32_t pageSize, int32_t lowest, int direction) {
+  if (direction > 0)
+    RaisePages(image, pages, pageSize);
+  else if (pages > lowest)
+    --pages;
+}
+
+}  // namespace
+
+void StepItem(ImageInfo& image, int item, int direction) {
+  switch (item) {
+    case ItemProgramSize:
+      StepPages(image, image.PrgPages, PrgPageSize, 1, direction);
+      break;
+    case ItemCharacterSize:
+      StepPages(image, image.ChrPages, ChrPageSize, 0, direction);
+      break;
+    case ItemBankMode:
+      SetMapper(image, direction > 0 ? NextMapper(image.Mapper) : PreviousMapper(image.Mapper));
+      break;
+    case ItemHeaderFormat:
+      if (direction > 0) SwitchToNes2(image);
+      break;
+    default:
+      StepNes2Field(image, item, direction);
+      break;
+  }
+}
+
+void ToggleItem(ImageInfo& image, int item) {
+  switch (item) {
+    case ItemMirroring:
+      image.Mirroring = image.Mirroring != 0 ? 0 : 1;
+      break;
+    case ItemBattery:
+      image.Battery = !image.Battery;
+      break;
+    case ItemTrainer:
+      image.Trainer = !image.Trainer;
+      break;
+    case ItemFourScreen:
+      image.FourScreen = !image.FourScreen;
+      break;
+    case ItemHeaderFormat:
+      SwitchToNes2(image);
+      break;
+    default:
+      break;
+  }
+}
+
+namespace {
+
+bool Nes2FieldsDiffer(const Nes2Fields& a, const Nes2Fields& b) {
+  return a.Submapper != b.Submapper || a.PrgRamBytes != b.PrgRamBytes || a.PrgNvramBytes != b.PrgNvramBytes ||
+         a.ChrRamBytes != b.ChrRamBytes || a.ChrNvramBytes != b.ChrNvramBytes || a.Timing != b.Timing ||
+         a.ConsoleType != b.ConsoleType || a.ConsoleDetail != b.ConsoleDetail ||
+         a.ExpansionDevice != b.ExpansionDevice;
+}
+
+}  // namespace
+
+bool EditsDiffer(const ImageInfo& now, const ImageInfo& before) {
+  return now.Title != before.Title || std::memcmp(now.TitleBlock, before.TitleBlock, TitleBlockSize) != 0 ||
+         now.PrgPages != before.PrgPages || now.ChrPages != before.ChrPages || now.Mapper != before.Mapper ||
+         now.Mirroring != before.Mirroring || now.Battery != before.Battery || now.Trainer != before.Trainer ||
+         now.FourScreen != before.FourScreen || now.Generation != before.Generation ||
+         Nes2FieldsDiffer(now.Nes2Info, before.Nes2Info);
+}
+
+}  // namespace cartola
