@@ -213,6 +213,14 @@ std::string BadEntryText(const ImageCheck& check) {
 
 namespace {
 
+// The name's lock, held for one image: a walk holds one at a time.
+struct NameLock {
+  const std::string& Name;
+  ~NameLock() { UnlockName(Name); }
+};
+
+const char* const AsItWas = ", the image is as it was";
+
 // The file opened is the one checked, and its header is still the one the
 // check read.
 bool StillAsChecked(ByteFile& file, const FileStatus& seen, const uint8_t* old) {
@@ -231,11 +239,7 @@ std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, 
                                const std::array<uint8_t, 16>& header) {
   const std::string busy = LockNames({name});
   if (!busy.empty()) return BusyText(busy);
-  // Each image is let go as soon as it is written: a walk holds one at a time.
-  struct Unlock {
-    const std::string& Name;
-    ~Unlock() { UnlockName(Name); }
-  } unlock{name};
+  NameLock lock{name};
   ByteFile file;
   OpenFile(file, name, FileAccess::ReadWrite);
   if (!IsOpen(file)) return FailureText(TakeFileError());
@@ -251,18 +255,6 @@ std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, 
   if (!file.Failed) return "";
   return FailureText(code) + ", " + PutBackFailedWrite(file, old, header.data());
 }
-
-namespace {
-
-// The name's lock, held for one image: a walk holds one at a time.
-struct NameLock {
-  const std::string& Name;
-  ~NameLock() { UnlockName(Name); }
-};
-
-const char* const AsItWas = ", the image is as it was";
-
-}  // namespace
 
 std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& seen,
                                   const std::array<uint8_t, 16>& header) {
@@ -287,7 +279,7 @@ std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& see
   WriteBytes(made, header.data(), InesHeaderSize);
   WriteBytes(made, data.data(), static_cast<int32_t>(data.size()));
   TakeOwnerAndModeOf(made, old);
-  // Read again at the end: a change made meanwhile is not overwritten.
+  // Its status again at the end: a change made meanwhile is not replaced.
   const bool unchanged = !old.Failed && FileStatusOf(old, now) && SameFileUnchanged(now, seen);
   CloseFile(old);
   if (old.Failed || !unchanged) {
