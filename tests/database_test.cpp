@@ -869,6 +869,20 @@ TEST(Headerless, DOffersTheEntrysHeaderInFrontOfTheData) {
   EXPECT_TRUE(ScreenHas("Not a Nintendo image file: other.bin"));
 }
 
+// A headerless image named through a symbolic link: the new file would take
+// the link's place, so nothing is written, and the link and its file stay.
+TEST(Headerless, ASymbolicLinkIsNotWrittenThrough) {
+  DatabaseDir dir;
+  const Bytes rom = RomOf(GameFixture{});
+  WriteFileBytes("raw.bin", rom);
+  std::filesystem::create_symlink("raw.bin", "link.bin");
+  EXPECT_EQ(RunCartolaWith({"d", "link.bin"}, "\t\r"), 1);
+  EXPECT_TRUE(ScreenHas("a symbolic link, not written"));
+  EXPECT_TRUE(std::filesystem::is_symlink("link.bin"));
+  EXPECT_EQ(ReadFileBytes("raw.bin"), rom);
+  EXPECT_EQ(NewFilesLeft(), std::vector<std::string>{});
+}
+
 // The walks report a headerless image with its entry, and d:f counts it in
 // its question and writes it as d does; other files of no layout are left
 // out as before.

@@ -6,6 +6,7 @@
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 #include "platform/name_locks.h"
 #include "image/paths.h"
 #include "screen/dialogs.h"
@@ -258,6 +259,11 @@ std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, 
 
 std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& seen,
                                   const std::array<uint8_t, 16>& header) {
+  // The new file takes the name: a symbolic link there would be replaced by
+  // it and its target left as it was, so a link is not written through.
+  FileStatus named;
+  if (FileSystemInUse().Stat(name, Links::DoNotFollow, named) == FileOk && named.Kind == FileKind::SymbolicLink)
+    return "a symbolic link, not written (repair the file it names)";
   const std::string busy = LockNames({name});
   if (!busy.empty()) return BusyText(busy);
   NameLock lock{name};
