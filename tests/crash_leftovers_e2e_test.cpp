@@ -59,6 +59,9 @@ class KilledFileSystem final : public FileSystem {
     return Call() ? Inner.CopyRange(f, fo, t, to, c, m) : IoError;
   }
   FileError StatHandle(FileHandle h, FileStatus& s) override { return Call() ? Inner.StatHandle(h, s) : IoError; }
+  FileError CopyOwnerAndMode(FileHandle f, FileHandle t) override {
+    return Call() ? Inner.CopyOwnerAndMode(f, t) : IoError;
+  }
   FileError Truncate(FileHandle h, int64_t l) override { return Call() ? Inner.Truncate(h, l) : IoError; }
   // A close may run in a destructor, where no run can be unwound: a kill that
   // falls on it takes effect at the next call (the system closes a killed

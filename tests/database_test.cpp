@@ -822,31 +822,65 @@ TEST(CheckDirectory, AFolderThatCannotBeReadFailsTheRun) {
   EXPECT_TRUE(ScreenHas("Cannot read directory: top/locked"));
 }
 
+// The names in the current directory that a run left behind: its hidden
+// new files.
+std::vector<std::string> NewFilesLeft() {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().filename().string().rfind(".cartola-new.", 0) == 0) left.push_back(entry.path().string());
+  return left;
+}
+
+uint64_t FileInode(const std::string& name) {
+  FileStatus status;
+  EXPECT_EQ(SystemFileSystem().Stat(name, Links::Follow, status), FileOk);
+  return status.Inode;
+}
+
 // A file of no layout whose whole content is an entry's ROM is a headerless
 // image: d shows the image it becomes and asks; No leaves it, Yes puts the
-// entry's header in front of its data, the file keeping its mode. A file
+// entry's header in front of its data in a new file that takes the name,
+// with the old file's mode; another hard link keeps the old file. A file
 // the database does not know stays no image.
 TEST(Headerless, DOffersTheEntrysHeaderInFrontOfTheData) {
   DatabaseDir dir;
   const Bytes rom = RomOf(GameFixture{});
   WriteFileBytes("raw.bin", rom);
-  std::filesystem::permissions("raw.bin", std::filesystem::perms(0604));
+  std::filesystem::permissions("raw.bin", std::filesystem::perms(0640));
+  std::filesystem::create_hard_link("raw.bin", "linked.bin");
+  const uint64_t oldInode = FileInode("raw.bin");
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}, "\r"), 3);
   EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
   EXPECT_TRUE(ScreenHas("Image NOT changed."));
   EXPECT_EQ(ReadFileBytes("raw.bin"), rom);
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}), 3);  // end of input is No
-  const std::filesystem::perms mode = std::filesystem::status("raw.bin").permissions();
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}, "\t\r"), 0);
   EXPECT_TRUE(ScreenHas("The database's header was written into the image."));
   EXPECT_EQ(ReadFileBytes("raw.bin"), ImageOf(GameFixture{}, MatchingHeader()));
-  EXPECT_EQ(std::filesystem::status("raw.bin").permissions(), mode);
+  EXPECT_EQ(std::filesystem::status("raw.bin").permissions(), std::filesystem::perms(0640));
+  EXPECT_NE(FileInode("raw.bin"), oldInode);
+  EXPECT_EQ(ReadFileBytes("linked.bin"), rom);
+  EXPECT_EQ(NewFilesLeft(), std::vector<std::string>{});
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}), 0);  // now an image that matches
   Bytes unknown = rom;
   unknown[100] ^= 1;
   WriteFileBytes("other.bin", unknown);
   EXPECT_EQ(RunCartolaWith({"d", "other.bin"}), 1);
   EXPECT_TRUE(ScreenHas("Not a Nintendo image file: other.bin"));
+}
+
+// A headerless image named through a symbolic link: the new file would take
+// the link's place, so nothing is written, and the link and its file stay.
+TEST(Headerless, ASymbolicLinkIsNotWrittenThrough) {
+  DatabaseDir dir;
+  const Bytes rom = RomOf(GameFixture{});
+  WriteFileBytes("raw.bin", rom);
+  std::filesystem::create_symlink("raw.bin", "link.bin");
+  EXPECT_EQ(RunCartolaWith({"d", "link.bin"}, "\t\r"), 1);
+  EXPECT_TRUE(ScreenHas("a symbolic link, not written"));
+  EXPECT_TRUE(std::filesystem::is_symlink("link.bin"));
+  EXPECT_EQ(ReadFileBytes("raw.bin"), rom);
+  EXPECT_EQ(NewFilesLeft(), std::vector<std::string>{});
 }
 
 // The walks report a headerless image with its entry, and d:f counts it in
@@ -868,6 +902,51 @@ TEST(Headerless, TheWalksReportAndRepairHeaderlessImages) {
                                             HexBytes(MatchingHeader().data(), 16) + "\twritten");
   EXPECT_EQ(ReadFileBytes("e.nes"), ImageOf(GameFixture{}, MatchingHeader()));
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Match);
+}
+
+// The fault table of a headerless image's repair by d and by d:f: each call
+// of the file system fails once. The image then holds its old bytes (the
+// run failed) or the whole new image, never a mix; its mode is kept either
+// way, and no hidden new file is left behind.
+TEST(Headerless, EveryFailedCallLeavesTheOldFileOrTheNewOne) {
+  const Bytes rom = RomOf(GameFixture{});
+  const Bytes repaired = ImageOf(GameFixture{}, MatchingHeader());
+  for (bool directory : {false, true}) {
+    for (size_t call = 0; call < FileCallCount; ++call) {
+      for (int ok = 0;; ++ok) {
+        SCOPED_TRACE(std::string(directory ? "d:f" : "d") + ", call " + std::to_string(call) + " after " +
+                     std::to_string(ok));
+        DatabaseDir dir;
+        WriteFileBytes("e.nes", rom);
+        std::filesystem::permissions("e.nes", std::filesystem::perms(0640));
+        int code = 0;
+        int made = 0;
+        {
+          FailingFileSystem files;
+          files.FailOnce(static_cast<FileCall>(call), ok, IoError);
+          code = directory ? RunCartolaWith({"d:f", "report.txt"}, "\t\r\r") : RunCartolaWith({"d", "e.nes"}, "\t\r");
+          made = files.Calls(static_cast<FileCall>(call));
+        }
+        const Bytes now = ReadFileBytes("e.nes");
+        if (now == rom) {
+          EXPECT_NE(code, 0);
+        } else {
+          ASSERT_EQ(now, repaired) << "the image is neither the old file nor the new one";
+          // d:f tells the image in its report, a file of its own, which may
+          // fail after the image was written.
+          std::string said = ScreenAsPlainText();
+          if (directory && std::filesystem::exists("report.txt"))
+            for (const std::string& line : SystemLines("report.txt")) said += line;
+          if (said.find("holds the new header") == std::string::npos && !ScreenHas("Cannot write report file")) {
+            EXPECT_EQ(code, 0) << said;
+          }
+        }
+        EXPECT_EQ(std::filesystem::status("e.nes").permissions(), std::filesystem::perms(0640));
+        EXPECT_EQ(NewFilesLeft(), std::vector<std::string>{});
+        if (made <= ok) break;  // the run was over before the fault
+      }
+    }
+  }
 }
 
 // A report name that names image data is refused as the lists refuse it,

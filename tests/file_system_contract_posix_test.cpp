@@ -286,6 +286,24 @@ TYPED_TEST(FileSystemContract, ListDirectoryGivesEveryEntryWithItsKind) {
   EXPECT_EQ(listing("missing", FileNotFound), Entries{});
 }
 
+// A new file takes the old one's permissions, and its open handle still writes.
+TYPED_TEST(FileSystemContract, CopyOwnerAndModeGivesTheNewFileTheOldOnesPermissions) {
+  WriteFileBytes("old.nes", {1});
+  MakeReadOnly("old.nes");
+  const FileHandle old = this->OpenAs("old.nes", FileAccess::ReadOnly);
+  FileHandle made;
+  FileStatus status;
+  ASSERT_EQ(this->files.CreateNew("new.nes", made, status), FileOk);
+  EXPECT_TRUE(status.Writable);
+  EXPECT_EQ(this->files.CopyOwnerAndMode(old, made), FileOk);
+  int64_t moved = 0;
+  EXPECT_EQ(this->files.Write(made, "x", 1, 0, moved), FileOk);
+  this->files.Close(made);
+  this->files.Close(old);
+  EXPECT_FALSE(this->StatusOf("new.nes").Writable);
+  EXPECT_EQ(this->Contents("new.nes"), "x");
+}
+
 TYPED_TEST(FileSystemContract, PermissionsRefuseWhatTheyForbid) {
   if (!this->disk.KeepsPermissions()) GTEST_SKIP() << "the superuser passes every permission check";
   WriteFileBytes("locked.nes", {1});

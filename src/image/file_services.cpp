@@ -295,15 +295,21 @@ void CloseFile(ByteFile& file) {
 
 bool IsOpen(const ByteFile& file) { return IsOpen(file.Handle); }
 
-void PutFileInPlace(ByteFile& file) {
-  if (file.Temporary.empty()) return;
+bool PutFileInPlace(ByteFile& file) {
+  if (file.Temporary.empty()) return false;
   if (IsOpen(file)) CloseFile(file);
   if (!file.Failed && !Failed(file, ReplaceWithFile(file.Temporary, file.Name))) {
     file.Temporary.clear();
     Failed(file, FileSystemInUse().SyncDirectory(DirectoryPart(file.Name)));
-    return;
+    return true;
   }
   DiscardFile(file);
+  return false;
+}
+
+void TakeOwnerAndModeOf(ByteFile& file, ByteFile& from) {
+  if (!RequireOpen(file) || !RequireOpen(from)) return;
+  Failed(file, FileSystemInUse().CopyOwnerAndMode(from.Handle, file.Handle));
 }
 
 void KeepChanges(ByteFile& file) {

@@ -144,8 +144,12 @@ std::string PutInPlaceTogether(const FileMoves& moves);
 // it is to replace, and its directory is synced. A file with a failure on
 // record is discarded instead, and so is one whose renaming fails (the
 // failure is recorded). A failed sync of the directory is recorded against
-// the file, which keeps its new name. Does nothing to other files.
-void PutFileInPlace(ByteFile& file);
+// the file, which keeps its new name. Does nothing to other files. True
+// when the file took the name (its directory's sync may still have failed).
+bool PutFileInPlace(ByteFile& file);
+// Gives the open file `file` the permission bits and owner of the open file
+// `from`; a failure is recorded against `file`.
+void TakeOwnerAndModeOf(ByteFile& file, ByteFile& from);
 // Closes a new file and removes it; what it was to replace stays as it was.
 // Records nothing: it is the clean-up after a failure already known.
 void DiscardFile(ByteFile& file);

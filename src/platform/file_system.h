@@ -99,6 +99,13 @@ struct FileSystem {
                               int64_t count, int64_t& moved) = 0;
   // The status of an open file: its size now and its identity.
   virtual FileError StatHandle(FileHandle handle, FileStatus& status) = 0;
+  // Gives the open file `to` the permission bits and owner of the open file
+  // `from`, so that a new file that is to take an old one's name keeps what
+  // the old one had (POSIX: fchown, then fchmod). An owner the system does
+  // not let this user give is no failure when the old file is the user's
+  // own (only its group then differs); where the old file is somebody
+  // else's, AccessDenied. Windows keeps no such bits a file needs: FileOk.
+  virtual FileError CopyOwnerAndMode(FileHandle from, FileHandle to) = 0;
   virtual FileError Truncate(FileHandle handle, int64_t length) = 0;
   virtual FileError Close(FileHandle handle) = 0;
   // Makes the file's data and size durable on the device before it returns

@@ -77,6 +77,11 @@ FileError FailingFileSystem::StatHandle(FileHandle handle, FileStatus& status) {
   return Inner.StatHandle(handle, status);
 }
 
+FileError FailingFileSystem::CopyOwnerAndMode(FileHandle from, FileHandle to) {
+  if (FileError error = Injected(FileCall::CopyOwnerAndMode)) return error;
+  return Inner.CopyOwnerAndMode(from, to);
+}
+
 FileError FailingFileSystem::Truncate(FileHandle handle, int64_t length) {
   if (FileError error = Injected(FileCall::Truncate)) return error;
   return Inner.Truncate(handle, length);

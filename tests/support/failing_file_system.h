@@ -15,9 +15,9 @@ namespace cartola {
 // A CopyRange is also a Read and a Write to the faults: each of them fails it.
 enum class FileCall : uint8_t {
   Open, Create, Read, Write, StatHandle, Truncate, Close,
-  Stat, CheckReadable, Erase, Rename, ListDirectory, CopyRange, Sync, SyncDirectory, Lock,
+  Stat, CheckReadable, Erase, Rename, ListDirectory, CopyRange, Sync, SyncDirectory, Lock, CopyOwnerAndMode,
 };
-constexpr size_t FileCallCount = static_cast<size_t>(FileCall::Lock) + 1;
+constexpr size_t FileCallCount = static_cast<size_t>(FileCall::CopyOwnerAndMode) + 1;
 
 class FailingFileSystem final : public FileSystem {
  public:
@@ -48,6 +48,7 @@ class FailingFileSystem final : public FileSystem {
   FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
                       int64_t& moved) override;
   FileError StatHandle(FileHandle handle, FileStatus& status) override;
+  FileError CopyOwnerAndMode(FileHandle from, FileHandle to) override;
   FileError Truncate(FileHandle handle, int64_t length) override;
   FileError Close(FileHandle handle) override;
   FileError Sync(FileHandle handle) override;

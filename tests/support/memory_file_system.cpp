@@ -255,6 +255,17 @@ FileError MemoryFileSystem::StatHandle(FileHandle handle, FileStatus& status) {
   return FileOk;
 }
 
+// Its permissions are all a node has of a mode; one user owns every file.
+FileError MemoryFileSystem::CopyOwnerAndMode(FileHandle from, FileHandle to) {
+  OpenFile* source = nullptr;
+  OpenFile* target = nullptr;
+  if (FileError error = Opened(from, source)) return error;
+  if (FileError error = Opened(to, target)) return error;
+  target->File->Readable = source->File->Readable;
+  target->File->Writable = source->File->Writable;
+  return FileOk;
+}
+
 // As ftruncate: a handle that does not write is an invalid argument.
 FileError MemoryFileSystem::Truncate(FileHandle handle, int64_t length) {
   OpenFile* file = nullptr;

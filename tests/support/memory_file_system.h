@@ -52,6 +52,7 @@ class MemoryFileSystem final : public FileSystem {
   FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
                       int64_t& moved) override;
   FileError StatHandle(FileHandle handle, FileStatus& status) override;
+  FileError CopyOwnerAndMode(FileHandle from, FileHandle to) override;
   FileError Truncate(FileHandle handle, int64_t length) override;
   FileError Close(FileHandle handle) override;
   FileError Sync(FileHandle handle) override;

@@ -244,6 +244,21 @@ struct PosixFileSystem final : FileSystem {
     return FileOk;
   }
 
+  // The owner first: a change of owner may clear the set-user and
+  // set-group bits that the mode then puts back.
+  FileError CopyOwnerAndMode(FileHandle from, FileHandle to) override {
+    struct stat old;
+    struct stat made;
+    if (fstat(Descriptor(from), &old) != 0 || fstat(Descriptor(to), &made) != 0) return LastError();
+    if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) &&
+        fchown(Descriptor(to), old.st_uid, old.st_gid) != 0) {
+      // Only the group is left as the new file has it.
+      const bool ownFile = errno == EPERM && old.st_uid == geteuid();
+      if (!ownFile) return LastError();
+    }
+    return fchmod(Descriptor(to), old.st_mode & 07777) == 0 ? FileOk : LastError();
+  }
+
   FileError Truncate(FileHandle handle, int64_t length) override {
     if (length < 0) return InvalidArgument;
     return ftruncate(Descriptor(handle), static_cast<off_t>(length)) == 0 ? FileOk : LastError();

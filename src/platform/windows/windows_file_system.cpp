@@ -215,6 +215,11 @@ struct WindowsFileSystem final : FileSystem {
 
   FileError Close(FileHandle handle) override { return CloseHandle(Win32Handle(handle)) ? FileOk : LastError(); }
 
+  // A file repaired is writable, so the read-only attribute, the one bit of
+  // mode a new file could lose, is never set on it; the owner of a new file
+  // is the user, as it is for the old one written in place.
+  FileError CopyOwnerAndMode(FileHandle, FileHandle) override { return FileOk; }
+
   FileError Sync(FileHandle handle) override {
     return FlushFileBuffers(Win32Handle(handle)) ? FileOk : LastError();
   }

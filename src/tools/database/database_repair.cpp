@@ -7,6 +7,7 @@
 #include "image/layouts.h"
 #include "image/paths.h"
 #include "platform/file_access.h"
+#include "platform/file_system.h"
 #include "platform/name_locks.h"
 #include "screen/dialogs.h"
 #include "tools/database/database_steps.h"
@@ -213,6 +214,14 @@ std::string BadEntryText(const ImageCheck& check) {
 
 namespace {
 
+// The name's lock, held for one image: a walk holds one at a time.
+struct NameLock {
+  const std::string& Name;
+  ~NameLock() { UnlockName(Name); }
+};
+
+const char* const AsItWas = ", the image is as it was";
+
 // The file opened is the one checked, and its header is still the one the
 // check read.
 bool StillAsChecked(ByteFile& file, const FileStatus& seen, const uint8_t* old) {
@@ -231,11 +240,7 @@ std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, 
                                const std::array<uint8_t, 16>& header) {
   const std::string busy = LockNames({name});
   if (!busy.empty()) return BusyText(busy);
-  // Each image is let go as soon as it is written: a walk holds one at a time.
-  struct Unlock {
-    const std::string& Name;
-    ~Unlock() { UnlockName(Name); }
-  } unlock{name};
+  NameLock lock{name};
   ByteFile file;
   OpenFile(file, name, FileAccess::ReadWrite);
   if (!IsOpen(file)) return FailureText(TakeFileError());
@@ -254,24 +259,45 @@ std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, 
 
 std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& seen,
                                   const std::array<uint8_t, 16>& header) {
-  ByteFile file;
-  OpenFile(file, name, FileAccess::ReadWrite);
-  if (!IsOpen(file)) return FailureText(TakeFileError());
+  // The new file takes the name: a symbolic link there would be replaced by
+  // it and its target left as it was, so a link is not written through.
+  FileStatus named;
+  if (FileSystemInUse().Stat(name, Links::DoNotFollow, named) == FileOk && named.Kind == FileKind::SymbolicLink)
+    return "a symbolic link, not written (repair the file it names)";
+  const std::string busy = LockNames({name});
+  if (!busy.empty()) return BusyText(busy);
+  NameLock lock{name};
+  ByteFile old;
+  OpenFile(old, name);
+  if (!IsOpen(old)) return FailureText(TakeFileError());
   FileStatus now;
-  if (!FileStatusOf(file, now) || !SameFileUnchanged(now, seen) || now.Size > LargestImageFile - InesHeaderSize) {
-    CloseFile(file);
+  if (!FileStatusOf(old, now) || !SameFileUnchanged(now, seen) || now.Size > LargestImageFile - InesHeaderSize) {
+    CloseFile(old);
     TakeFileError();
     return "not the file that was checked";
   }
-  std::vector<uint8_t> image(header.begin(), header.end());
-  image.resize(static_cast<size_t>(InesHeaderSize + now.Size));
-  ReadBytes(file, image.data() + InesHeaderSize, static_cast<int32_t>(now.Size));
-  const bool written =
-      !file.Failed && WriteOrPutBack(file, 0, image.data(), static_cast<int32_t>(image.size()));
-  CloseFile(file);
+  std::vector<uint8_t> data(static_cast<size_t>(now.Size));
+  ReadBytes(old, data.data(), static_cast<int32_t>(data.size()));
+  // The image is made whole under a hidden name beside the old file, which
+  // stays as it is until the new one, complete and synced, takes its name.
+  ByteFile made;
+  if (!old.Failed) CreateFile(made, old.Name);
+  WriteBytes(made, header.data(), InesHeaderSize);
+  WriteBytes(made, data.data(), static_cast<int32_t>(data.size()));
+  TakeOwnerAndModeOf(made, old);
+  // Its status again at the end: a change made meanwhile is not replaced.
+  const bool unchanged = !old.Failed && FileStatusOf(old, now) && SameFileUnchanged(now, seen);
+  CloseFile(old);
+  if (old.Failed || !unchanged) {
+    DiscardFile(made);
+    const int code = TakeFileError();
+    return old.Failed ? FailureText(code) + AsItWas : "not the file that was checked";
+  }
+  const bool placed = PutFileInPlace(made);
   const int code = TakeFileError();
-  if (!written || code != 0 || file.Failed) return FailureText(code);
-  return "";
+  if (!made.Failed) return "";
+  if (!placed) return FailureText(code) + AsItWas;
+  return FailureText(code) + ", the image holds the new header, perhaps not yet safe on the disk";
 }
 
 std::string WriteRepair(const ImageCheck& check, const std::string& name, const FileStatus& seen, const uint8_t* old,

@@ -101,8 +101,10 @@ std::string WriteHeaderInPlace(const std::string& name, const FileStatus& seen, 
                                const std::array<uint8_t, 16>& header);
 
 // Makes the headerless image `name` an iNES image: `header` followed by the
-// file's data. The file is changed in place (its mode, owner and links
-// kept), put back as it was when a step fails; "" when written, else why not.
+// file's data, written as a new file that takes the name once it is
+// complete and synced, with the old file's mode and owner (other hard links
+// keep the old file). A failed step leaves the old file as it was and no new
+// one behind; "" when written, else why not.
 std::string WriteHeaderBeforeData(const std::string& name, const FileStatus& seen,
                                   const std::array<uint8_t, 16>& header);
 
