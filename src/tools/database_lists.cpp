@@ -1,13 +1,14 @@
 // Tools d:l and d:f: every image of the current directory against the NES
 // 2.0 database, in a report; d:f then writes the database's header into each
 // image that differs, once asked.
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "image/file_services.h"
-#include "image/sha1_worker.h"
+#include "image/hash_pool.h"
+#include "image/rom_room.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
@@ -46,36 +47,37 @@ struct ReportRun {
   int ProgressRow = 0;
   int NameColumn = 0;
   TextWindow Window;  // the banner's, which the repair's panel replaces for a while
-  // Images whose SHA-1 is under way on the hashing thread while the walk
-  // reads on: by their place in Images, with their ROM read whole; rooms
-  // come back for reuse.
+  // Images whose sums are under way on the hashing pool while the walk
+  // reads on, in the walk's order, each with its ROM read whole; rooms come
+  // back for reuse.
   struct Waiting {
+    size_t Index = 0;  // in Images
     ImageInfo Info;
-    std::vector<uint8_t> Rom;
+    RomRoom Rom;
+    size_t Job = 0;
   };
-  std::unordered_map<size_t, Waiting> Waits;
-  std::vector<std::vector<uint8_t>> Rooms;
-  size_t RoomBytes = 0;  // what every room holds, waiting, spare or in use
-  Sha1Worker Hasher;  // last: stopped before the ROMs it reads go
+  std::deque<Waiting> Waits;
+  std::vector<RomRoom> Rooms;
+  size_t RoomBytes = 0;  // what every room holds, waiting or spare
+  HashPool Hasher;  // last: stopped before the ROMs it reads go
 };
 
-// Images waiting for their SHA-1: enough for the thread to hash four side by
-// side while the walk reads the next, within a budget for all the rooms.
-constexpr size_t MostWaiting = 8;
-constexpr size_t RoomBudget = 3 << 19;  // 1.5 MB
+// Images under way: enough to keep every hashing thread busy while the walk
+// reads the next, within a budget for all the rooms.
+size_t MostWaiting(const ReportRun& run) { return 2 * run.Hasher.Wanted + 2; }
+constexpr size_t RoomBudget = 8 << 20;
 
-std::vector<uint8_t> TakeRoom(ReportRun& run) {
+RomRoom TakeRoom(ReportRun& run) {
   if (run.Rooms.empty()) return {};
-  std::vector<uint8_t> room = std::move(run.Rooms.back());
+  RomRoom room = std::move(run.Rooms.back());
   run.Rooms.pop_back();
   return room;
 }
 
 // A room over the budget goes; the others wait for the next image.
-void GiveBackRoom(ReportRun& run, std::vector<uint8_t>&& room) {
+void GiveBackRoom(ReportRun& run, RomRoom&& room) {
   if (run.RoomBytes > RoomBudget) {
-    run.RoomBytes -= room.capacity();
-    std::vector<uint8_t>().swap(room);
+    run.RoomBytes -= room.Capacity;
     return;
   }
   run.Rooms.push_back(std::move(room));
@@ -106,21 +108,32 @@ void CompleteImage(CheckedImage& image, const ImageInfo& info) {
   }
 }
 
-// Completes the images whose SHA-1 is done, after waiting as `wait` says.
-void TakeDigests(ReportRun& run, const Database& database, Sha1Wait wait) {
-  std::vector<std::pair<size_t, Sha1Digest>> done;
-  Sha1WorkerTake(run.Hasher, wait, done);
-  for (const auto& [index, digest] : done) {
-    auto waiting = run.Waits.find(index);
-    CheckedImage& image = run.Images[index];
-    image.Check.Whole.Sha = digest;
-    ClassifyCheck(waiting->second.Info, database, image.Check);
-    CompleteImage(image, waiting->second.Info);
-    GiveBackRoom(run, std::move(waiting->second.Rom));
-    run.Waits.erase(waiting);
-  }
+// Completes the first image under way, once its sums are done.
+void CompleteFirst(ReportRun& run, const Database& database) {
+  ReportRun::Waiting& waiting = run.Waits.front();
+  const RangeSums sums = HashPoolTake(run.Hasher, waiting.Job).front();
+  CheckedImage& image = run.Images[waiting.Index];
+  image.Check.Whole = RomSums{sums.Crc, sums.Sha, static_cast<int64_t>(waiting.Rom.Size)};
+  ClassifyCheck(waiting.Info, database, image.Check);
+  CompleteImage(image, waiting.Info);
+  GiveBackRoom(run, std::move(waiting.Rom));
+  run.Waits.pop_front();
 }
 
+// Completes the images at the front whose sums are done, then waits for
+// more while too many are under way or their rooms are over the budget.
+void CompleteDone(ReportRun& run, const Database& database) {
+  while (!run.Waits.empty() && HashPoolIsDone(run.Hasher, run.Waits.front().Job)) CompleteFirst(run, database);
+  while (run.Waits.size() >= MostWaiting(run) || (!run.Waits.empty() && run.RoomBytes > RoomBudget))
+    CompleteFirst(run, database);
+}
+
+void CompleteAll(ReportRun& run, const Database& database) {
+  while (!run.Waits.empty()) CompleteFirst(run, database);
+}
+
+// Reads an image's ROM whole into a room and hands it to the pool; a ROM
+// larger than WholeReadLimit is checked here and now, read in parts.
 void CheckEntry(ReportRun& run, const Database& database, const std::string& entryName) {
   ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
   ImageInfo info;
@@ -132,32 +145,34 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   if (!loaded || info.Format == FormatNone) return;
   CheckedImage image;
   image.Name = entryName;
-  std::vector<uint8_t> room = TakeRoom(run);
-  const size_t held = room.capacity();
-  const CrcFirst step = CheckCrcFirst(info, database, image.Check, room);
-  run.RoomBytes += room.capacity() - held;
-  if (step == CrcFirst::Unreadable) {
+  const std::vector<RomPiece> pieces = RomPiecesOf(info);
+  if (static_cast<int64_t>(RomLengthOf(pieces)) > WholeReadLimit) {
+    if (!CheckAgainstDatabase(info, database, image.Check)) {
+      NoteUnreadable(run.Unreadable, info.FileName);
+      return;
+    }
+    CompleteImage(image, info);
+    run.Images.push_back(image);
+    return;
+  }
+  RomRoom room = TakeRoom(run);
+  const size_t held = room.Capacity;
+  const bool read = ReadRomInto(pieces, room);
+  run.RoomBytes += room.Capacity - held;
+  if (!read) {
+    TakeFileError();
     NoteUnreadable(run.Unreadable, info.FileName);
     GiveBackRoom(run, std::move(room));
     return;
   }
-  const size_t index = run.Images.size();
-  if (step == CrcFirst::Checked) {
-    CompleteImage(image, info);
-    run.Images.push_back(image);
-    GiveBackRoom(run, std::move(room));
-    return;
-  }
   run.Images.push_back(image);
-  ReportRun::Waiting& waiting = run.Waits[index];
+  ReportRun::Waiting waiting;
+  waiting.Index = run.Images.size() - 1;
   waiting.Info = info;
+  waiting.Job = HashPoolAdd(run.Hasher, room.Bytes.get(), {HashRange{0, room.Size}});
   waiting.Rom = std::move(room);
-  Sha1WorkerAdd(run.Hasher, waiting.Rom.data(), waiting.Rom.size(), index);
-  TakeDigests(run, database, Sha1Wait::None);
-  for (size_t underWay = Sha1WorkerUnderWay(run.Hasher);
-       underWay >= MostWaiting || (underWay > 0 && run.RoomBytes > RoomBudget);
-       underWay = Sha1WorkerUnderWay(run.Hasher))
-    TakeDigests(run, database, Sha1Wait::AtLeastOne);
+  run.Waits.push_back(std::move(waiting));
+  CompleteDone(run, database);
 }
 
 // name, CRC32, status, entry name, differences; with the repair's undo bytes.
@@ -276,7 +291,7 @@ int RepairImages(ReportRun& run) {
   bool found = FindFirstFile(search, entryName);
   if (search.Unreadable) ErrorBox("Cannot read directory: .");
   for (; found; found = FindNextFile(search, entryName)) CheckEntry(run, database, entryName);
-  TakeDigests(run, database, Sha1Wait::All);
+  CompleteAll(run, database);
   WriteReport(run);
   ShowResult(run, Summary(run));
   if (!repair) EndReport(run, ExitDone);
