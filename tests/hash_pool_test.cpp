@@ -24,7 +24,7 @@ TEST(HashPool, EachRangeGetsItsOwnSumsTakenInAnyOrder) {
     std::vector<size_t> jobs;
     for (const Bytes& image : images) jobs.push_back(HashPoolAdd(pool, image.data(), ranges));
     for (size_t i = images.size(); i-- > 0;) {
-      const std::vector<RangeSums> sums = HashPoolTake(pool, jobs[i]);
+      const std::vector<RangeSums> sums = HashPoolTake(pool, jobs[i]).Sums;
       ASSERT_EQ(sums.size(), ranges.size());
       for (size_t r = 0; r < ranges.size(); ++r) {
         const RomSums plain = SumsOf(images[i].data() + ranges[r].Offset, ranges[r].Length);
@@ -33,6 +33,29 @@ TEST(HashPool, EachRangeGetsItsOwnSumsTakenInAnyOrder) {
       }
     }
   }
+}
+
+// Pieces read by the pool follow each other: the sums are those of the bytes
+// joined; a piece that cannot be read whole fails its job alone.
+TEST(HashPool, ReadsPiecesOfFilesOneAfterAnother) {
+  TempDir dir;
+  const Bytes prg = PatternBytes(20000, 1);
+  const Bytes chr = PatternBytes(9000, 2);
+  WriteFileBytes("a.prg", prg);
+  WriteFileBytes("a.chr", chr);
+  Bytes joined(prg.begin() + 512, prg.end());
+  joined.insert(joined.end(), chr.begin(), chr.end());
+  HashPool pool(2);
+  const size_t whole = HashPoolRead(pool, {{"a.prg", 512, 20000 - 512}, {"a.chr", 0, 9000}},
+                                    {{0, joined.size()}, {0, 20000 - 512}});
+  const size_t missing = HashPoolRead(pool, {{"a.prg", 0, 100}, {"none.chr", 0, 10}}, {{0, 110}});
+  const size_t cutShort = HashPoolRead(pool, {{"a.chr", 8000, 1001}}, {{0, 1001}});
+  const HashDone done = HashPoolTake(pool, whole);
+  ASSERT_TRUE(done.Read);
+  EXPECT_EQ(Sha1Hex(done.Sums[0].Sha), Sha1Hex(SumsOf(joined.data(), joined.size()).Sha));
+  EXPECT_EQ(done.Sums[1].Crc, SumsOf(joined.data(), 20000 - 512).Crc);
+  EXPECT_FALSE(HashPoolTake(pool, missing).Read);
+  EXPECT_FALSE(HashPoolTake(pool, cutShort).Read);
 }
 
 }  // namespace

@@ -1,32 +1,130 @@
 #include "image/hash_pool.h"
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <utility>
 
 #include "image/crc32.h"
+#include "platform/file_system.h"
 
 namespace cartola {
 
 namespace {
 
-void RunHasher(HashPool& pool) {
-  std::unique_lock<std::mutex> lock(pool.Lock);
-  for (;;) {
-    pool.Added.wait(lock, [&] { return pool.Stopping || !pool.Waiting.empty(); });
-    if (pool.Stopping) return;
-    HashPool::Job job = std::move(pool.Waiting.front());
+size_t BytesToRead(const HashPool::Job& job) {
+  size_t total = 0;
+  for (const HashPiece& piece : job.Pieces) total += static_cast<size_t>(std::max<int64_t>(piece.Length, 0));
+  return total;
+}
+
+// Reads a job's pieces into `to`, through the file system alone: its calls
+// keep no state of the program's, so any thread may make them.
+bool ReadPieces(const HashPool::Job& job, uint8_t* to) {
+  FileSystem& files = FileSystemInUse();
+  for (const HashPiece& piece : job.Pieces) {
+    if (piece.Length <= 0) continue;
+    FileHandle handle;
+    FileStatus status;
+    if (files.Open(piece.FileName, FileAccess::ReadOnly, handle, status) != FileOk) return false;
+    int64_t moved = 0;
+    const FileError error = files.Read(handle, to, piece.Length, piece.Offset, moved);
+    files.Close(handle);
+    if (error != FileOk || moved != piece.Length) return false;
+    to += piece.Length;
+  }
+  return true;
+}
+
+// A thread's room for the bytes it reads, kept from batch to batch. Not
+// zero-filled: the reads fill every byte that is hashed.
+struct ReadRoom {
+  std::unique_ptr<uint8_t[]> Bytes;
+  size_t Capacity = 0;
+  uint8_t* Fit(size_t count) {
+    if (count > Capacity || !Bytes) {
+      Bytes.reset();
+      Capacity = std::max<size_t>(count, 1);
+      Bytes.reset(new uint8_t[Capacity]);
+    }
+    return Bytes.get();
+  }
+};
+
+// Reads the jobs that need it, then sums every range, the SHA-1s side by side.
+std::vector<HashDone> DoJobs(std::vector<HashPool::Job>& jobs, ReadRoom& room) {
+  std::vector<HashDone> done(jobs.size());
+  size_t total = 0;
+  bool reads = false;
+  for (const HashPool::Job& job : jobs) {
+    reads = reads || !job.Bytes;
+    total += job.Bytes ? 0 : BytesToRead(job);
+  }
+  uint8_t* next = reads ? room.Fit(total) : nullptr;
+  std::vector<std::pair<size_t, size_t>> tags;  // job, range
+  Sha1Lanes lanes;
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    HashPool::Job& job = jobs[j];
+    if (!job.Bytes) {
+      uint8_t* at = next;
+      next += BytesToRead(job);
+      done[j].Read = ReadPieces(job, at);
+      if (!done[j].Read) continue;
+      job.Bytes = at;
+    }
+    done[j].Sums.resize(job.Ranges.size());
+    for (size_t r = 0; r < job.Ranges.size(); ++r) {
+      const HashRange& range = job.Ranges[r];
+      done[j].Sums[r].Crc = Crc32(0, job.Bytes + range.Offset, range.Length);
+      Sha1LanesAdd(lanes, job.Bytes + range.Offset, range.Length, tags.size());
+      tags.emplace_back(j, r);
+    }
+  }
+  std::vector<std::pair<size_t, Sha1Digest>> digests;
+  Sha1LanesRun(lanes, true, digests);
+  for (const auto& [tag, digest] : digests) done[tags[tag].first].Sums[tags[tag].second].Sha = digest;
+  return done;
+}
+
+// Takes the next jobs for one thread: up to a lane each, those to be read
+// within the thread's part of the read budget together.
+void TakeBatch(HashPool& pool, std::vector<HashPool::Job>& jobs) {
+  jobs.clear();
+  size_t toRead = 0;
+  while (!pool.Waiting.empty() && jobs.size() < Sha1LaneCount) {
+    const size_t bytes = pool.Waiting.front().Bytes ? 0 : BytesToRead(pool.Waiting.front());
+    if (!jobs.empty() && toRead + bytes > pool.BatchBytes) break;
+    toRead += bytes;
+    jobs.push_back(std::move(pool.Waiting.front()));
     pool.Waiting.pop_front();
+  }
+}
+
+void RunHasher(HashPool& pool) {
+  ReadRoom room;
+  std::vector<HashPool::Job> jobs;
+  std::unique_lock<std::mutex> lock(pool.Lock);
+  ++pool.Running;
+  for (;;) {
+    if (pool.Waiting.empty() && !pool.Stopping) {
+      --pool.Running;
+      pool.Added.wait(lock, [&] { return pool.Stopping || !pool.Waiting.empty(); });
+      ++pool.Running;
+    }
+    if (pool.Stopping) return;
+    TakeBatch(pool, jobs);
     lock.unlock();
-    std::vector<RangeSums> sums = HashRanges(job.Bytes, job.Ranges);
+    std::vector<HashDone> done = DoJobs(jobs, room);
+    if (room.Capacity > pool.BatchBytes) room = ReadRoom{};  // one large job's room goes at once
     lock.lock();
-    pool.Finished.emplace(job.Number, std::move(sums));
+    for (size_t i = 0; i < jobs.size(); ++i) pool.Finished.emplace(jobs[i].Number, std::move(done[i]));
     pool.Done.notify_all();
   }
 }
 
 // The threads, started once; as many as could be where the system refuses
-// some, none (the pool then hashes on the caller's thread) where it refuses all.
+// some, none (the pool then works on the caller's thread) where it refuses all.
 void StartThreads(HashPool& pool) {
   if (!pool.Threads.empty() || pool.Alone) return;
   try {
@@ -36,11 +134,36 @@ void StartThreads(HashPool& pool) {
   pool.Alone = pool.Threads.empty();
 }
 
+// Wakes a sleeping thread where jobs wait for one: once a lane's worth
+// waits, or whenever the caller is about to wait for a job. A thread awake
+// takes the next jobs when it is done with its own, and each wake-up costs
+// the adding thread about as much as reading a small image.
+void WakeIfWanted(HashPool& pool, size_t least) {
+  if (pool.Waiting.size() >= least && pool.Running < pool.Threads.size()) pool.Added.notify_one();
+}
+
+size_t AddJob(HashPool& pool, HashPool::Job job) {
+  std::unique_lock<std::mutex> lock(pool.Lock);
+  StartThreads(pool);
+  job.Number = pool.NextNumber++;
+  if (pool.Alone) {
+    static ReadRoom room;  // the caller's thread is the only one here
+    std::vector<HashPool::Job> one{std::move(job)};
+    pool.Finished.emplace(one.front().Number, std::move(DoJobs(one, room).front()));
+    return one.front().Number;
+  }
+  const size_t number = job.Number;
+  pool.Waiting.push_back(std::move(job));
+  WakeIfWanted(pool, Sha1LaneCount);
+  return number;
+}
+
 }  // namespace
 
 HashPool::HashPool(size_t threads) {
   Wanted = threads > 0 ? threads : std::thread::hardware_concurrency();
   if (Wanted == 0) Wanted = 1;
+  BatchBytes = std::max<size_t>(HashReadBudget / Wanted, 256 << 10);
 }
 
 HashPool::~HashPool() {
@@ -53,30 +176,17 @@ HashPool::~HashPool() {
 }
 
 std::vector<RangeSums> HashRanges(const uint8_t* bytes, const std::vector<HashRange>& ranges) {
-  std::vector<RangeSums> sums(ranges.size());
-  Sha1Lanes lanes;
-  for (size_t i = 0; i < ranges.size(); ++i) {
-    sums[i].Crc = Crc32(0, bytes + ranges[i].Offset, ranges[i].Length);
-    Sha1LanesAdd(lanes, bytes + ranges[i].Offset, ranges[i].Length, i);
-  }
-  std::vector<std::pair<size_t, Sha1Digest>> done;
-  Sha1LanesRun(lanes, true, done);
-  for (const auto& [index, digest] : done) sums[index].Sha = digest;
-  return sums;
+  ReadRoom none;
+  std::vector<HashPool::Job> one{HashPool::Job{0, bytes, {}, ranges}};
+  return DoJobs(one, none).front().Sums;
 }
 
 size_t HashPoolAdd(HashPool& pool, const uint8_t* bytes, std::vector<HashRange> ranges) {
-  std::unique_lock<std::mutex> lock(pool.Lock);
-  StartThreads(pool);
-  const size_t number = pool.NextNumber++;
-  if (pool.Alone) {
-    pool.Finished.emplace(number, HashRanges(bytes, ranges));
-    return number;
-  }
-  pool.Waiting.push_back({number, bytes, std::move(ranges)});
-  lock.unlock();
-  pool.Added.notify_one();
-  return number;
+  return AddJob(pool, HashPool::Job{0, bytes, {}, std::move(ranges)});
+}
+
+size_t HashPoolRead(HashPool& pool, std::vector<HashPiece> pieces, std::vector<HashRange> ranges) {
+  return AddJob(pool, HashPool::Job{0, nullptr, std::move(pieces), std::move(ranges)});
 }
 
 bool HashPoolIsDone(HashPool& pool, size_t number) {
@@ -84,13 +194,14 @@ bool HashPoolIsDone(HashPool& pool, size_t number) {
   return pool.Finished.count(number) != 0;
 }
 
-std::vector<RangeSums> HashPoolTake(HashPool& pool, size_t number) {
+HashDone HashPoolTake(HashPool& pool, size_t number) {
   std::unique_lock<std::mutex> lock(pool.Lock);
+  if (pool.Finished.count(number) == 0) WakeIfWanted(pool, 1);
   pool.Done.wait(lock, [&] { return pool.Finished.count(number) != 0; });
   auto at = pool.Finished.find(number);
-  std::vector<RangeSums> sums = std::move(at->second);
+  HashDone done = std::move(at->second);
   pool.Finished.erase(at);
-  return sums;
+  return done;
 }
 
 }  // namespace cartola

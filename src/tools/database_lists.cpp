@@ -1,6 +1,7 @@
 // Tools d:l and d:f: every image of the current directory against the NES
 // 2.0 database, in a report; d:f then writes the database's header into each
 // image that differs, once asked.
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <utility>
@@ -8,7 +9,6 @@
 
 #include "image/file_services.h"
 #include "image/hash_pool.h"
-#include "image/rom_room.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
@@ -37,6 +37,7 @@ struct CheckedImage {
   std::array<uint8_t, 16> NewHeader{};
   FileStatus Seen;
   std::string Outcome;  // after a repair: "written" or "failed: why"
+  bool Unread = false;  // its ROM could not be read: left out of the report
 };
 
 struct ReportRun {
@@ -47,41 +48,20 @@ struct ReportRun {
   int ProgressRow = 0;
   int NameColumn = 0;
   TextWindow Window;  // the banner's, which the repair's panel replaces for a while
-  // Images whose sums are under way on the hashing pool while the walk
-  // reads on, in the walk's order, each with its ROM read whole; rooms come
-  // back for reuse.
+  // Images whose ROM the hashing pool reads and sums while the walk goes
+  // on, in the walk's order.
   struct Waiting {
     size_t Index = 0;  // in Images
     ImageInfo Info;
-    RomRoom Rom;
     size_t Job = 0;
   };
   std::deque<Waiting> Waits;
-  std::vector<RomRoom> Rooms;
-  size_t RoomBytes = 0;  // what every room holds, waiting or spare
-  HashPool Hasher;  // last: stopped before the ROMs it reads go
+  HashPool Hasher;
 };
 
-// Images under way: enough to keep every hashing thread busy while the walk
-// reads the next, within a budget for all the rooms.
-size_t MostWaiting(const ReportRun& run) { return 2 * run.Hasher.Wanted + 2; }
-constexpr size_t RoomBudget = 8 << 20;
-
-RomRoom TakeRoom(ReportRun& run) {
-  if (run.Rooms.empty()) return {};
-  RomRoom room = std::move(run.Rooms.back());
-  run.Rooms.pop_back();
-  return room;
-}
-
-// A room over the budget goes; the others wait for the next image.
-void GiveBackRoom(ReportRun& run, RomRoom&& room) {
-  if (run.RoomBytes > RoomBudget) {
-    run.RoomBytes -= room.Capacity;
-    return;
-  }
-  run.Rooms.push_back(std::move(room));
-}
+// Images under way: enough to keep every thread of the pool busy while the
+// walk loads the next.
+size_t MostWaiting(const ReportRun& run) { return 4 * run.Hasher.Wanted + 4; }
 
 void ShowReportScreen(ReportRun& run) {
   ShowBanner(run.Repair ? "Repair Images from the NES 2.0 Database" : "Check Images against the NES 2.0 Database",
@@ -108,31 +88,43 @@ void CompleteImage(CheckedImage& image, const ImageInfo& info) {
   }
 }
 
-// Completes the first image under way, once its sums are done.
+// Completes the first image under way, once the pool is done with it; an
+// image whose ROM could not be read is left out, named as unreadable.
 void CompleteFirst(ReportRun& run, const Database& database) {
   ReportRun::Waiting& waiting = run.Waits.front();
-  const RangeSums sums = HashPoolTake(run.Hasher, waiting.Job).front();
+  const HashDone done = HashPoolTake(run.Hasher, waiting.Job);
   CheckedImage& image = run.Images[waiting.Index];
-  image.Check.Whole = RomSums{sums.Crc, sums.Sha, static_cast<int64_t>(waiting.Rom.Size)};
-  ClassifyCheck(waiting.Info, database, image.Check);
-  CompleteImage(image, waiting.Info);
-  GiveBackRoom(run, std::move(waiting.Rom));
+  if (!done.Read) {
+    NoteUnreadable(run.Unreadable, waiting.Info.FileName);
+    image.Unread = true;
+  } else {
+    const RangeSums& sums = done.Sums.front();
+    image.Check.Whole = RomSums{sums.Crc, sums.Sha, image.Check.Whole.Bytes};
+    ClassifyCheck(waiting.Info, database, image.Check);
+    CompleteImage(image, waiting.Info);
+  }
   run.Waits.pop_front();
 }
 
-// Completes the images at the front whose sums are done, then waits for
-// more while too many are under way or their rooms are over the budget.
+// Completes the images at the front that are done, then waits for more
+// while too many are under way.
 void CompleteDone(ReportRun& run, const Database& database) {
   while (!run.Waits.empty() && HashPoolIsDone(run.Hasher, run.Waits.front().Job)) CompleteFirst(run, database);
-  while (run.Waits.size() >= MostWaiting(run) || (!run.Waits.empty() && run.RoomBytes > RoomBudget))
-    CompleteFirst(run, database);
+  while (run.Waits.size() >= MostWaiting(run)) CompleteFirst(run, database);
 }
 
 void CompleteAll(ReportRun& run, const Database& database) {
   while (!run.Waits.empty()) CompleteFirst(run, database);
 }
 
-// Reads an image's ROM whole into a room and hands it to the pool; a ROM
+// The images before it completed first, so that the files left out are
+// named in the walk's order.
+void NoteUnreadableInOrder(ReportRun& run, const Database& database, const std::string& name) {
+  CompleteAll(run, database);
+  NoteUnreadable(run.Unreadable, name);
+}
+
+// Hands an image's ROM to the pool to be read whole and summed; a ROM
 // larger than WholeReadLimit is checked here and now, read in parts.
 void CheckEntry(ReportRun& run, const Database& database, const std::string& entryName) {
   ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
@@ -141,36 +133,29 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   FileError failure = FileOk;
   const bool loaded = LoadImageInfo(info, DefaultImageExtension, &failure);
   TakeFileError();
-  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, info.FileName);
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadableInOrder(run, database, info.FileName);
   if (!loaded || info.Format == FormatNone) return;
   CheckedImage image;
   image.Name = entryName;
-  const std::vector<RomPiece> pieces = RomPiecesOf(info);
-  if (static_cast<int64_t>(RomLengthOf(pieces)) > WholeReadLimit) {
+  std::vector<HashPiece> pieces;
+  for (const RomPiece& piece : RomPiecesOf(info)) pieces.push_back({piece.FileName, piece.Offset, piece.Length});
+  int64_t length = 0;
+  for (const HashPiece& piece : pieces) length += std::max<int64_t>(piece.Length, 0);
+  if (length > WholeReadLimit) {
     if (!CheckAgainstDatabase(info, database, image.Check)) {
-      NoteUnreadable(run.Unreadable, info.FileName);
+      NoteUnreadableInOrder(run, database, info.FileName);
       return;
     }
     CompleteImage(image, info);
     run.Images.push_back(image);
     return;
   }
-  RomRoom room = TakeRoom(run);
-  const size_t held = room.Capacity;
-  const bool read = ReadRomInto(pieces, room);
-  run.RoomBytes += room.Capacity - held;
-  if (!read) {
-    TakeFileError();
-    NoteUnreadable(run.Unreadable, info.FileName);
-    GiveBackRoom(run, std::move(room));
-    return;
-  }
+  image.Check.Whole.Bytes = length;
   run.Images.push_back(image);
   ReportRun::Waiting waiting;
   waiting.Index = run.Images.size() - 1;
   waiting.Info = info;
-  waiting.Job = HashPoolAdd(run.Hasher, room.Bytes.get(), {HashRange{0, room.Size}});
-  waiting.Rom = std::move(room);
+  waiting.Job = HashPoolRead(run.Hasher, std::move(pieces), {HashRange{0, static_cast<size_t>(length)}});
   run.Waits.push_back(std::move(waiting));
   CompleteDone(run, database);
 }
@@ -292,6 +277,8 @@ int RepairImages(ReportRun& run) {
   if (search.Unreadable) ErrorBox("Cannot read directory: .");
   for (; found; found = FindNextFile(search, entryName)) CheckEntry(run, database, entryName);
   CompleteAll(run, database);
+  run.Images.erase(std::remove_if(run.Images.begin(), run.Images.end(), [](const CheckedImage& image) { return image.Unread; }),
+                   run.Images.end());
   WriteReport(run);
   ShowResult(run, Summary(run));
   if (!repair) EndReport(run, ExitDone);
