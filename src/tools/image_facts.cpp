@@ -3,6 +3,7 @@
 // nothing is drawn. A file that is no image or cannot be read gets a line
 // with its error, and a line of its own on standard error.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/file_services.h"
@@ -13,6 +14,7 @@
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
+#include "tools/facts_lines.h"
 #include "tools/hex_text.h"
 #include "tools/json_text.h"
 #include "tools/rom_facts.h"
@@ -125,9 +127,9 @@ void PutInesOneFields(const ImageInfo& info, JsonObject& object) {
   Put(object, "byte_10", one ? JsonNumber(fields.Flags10) : JsonNull);
 }
 
-// The line of an image. False when a part of it cannot be read.
-bool ImageLine(const ImageInfo& info, const FactsDatabase& database, std::string& line) {
-  JsonObject object;
+// The object of an image but for its ROM facts. False when a part of it
+// cannot be read.
+bool ImageObject(const ImageInfo& info, JsonObject& object) {
   PutName(object, info.FileName);
   Put(object, "size", JsonNumber(info.FileSize));
   Put(object, "format", JsonString(FormatWord(info)));
@@ -139,15 +141,11 @@ bool ImageLine(const ImageInfo& info, const FactsDatabase& database, std::string
   PutClassicFields(info, object);
   PutNes2Fields(info, object);
   PutInesOneFields(info, object);
-  if (!PutRomFacts(info, database, object)) return false;
-  line = Line(object);
   return true;
 }
 
-// The line of a file that is no image or cannot be read, its error said on
-// standard error too.
+// The line of a file that is no image or cannot be read.
 std::string FailureLine(const std::string& name, const std::string& size, const std::string& message) {
-  WriteStandardErrorLine(StandardErrorLine(message));
   JsonObject object;
   PutName(object, name);
   Put(object, "size", size);
@@ -156,22 +154,34 @@ std::string FailureLine(const std::string& name, const std::string& size, const 
   return Line(object);
 }
 
-// The line of the file as named; false when it is no image or cannot be read.
-bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::string& line) {
+// The same line, and its error for standard error.
+void AddFailureLine(FactsLines& lines, const std::string& name, const std::string& size, const std::string& message) {
+  AddFactsLine(lines, FailureLine(name, size, message), StandardErrorLine(message));
+}
+
+// The line of the file as named; false when it is no image or cannot be read
+// (its ROM's reading is told by FinishFactsLines).
+bool AddFileFacts(FactsLines& lines, const std::string& fileName, const FactsDatabase& database) {
   ImageInfo info;
   info.FileName = fileName;
   FileError openFailure = FileOk;
   if (!LoadImageFile(info, &openFailure)) {
-    line = FailureLine(fileName, JsonNull, LoadFailureText(openFailure, info.FileName));
+    AddFailureLine(lines, fileName, JsonNull, LoadFailureText(openFailure, info.FileName));
     return false;
   }
   if (info.Format == FormatNone) {
-    line = FailureLine(info.FileName, JsonNumber(info.Loaded.Size), "Not a Nintendo image file: " + info.FileName);
+    AddFailureLine(lines, info.FileName, JsonNumber(info.Loaded.Size), "Not a Nintendo image file: " + info.FileName);
     return false;
   }
-  if (ImageLine(info, database, line)) return true;
-  line = FailureLine(info.FileName, JsonNumber(info.FileSize), "Cannot read file: " + info.FileName);
-  return false;
+  JsonObject object;
+  const std::string unreadable = "Cannot read file: " + info.FileName;
+  if (!ImageObject(info, object)) {
+    AddFailureLine(lines, info.FileName, JsonNumber(info.FileSize), unreadable);
+    return false;
+  }
+  AddImageFacts(lines, info, database, std::move(object),
+                FailureLine(info.FileName, JsonNumber(info.FileSize), unreadable), StandardErrorLine(unreadable));
+  return true;
 }
 
 }  // namespace
@@ -181,11 +191,9 @@ void RunImageFacts(const std::vector<std::string>& fileNames) {
   const std::string problem = LoadFactsDatabase(database);
   if (!problem.empty()) ErrorBox(problem);
   bool allImages = true;
-  for (const std::string& name : fileNames) {
-    std::string line;
-    allImages = FactsLine(name, database, line) && allImages;
-    WriteStandardOutput(line);  // each line as it is made: nothing is kept
-  }
+  FactsLines lines;
+  for (const std::string& name : fileNames) allImages = AddFileFacts(lines, name, database) && allImages;
+  allImages = FinishFactsLines(lines) && allImages;
   StopProgram(allImages ? ExitDone : ExitFailed);
 }
 

@@ -21,24 +21,6 @@ constexpr const char* FieldKeys[CheckedCount] = {
     "console_type",  "vs_hardware",     "vs_ppu",        "misc_roms",     "expansion_device",
 };
 
-struct PartSums {
-  RomSums Prg, Chr, Whole;
-};
-
-// The whole ROM read once; the PRG and CHR parts as the header declares
-// them, within the data there is. `rom` keeps the bytes (its room is used
-// again for the next image, so memory does not grow with their number).
-bool ReadPartSums(const ImageInfo& info, std::vector<uint8_t>& rom, PartSums& sums) {
-  if (!ReadRomSums(RomPiecesOf(info), sums.Whole, &rom)) return false;
-  const RomSizes declared = RomSizesOf(info);
-  const int64_t size = static_cast<int64_t>(rom.size());
-  const int64_t prg = std::min(std::max<int64_t>(declared.Prg, 0), size);
-  const int64_t chr = std::min(std::max<int64_t>(declared.Chr, 0), size - prg);
-  sums.Prg = SumsOf(rom.data(), static_cast<size_t>(prg));
-  sums.Chr = SumsOf(rom.data() + prg, static_cast<size_t>(chr));
-  return true;
-}
-
 // A part with no bytes has no checksums: null, not the sums of nothing.
 void PutSums(JsonObject& object, const char* crcKey, const char* shaKey, const RomSums& sums) {
   Put(object, crcKey, sums.Bytes > 0 ? JsonString(CrcHex(sums.Crc)) : JsonNull);
@@ -79,6 +61,13 @@ void PutVerdict(const ImageInfo& info, const FactsDatabase& database, const RomS
 
 }  // namespace
 
+PartLengths PartLengthsOf(const ImageInfo& info, int64_t romBytes) {
+  const RomSizes declared = RomSizesOf(info);
+  const int64_t prg = std::min(std::max<int64_t>(declared.Prg, 0), romBytes);
+  const int64_t chr = std::min(std::max<int64_t>(declared.Chr, 0), romBytes - prg);
+  return {prg, chr};
+}
+
 std::string LoadFactsDatabase(FactsDatabase& database) {
   const std::string programDir = PathDir(ProgramPath());
   if (!DatabaseToLoad(programDir)) return "";
@@ -87,19 +76,12 @@ std::string LoadFactsDatabase(FactsDatabase& database) {
   return problem;
 }
 
-bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
-  static std::vector<uint8_t> rom;
-  PartSums sums;
-  if (!ReadPartSums(info, rom, sums)) {
-    TakeFileError();
-    return false;
-  }
+void PutRomFactsFrom(const ImageInfo& info, const FactsDatabase& database, const PartSums& sums, JsonObject& object) {
   PutSums(object, "prg_crc32", "prg_sha1", sums.Prg);
   PutSums(object, "chr_crc32", "chr_sha1", sums.Chr);
   PutSums(object, "rom_crc32", "rom_sha1", sums.Whole);
   Put(object, "rom_bytes", JsonNumber(sums.Whole.Bytes));
   PutVerdict(info, database, sums.Whole, object);
-  return true;
 }
 
 }  // namespace cartola

@@ -7,6 +7,7 @@
 
 #include "image/image_info.h"
 #include "image/nes_database.h"
+#include "image/rom_checksums.h"
 #include "tools/json_text.h"
 
 namespace cartola {
@@ -21,11 +22,21 @@ struct FactsDatabase {
 // used (named by CARTOLA_DATABASE but missing, unreadable, malformed).
 std::string LoadFactsDatabase(FactsDatabase& database);
 
-// Puts the CRC32 and SHA-1 of the PRG ROM, the CHR ROM (as the header
-// declares them, within the data there is) and the whole ROM into `object`
-// (null for a part with no bytes), then the database's status, entry name
-// and differing fields. The ROM data is read once. False when it cannot be
-// read.
-bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object);
+// The CRC32 and SHA-1 of the PRG ROM, the CHR ROM and the whole ROM, as
+// tool i reads them (facts_lines.h).
+struct PartSums {
+  RomSums Prg, Chr, Whole;
+};
+
+// Puts the sums into `object` (null for a part with no bytes), then the
+// database's status, entry name and differing fields.
+void PutRomFactsFrom(const ImageInfo& info, const FactsDatabase& database, const PartSums& sums, JsonObject& object);
+
+// The lengths of the PRG and CHR parts at the start of a ROM of `romBytes`:
+// as the header declares them, within the data there is.
+struct PartLengths {
+  int64_t Prg = 0, Chr = 0;
+};
+PartLengths PartLengthsOf(const ImageInfo& info, int64_t romBytes);
 
 }  // namespace cartola
