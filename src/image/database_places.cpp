@@ -55,17 +55,27 @@ bool DatabaseToLoad(const std::string& programDir) {
   return false;
 }
 
-std::string FindAndLoadDatabase(const std::string& programDir, Database& database) {
+std::string FindDatabase(const std::string& programDir, std::string& path) {
   const std::vector<std::string> places = DatabasePlaces(programDir);
   if (!Environment("CARTOLA_DATABASE").empty()) {
     if (!FileExists(places[0])) return "Cannot read the NES 2.0 database named by CARTOLA_DATABASE:\r" + places[0];
-    return LoadDatabase(places[0], database);
+    path = places[0];
+    return "";
   }
   for (const std::string& place : places)
-    if (FileExists(place)) return LoadDatabase(place, database);
+    if (FileExists(place)) {
+      path = place;
+      return "";
+    }
   std::string message = "The NES 2.0 database (nes20db.xml) was not found. Looked for:";
   for (const std::string& place : places) message += "\r" + place;
   return message;
+}
+
+std::string FindAndLoadDatabase(const std::string& programDir, Database& database) {
+  std::string path;
+  const std::string problem = FindDatabase(programDir, path);
+  return problem.empty() ? LoadDatabase(path, database) : problem;
 }
 
 }  // namespace cartola

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "image/file_services.h"
+#include "image/database_loading.h"
 #include "image/hash_pool.h"
+#include "image/paths.h"
 #include "platform/console.h"
+#include "platform/file_access.h"
 #include "platform/cp437.h"
 #include "platform/directory.h"
 #include "platform/stop.h"
@@ -56,12 +59,27 @@ struct ReportRun {
     size_t Job = 0;
   };
   std::deque<Waiting> Waits;
+  DatabaseLoad Load;  // on a thread of its own while the first images are read
+  bool DatabaseReady = false;
   HashPool Hasher;
 };
 
 // Images under way: enough to keep every thread of the pool busy while the
-// walk loads the next.
-size_t MostWaiting(const ReportRun& run) { return 4 * run.Hasher.Wanted + 4; }
+// walk loads the next; many more while the database loads (an image waiting
+// for it holds its sums alone).
+size_t MostWaiting(const ReportRun& run) {
+  return run.DatabaseReady ? 4 * run.Hasher.Wanted + 4 : std::max<size_t>(2048, 4 * run.Hasher.Wanted + 4);
+}
+
+// The database, once loaded; an error box (exit 1) when it cannot be.
+const Database& ReadyDatabase(ReportRun& run) {
+  if (!run.DatabaseReady) {
+    FinishDatabaseLoad(run.Load);
+    if (!run.Load.Problem.empty()) ErrorBox(run.Load.Problem);
+    run.DatabaseReady = true;
+  }
+  return run.Load.Loaded;
+}
 
 void ShowReportScreen(ReportRun& run) {
   ShowBanner(run.Repair ? "Repair Images from the NES 2.0 Database" : "Check Images against the NES 2.0 Database",
@@ -90,7 +108,8 @@ void CompleteImage(CheckedImage& image, const ImageInfo& info) {
 
 // Completes the first image under way, once the pool is done with it; an
 // image whose ROM could not be read is left out, named as unreadable.
-void CompleteFirst(ReportRun& run, const Database& database) {
+void CompleteFirst(ReportRun& run) {
+  const Database& database = ReadyDatabase(run);
   ReportRun::Waiting& waiting = run.Waits.front();
   const HashDone done = HashPoolTake(run.Hasher, waiting.Job);
   CheckedImage& image = run.Images[waiting.Index];
@@ -108,32 +127,35 @@ void CompleteFirst(ReportRun& run, const Database& database) {
 
 // Completes the images at the front that are done, then waits for more
 // while too many are under way.
-void CompleteDone(ReportRun& run, const Database& database) {
-  while (!run.Waits.empty() && HashPoolIsDone(run.Hasher, run.Waits.front().Job)) CompleteFirst(run, database);
-  while (run.Waits.size() >= MostWaiting(run)) CompleteFirst(run, database);
+void CompleteDone(ReportRun& run) {
+  while (!run.Waits.empty() && DatabaseLoadFinished(run.Load) && HashPoolIsDone(run.Hasher, run.Waits.front().Job))
+    CompleteFirst(run);
+  while (run.Waits.size() >= MostWaiting(run)) CompleteFirst(run);
 }
 
-void CompleteAll(ReportRun& run, const Database& database) {
-  while (!run.Waits.empty()) CompleteFirst(run, database);
+void CompleteAll(ReportRun& run) {
+  while (!run.Waits.empty()) CompleteFirst(run);
 }
 
 // The images before it completed first, so that the files left out are
 // named in the walk's order.
-void NoteUnreadableInOrder(ReportRun& run, const Database& database, const std::string& name) {
-  CompleteAll(run, database);
+void NoteUnreadableInOrder(ReportRun& run, const std::string& name) {
+  CompleteAll(run);
   NoteUnreadable(run.Unreadable, name);
 }
 
 // Hands an image's ROM to the pool to be read whole and summed; a ROM
 // larger than WholeReadLimit is checked here and now, read in parts.
-void CheckEntry(ReportRun& run, const Database& database, const std::string& entryName) {
-  ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
+void CheckEntry(ReportRun& run, const std::string& entryName) {
+  // Names are shown once the database is loaded: one that cannot be is
+  // told on the screen as it was before the walk began.
+  if (run.DatabaseReady) ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
   ImageInfo info;
   info.FileName = entryName;
   FileError failure = FileOk;
   const bool loaded = LoadImageInfo(info, DefaultImageExtension, &failure);
   TakeFileError();
-  if (!loaded && !NamesNoFile(failure)) NoteUnreadableInOrder(run, database, info.FileName);
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadableInOrder(run, info.FileName);
   if (!loaded || info.Format == FormatNone) return;
   CheckedImage image;
   image.Name = entryName;
@@ -142,8 +164,8 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   int64_t length = 0;
   for (const HashPiece& piece : pieces) length += std::max<int64_t>(piece.Length, 0);
   if (length > WholeReadLimit) {
-    if (!CheckAgainstDatabase(info, database, image.Check)) {
-      NoteUnreadableInOrder(run, database, info.FileName);
+    if (!CheckAgainstDatabase(info, ReadyDatabase(run), image.Check)) {
+      NoteUnreadableInOrder(run, info.FileName);
       return;
     }
     CompleteImage(image, info);
@@ -157,7 +179,7 @@ void CheckEntry(ReportRun& run, const Database& database, const std::string& ent
   waiting.Info = info;
   waiting.Job = HashPoolRead(run.Hasher, std::move(pieces), {HashRange{0, static_cast<size_t>(length)}});
   run.Waits.push_back(std::move(waiting));
-  CompleteDone(run, database);
+  CompleteDone(run);
 }
 
 // name, CRC32, status, entry name, differences; with the repair's undo bytes.
@@ -269,14 +291,17 @@ int RepairImages(ReportRun& run) {
   run.ReportName = reportName;
   ShowReportScreen(run);
   RefuseWritingOverImageData(run.ReportName);
-  Database database;
-  LoadDatabaseOrStop(database);
+  StartDatabaseLoad(run.Load, PathDir(ProgramPath()));
   DirectorySearch search;
   std::string entryName;
   bool found = FindFirstFile(search, entryName);
-  if (search.Unreadable) ErrorBox("Cannot read directory: .");
-  for (; found; found = FindNextFile(search, entryName)) CheckEntry(run, database, entryName);
-  CompleteAll(run, database);
+  if (search.Unreadable) {
+    ReadyDatabase(run);  // its error, if any, is told first
+    ErrorBox("Cannot read directory: .");
+  }
+  for (; found; found = FindNextFile(search, entryName)) CheckEntry(run, entryName);
+  CompleteAll(run);
+  ReadyDatabase(run);
   run.Images.erase(std::remove_if(run.Images.begin(), run.Images.end(), [](const CheckedImage& image) { return image.Unread; }),
                    run.Images.end());
   WriteReport(run);
