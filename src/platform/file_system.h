@@ -90,8 +90,7 @@ struct FileSystem {
   virtual FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
                           int64_t& moved) = 0;
   // Copies up to `count` bytes of `from` at `fromOffset` to `to` at
-  // `toOffset` inside the system (or through a buffer of its own where the
-  // system's copy is the slower), leaving no file position behind; `moved`
+  // `toOffset` inside the system, leaving no file position behind; `moved`
   // gets the count copied, short as a Read is. NotSupported, with nothing
   // copied, where the system cannot copy between these two files: the caller
   // then moves the bytes through a buffer of its own with Read and Write.

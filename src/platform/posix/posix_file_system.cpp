@@ -12,8 +12,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <memory>
-#include <new>
 
 #include "platform/file_system.h"
 
@@ -197,42 +195,6 @@ FileError CopyInKernel(int from, int64_t fromOffset, int to, int64_t toOffset, i
   return FileOk;
 }
 
-// Bytes moved to another place within a page (a header of 16 bytes in
-// front of them) cost the kernel's copy about twice what the same bytes cost
-// at the same place in the page; a copy through a buffer of the program's
-// own costs the same at either. So the kernel copies where the shift between
-// the two offsets is whole pages, the buffer takes the others.
-constexpr int64_t PageBytes = 4096;
-constexpr int64_t CopyBufferBytes = 1 << 20;
-
-// Copies through a buffer (pread, pwrite) until `count` bytes are in the
-// target or the source ends; counted as CopyInKernel counts.
-FileError CopyThroughBuffer(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count,
-                            int64_t& moved) {
-  moved = 0;
-  // Not zero-filled: every byte written was read first.
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[CopyBufferBytes]);
-  if (!buffer) return NotSupported;
-  while (moved < count) {
-    int64_t read = 0;
-    const FileError readError =
-        Move(from, buffer.get(), nullptr, std::min(count - moved, CopyBufferBytes), fromOffset + moved, read);
-    if (readError != FileOk) return moved > 0 ? FileOk : readError;
-    if (read == 0) break;
-    int64_t written = 0;
-    const FileError writeError = Move(to, nullptr, buffer.get(), read, toOffset + moved, written);
-    moved += written;
-    if (writeError != FileOk || written < read) return moved > 0 ? FileOk : writeError;
-  }
-  return FileOk;
-}
-
-FileError CopyBetween(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count, int64_t& moved) {
-  if (fromOffset < 0 || toOffset < 0 || count < 0) return InvalidArgument;
-  if ((toOffset - fromOffset) % PageBytes == 0) return CopyInKernel(from, fromOffset, to, toOffset, count, moved);
-  return CopyThroughBuffer(from, fromOffset, to, toOffset, count, moved);
-}
-
 struct PosixFileSystem final : FileSystem {
   FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override {
     return OpenWith(path, access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR, handle, status);
@@ -254,7 +216,7 @@ struct PosixFileSystem final : FileSystem {
 
   FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
                       int64_t& moved) override {
-    return CopyBetween(Descriptor(from), fromOffset, Descriptor(to), toOffset, count, moved);
+    return CopyInKernel(Descriptor(from), fromOffset, Descriptor(to), toOffset, count, moved);
   }
 
   FileError StatHandle(FileHandle handle, FileStatus& status) override {
