@@ -1,6 +1,7 @@
 #include "image/hash_pool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -35,6 +36,26 @@ bool ReadPieces(const HashPool::Job& job, uint8_t* to) {
     to += piece.Length;
   }
   return true;
+}
+
+// For each range, the longer range of the job it begins (a whole number of
+// SHA-1 blocks long), whose pass sums it on the way; a range carries at most
+// one. A ROM's PRG then costs no pass of its own beside the whole ROM's.
+constexpr size_t NoCarrier = SIZE_MAX;
+std::vector<size_t> CarriersOf(const std::vector<HashRange>& ranges) {
+  std::vector<size_t> carriers(ranges.size(), NoCarrier);
+  std::vector<bool> carries(ranges.size(), false);
+  for (size_t r = 0; r < ranges.size(); ++r) {
+    if (carries[r] || ranges[r].Length == 0 || ranges[r].Length % 64 != 0) continue;
+    for (size_t w = 0; w < ranges.size(); ++w) {
+      if (w == r || carries[w] || carriers[w] != NoCarrier) continue;
+      if (ranges[w].Offset != ranges[r].Offset || ranges[w].Length <= ranges[r].Length) continue;
+      carriers[r] = w;
+      carries[w] = true;
+      break;
+    }
+  }
+  return carriers;
 }
 
 // A thread's room for the bytes it reads, kept from batch to batch. Not
@@ -74,11 +95,22 @@ std::vector<HashDone> DoJobs(std::vector<HashPool::Job>& jobs, ReadRoom& room) {
       job.Bytes = at;
     }
     done[j].Sums.resize(job.Ranges.size());
+    const std::vector<size_t> carriers = CarriersOf(job.Ranges);
     for (size_t r = 0; r < job.Ranges.size(); ++r) {
       const HashRange& range = job.Ranges[r];
-      done[j].Sums[r].Crc = Crc32(0, job.Bytes + range.Offset, range.Length);
-      Sha1LanesAdd(lanes, job.Bytes + range.Offset, range.Length, tags.size());
+      const size_t tag = tags.size();
       tags.emplace_back(j, r);
+      const size_t rider = std::find(carriers.begin(), carriers.end(), r) - carriers.begin();
+      if (carriers[r] != NoCarrier) continue;  // summed on its carrier's way
+      if (rider == carriers.size()) {
+        done[j].Sums[r].Crc = Crc32(0, job.Bytes + range.Offset, range.Length);
+        Sha1LanesAdd(lanes, job.Bytes + range.Offset, range.Length, tag);
+        continue;
+      }
+      const size_t prefix = job.Ranges[rider].Length;
+      done[j].Sums[rider].Crc = Crc32(0, job.Bytes + range.Offset, prefix);
+      done[j].Sums[r].Crc = Crc32(done[j].Sums[rider].Crc, job.Bytes + range.Offset + prefix, range.Length - prefix);
+      Sha1LanesAddWithPrefix(lanes, job.Bytes + range.Offset, range.Length, tag, prefix, tag - r + rider);
     }
   }
   std::vector<std::pair<size_t, Sha1Digest>> digests;
