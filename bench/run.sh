@@ -475,6 +475,9 @@ timed_row "report on 10,000 images (d:l) against cksum over the same files" "$DB
 for t in check-one:times-load.txt report:times-report.txt floor-db:times-load.txt; do
   kb=$(field "${t%%:*}" 5 "$DB/${t#*:}")
   limit=$((db_kb + 4096))
+  # The report's pool reads and hashes on every core, each thread with room
+  # of its own: the database + 16 MB.
+  [ "${t%%:*}" = report ] && limit=$((db_kb + 16384))
   if [ "${t%%:*}" = floor-db ]; then
     row "peak memory, ${t%%:*} | $kb KB | | | (reference) |"
   else
