@@ -13,8 +13,10 @@ namespace cartola {
 
 namespace {
 
-// ROM bytes under way at once (one larger ROM goes alone), and lines waiting.
+// ROM bytes under way at once (one larger ROM goes alone).
 constexpr int64_t RomBudget = 16 << 20;
+// Lines go out in writes of about this many bytes, not one write each.
+constexpr size_t OutputChunk = 65536;
 
 }  // namespace
 
@@ -31,6 +33,7 @@ struct FactsLinesState {
     int64_t RomBytes = 0;
   };
   std::deque<Waiting> Lines;
+  std::string Output;  // lines written, not yet handed to standard output
   int64_t RomBytesUnderWay = 0;
   bool AllRead = true;
   HashPool Pool;  // last: stopped before the lines it fills go
@@ -40,6 +43,11 @@ FactsLines::FactsLines() : State(new FactsLinesState) {}
 FactsLines::~FactsLines() = default;
 
 namespace {
+
+void FlushOutput(FactsLinesState& state) {
+  if (!state.Output.empty()) WriteStandardOutput(state.Output);
+  state.Output.clear();
+}
 
 void WriteFirst(FactsLinesState& state) {
   FactsLinesState::Waiting& first = state.Lines.front();
@@ -58,8 +66,12 @@ void WriteFirst(FactsLinesState& state) {
       state.AllRead = false;
     }
   }
-  if (!first.Error.empty()) WriteStandardErrorLine(first.Error);
-  WriteStandardOutput(first.Line);
+  if (!first.Error.empty()) {
+    FlushOutput(state);  // the lines before it come first
+    WriteStandardErrorLine(first.Error);
+  }
+  state.Output += first.Line;
+  if (state.Output.size() >= OutputChunk) FlushOutput(state);
   state.Lines.pop_front();
 }
 
@@ -117,6 +129,7 @@ void AddImageFacts(FactsLines& lines, const ImageInfo& info, const FactsDatabase
 bool FinishFactsLines(FactsLines& lines) {
   FactsLinesState& state = *lines.State;
   while (!state.Lines.empty()) WriteFirst(state);
+  FlushOutput(state);
   return state.AllRead;
 }
 

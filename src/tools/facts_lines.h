@@ -2,8 +2,8 @@
 // read once and summed on the hashing pool (the PRG, the CHR and the whole
 // ROM from that one read, their SHA-1s side by side) while the next files
 // load; its line is written once the lines before it are. Only a few lines
-// wait at a time, within a budget of ROM bytes, so memory stays flat in the
-// number of files.
+// wait at a time, within a budget of ROM bytes, and the written lines go
+// out 64 KB at a time, so memory stays flat in the number of files.
 #pragma once
 
 #include <memory>
