@@ -34,16 +34,6 @@ void LoadDatabaseOrStop(Database& database) {
   if (!problem.empty()) ErrorBox(problem);
 }
 
-namespace {
-
-int64_t RomLength(const std::vector<RomPiece>& pieces) {
-  int64_t length = 0;
-  for (const RomPiece& piece : pieces) length += std::max<int64_t>(piece.Length, 0);
-  return length;
-}
-
-}  // namespace
-
 void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& check) {
   if (check.Whole.Bytes == 0) {
     check.Status = StatusNoData;
@@ -67,20 +57,6 @@ bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, Image
   }
   ClassifyCheck(info, database, check);
   return true;
-}
-
-CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageCheck& check, std::vector<uint8_t>& room) {
-  const std::vector<RomPiece> pieces = RomPiecesOf(info);
-  if (RomLength(pieces) > WholeReadLimit)
-    return CheckAgainstDatabase(info, database, check) ? CrcFirst::Checked : CrcFirst::Unreadable;
-  check = ImageCheck{};
-  if (!ReadRomCrc(pieces, check.Whole, room)) {
-    TakeFileError();
-    return CrcFirst::Unreadable;
-  }
-  if (ShaDecides(database, check.Whole.Crc, check.Whole.Bytes)) return CrcFirst::NeedsSha1;
-  ClassifyCheck(info, database, check);
-  return CrcFirst::Checked;
 }
 
 bool CanRepair(const ImageInfo& info, const ImageCheck& check) {
