@@ -3,7 +3,7 @@
 # CARTOLA_DATABASE_LIBRARIES; without the libraries (a Windows build only)
 # the tools' sources are left out and a stand-in says the build has none.
 set(CARTOLA_DATABASE_SOURCES image/nes_database.cpp image/database_places.cpp image/database_header.cpp
-  image/rom_checksums.cpp image/crc32.cpp image/sha1_worker.cpp tools/database_check.cpp tools/database_lists.cpp tools/database_repair.cpp
+  image/rom_checksums.cpp image/crc32.cpp image/hash_pool.cpp image/database_loading.cpp tools/database_check.cpp tools/database_lists.cpp tools/database_repair.cpp
   tools/rom_facts.cpp)
 set(CARTOLA_DATABASE_STAND_IN tools/database_absent.cpp)
 list(TRANSFORM CARTOLA_DATABASE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/)

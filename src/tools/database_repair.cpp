@@ -102,35 +102,6 @@ bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, Image
   return true;
 }
 
-CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageCheck& check, std::vector<uint8_t>& room) {
-  const std::vector<RomCandidate> candidates = RomCandidatesOf(info);
-  for (const RomCandidate& candidate : candidates)
-    if (RomLength(candidate.Pieces) > WholeReadLimit)
-      return CheckAgainstDatabase(info, database, check) ? CrcFirst::Checked : CrcFirst::Unreadable;
-  check = ImageCheck{};
-  if (candidates.empty()) {
-    ClassifyCheck(info, database, check);
-    return CrcFirst::Checked;
-  }
-  // The first candidate whose CRC32 and size the database knows (its bytes
-  // left in `room` for the SHA-1), else the one shown, whose sums stand.
-  std::vector<RomSums> sums(candidates.size());
-  size_t chosen = candidates.size();
-  for (size_t i = 0; i < candidates.size() && chosen == candidates.size(); ++i) {
-    if (!ReadRomCrc(candidates[i].Pieces, sums[i], room)) {
-      TakeFileError();
-      return CrcFirst::Unreadable;
-    }
-    if (KnowsCrc(database, sums[i])) chosen = i;
-  }
-  if (chosen == candidates.size()) chosen = ShownCandidate(candidates);
-  check.Whole = sums[chosen];
-  check.Rom = candidates[chosen];
-  if (ShaDecides(database, check.Whole.Crc, check.Whole.Bytes)) return CrcFirst::NeedsSha1;
-  ClassifyCheck(info, database, check);
-  return CrcFirst::Checked;
-}
-
 bool MayBeHeaderless(const ImageInfo& info, const Database& database) {
   if (info.Format != FormatNone || info.FileSize <= 0) return false;
   return std::any_of(database.Entries.begin(), database.Entries.end(),
