@@ -11,7 +11,7 @@
 #include "platform/ending_signals.h"
 #include "platform/file_access.h"
 #include "platform/pending_error.h"
-#include "screen/dialogs.h"
+#include "platform/standard_streams.h"
 
 namespace cartola {
 

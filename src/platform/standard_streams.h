@@ -17,6 +17,10 @@ void WriteStandardOutput(const std::string& bytes);
 // is kept as for standard output.
 void WriteStandardErrorLine(const std::string& line);
 
+// "cartola: " and the message on one line (its lines joined by a space),
+// with every invalid byte and control character as "?".
+std::string StandardErrorLine(const std::string& message);
+
 // The system's words for the first failed write to standard output or
 // standard error; "" while none failed.
 std::string StandardStreamFailure();

@@ -112,14 +112,6 @@ int ChooseButton(uint8_t flags, int focus) {
 
 }  // namespace
 
-std::string StandardErrorLine(const std::string& message) {
-  std::string line = message;
-  for (char& ch : line) {
-    if (ch == '\r') ch = ' ';
-  }
-  return "cartola: " + PrintableUtf8(line);
-}
-
 void DrawButtons(int focus) {
   int first = focus == 1 ? 15 : 8;
   int second = focus == 1 ? 8 : 15;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/standard_streams.h"  // StandardErrorLine
+
 namespace cartola {
 
 // The flags of MessageBox: one button set, or-ed with any of the others.
@@ -42,9 +44,5 @@ void DrawButtons(int focus);
 // ExitFailed. When standard output or standard error is not a
 // terminal, the message also goes to standard error as StandardErrorLine.
 [[noreturn]] void ErrorBox(const std::string& message);
-
-// "cartola: " and the message on one line (its lines joined by a space),
-// with every invalid byte and control character as "?".
-std::string StandardErrorLine(const std::string& message);
 
 }  // namespace cartola

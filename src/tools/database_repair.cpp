@@ -58,17 +58,6 @@ void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& 
   check.Status = !check.Differences.empty() ? StatusDiffers : comparison.InesOne ? StatusMatchInesOne : StatusMatch;
 }
 
-namespace {
-
-// Whether the database has an entry of this CRC32 and size (with a SHA-1 of
-// its own or not).
-bool KnowsCrc(const Database& database, const RomSums& sums) {
-  return sums.Bytes > 0 &&
-         (ShaDecides(database, sums.Crc, sums.Bytes) || FindEntry(database, sums.Crc, sums.Bytes, sums.Sha));
-}
-
-}  // namespace
-
 bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
                           std::vector<uint8_t>* kept) {
   check = ImageCheck{};
