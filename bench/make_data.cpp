@@ -3,8 +3,11 @@
 //   make_data list DIR COUNT   a directory of exactly COUNT files: iNES and
 //                              FFE images, Pasofami sets, non-images, and a
 //                              few images that cannot be opened for writing
-//   make_data images DIR       1 KB, 4 MB and 64 MB images, each as iNES,
-//                              FFE and Pasofami set, and their header files
+//   make_data images DIR       1 KB, 2 MB, 4 MB and 64 MB images, each as
+//                              iNES, FFE and Pasofami set, and their header files
+//   make_data folders DIR FOLDERS FILES
+//                              FOLDERS folders of FILES small iNES images each
+//                              (24 KB of ROM, sparse), for the deep walk
 //
 // ROM data in the list directory is left sparse (only headers and titles are
 // written), so 10,000 files of realistic sizes take little disk space. The
@@ -259,11 +262,27 @@ void MakeImages(const std::string& dir) {
   // The smallest set the join takes: one whole PRG page, no CHR file.
   WriteWhole(dir + "/smallset.prg", RandomBytes(16384));
   unlink((dir + "/smallset.chr").c_str());
+  // 2 MB: 96 PRG pages (1.5 MB) and 64 CHR pages (512 KB).
+  MakeImage(dir, "mid", InesHeader(96, 64, 4, true, true, false), 96 * 16384, 64 * 8192);
   // 4 MB: 192 PRG pages (3 MB) and 128 CHR pages (1 MB).
   MakeImage(dir, "big", InesHeader(192, 128, 4, true, true, false), 192 * 16384, 128 * 8192);
   // 64 MB: 3072 PRG pages (48 MB) and 2048 CHR pages (16 MB), counts above
   // 255 in the NES 2.0 form (high nibbles 0Ch and 8h in byte 9).
   MakeImage(dir, "huge", Nes2Header(0x00, 0x00, 0x8C), 3072 * 16384, 2048 * 8192);
+}
+
+void MakeFolders(const std::string& dir, int folders, int files) {
+  mkdir(dir.c_str(), 0755);
+  for (int f = 0; f < folders; ++f) {
+    char folder[32];
+    std::snprintf(folder, sizeof folder, "/f%04d", f);
+    mkdir((dir + folder).c_str(), 0755);
+    for (int i = 0; i < files; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/%04d.nes", i);
+      WriteSparse(dir + folder + name, InesHeader(1, 1, i % 5, i % 2, false, false), {}, 16 + 16384 + 8192);
+    }
+  }
 }
 
 }  // namespace
@@ -274,8 +293,10 @@ int main(int argc, char** argv) {
     MakeList(argv[2], std::atoi(argv[3]));
   } else if (mode == "images" && argc == 3) {
     MakeImages(argv[2]);
+  } else if (mode == "folders" && argc == 5) {
+    MakeFolders(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   } else {
-    std::fprintf(stderr, "usage: make_data list DIR COUNT | make_data images DIR\n");
+    std::fprintf(stderr, "usage: make_data list DIR COUNT | make_data images DIR | make_data folders DIR FOLDERS FILES\n");
     return 2;
   }
   return 0;

@@ -23,7 +23,7 @@ if [ -z "${CARTOLA:-}" ]; then
   CARTOLA=$BUILD/cartola
 fi
 cmake -S "$ROOT/bench" -B "$TOOLS" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$TOOLS" -j8 >/dev/null
+cmake --build "$TOOLS" -j6 >/dev/null
 TIME=$TOOLS/bench_time
 
 echo "== making data in $DATA" >&2
@@ -479,6 +479,9 @@ timed_row "report on 10,000 images (d:l) against cksum over the same files" "$DB
 for t in check-one:times-load.txt report:times-report.txt floor-db:times-load.txt; do
   kb=$(field "${t%%:*}" 5 "$DB/${t#*:}")
   limit=$((db_kb + 4096))
+  # The report's pool reads and hashes on every core, each thread with room
+  # of its own: the database + 16 MB.
+  [ "${t%%:*}" = report ] && limit=$((db_kb + 16384))
   if [ "${t%%:*}" = floor-db ]; then
     row "peak memory, ${t%%:*} | $kb KB | | | (reference) |"
   else
@@ -489,5 +492,105 @@ note ""
 note "Rows of the report: $(grep -c . "$DB/report.txt" 2>/dev/null || echo 0) ($(grep -c $'\tmatch\t' "$DB/report.txt" 2>/dev/null || echo 0) match, $(grep -c $'\tdiffers\t' "$DB/report.txt" 2>/dev/null || echo 0) differ, $(grep -c $'\tunknown\t' "$DB/report.txt" 2>/dev/null || echo 0) unknown)."
 bad_exits "$DB/times-load.txt"
 bad_exits "$DB/times-report.txt"
+note ""
+
+# --- 10. collections at the floor, join against cat -------------------------------
+
+echo "== 10. collections at the floor" >&2
+# The floors of a collection tool: reading every byte of each file into one
+# 1 MB buffer (floor_read), and SHA-1 of every file on every core (openssl
+# in parallel, 100 files a process); a tool's figure is its time over the
+# larger of the two in the same round.
+paired_max() {  # paired_max LABEL BASE BASE2 FILE: median of LABEL / max(BASE, BASE2) per round
+  awk -v l="$1" -v b="$2" -v b2="$3" '
+    $1 == l { n = NF - 1; for (i = 2; i <= NF; i++) a[i - 1] = $i }
+    $1 == b || $1 == b2 { for (i = 2; i <= NF; i++) if ($i > c[i - 1]) c[i - 1] = $i }
+    END {
+      m = 0
+      for (i = 1; i <= n; i++) if (c[i] > 0) r[++m] = a[i] / c[i]
+      if (m == 0) { print "n/a"; exit }
+      for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
+      printf "%.2f", (m % 2) ? r[(m + 1) / 2] : (r[m / 2] + r[m / 2 + 1]) / 2
+    }' "$4.rounds"
+}
+collection_row() {  # collection_row TITLE FILE LABEL LIMIT_KB [MADE]
+  local ms kb r v
+  ms=$(field "$3" 2 "$2")
+  kb=$(field "$3" 5 "$2")
+  r=$(paired_max "$3" floor-read sha-all "$2")
+  v=$(verdict "$r" 1.5)
+  [ "$kb" -gt "$4" ] && v="$v (memory MISSED)"
+  if [ -n "${5:-}" ] && [ ! -s "$5" ]; then v="NOT VALID: no $(basename "$5")"; fi
+  row "$1 | $ms ms | $(field floor-read 2 "$2") ms | $(field sha-all 2 "$2") ms | ${r}x | <= 1.5x | $kb KB (<= $4) | $v"
+}
+COLLECTION3=$DATA/collection3000
+"$TOOLS/make_database" "$COLLECTION3" 7500 3000
+collections=("$COLLECTION3" "$DB")
+for c in "${collections[@]}"; do
+  export CARTOLA_DATABASE=$c/nes20db.xml
+  "$TIME" -n "$ROUNDS" -r "$c/collection.txt" \
+    -l floor-read -C "$c/images" -p -- "$TOOLS/floor_read" . :: \
+    -l sha-all -C "$c/images" -p -- sh -c 'ls | xargs -P"$(nproc)" -n 100 openssl dgst -sha1' :: \
+    -l report -C "$c/images" -p -- "$CARTOLA" d:l ../report.txt :: \
+    -l repair-report -C "$c/images" -i /dev/null -p -- "$CARTOLA" d:f ../repair.txt :: \
+    -l facts -C "$c/images" -p -- sh -c 'exec "$0" i *' "$CARTOLA"
+  unset CARTOLA_DATABASE
+done
+"$TIME" -n "$ROUNDS" -r "$DATA/join-cat.txt" \
+  -l cat-mid -C "$DATA/join" -x cat.nes -o "$DATA/join/cat.nes" -- cat midset.prg midset.chr :: \
+  -l join-mid -C "$DATA/join" -x midset.nes -p -- "$CARTOLA" j midset.prm :: \
+  -l cat-huge -C "$DATA/join" -x cat.nes -o "$DATA/join/cat.nes" -- cat hugeset.prg hugeset.chr :: \
+  -l join-huge -C "$DATA/join" -x hugeset.nes -p -- "$CARTOLA" j hugeset.prm
+
+note "### 10. Collections at the floor (d:l, d:f's report, i) and join against cat"
+note ""
+note "Load while measured: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes), $(nproc) cores."
+note ""
+row "Figure | Cartola | Read floor | Hash floor | Ratio to the larger | Target | Peak memory | Verdict"
+row "--- | --- | --- | --- | --- | --- | --- | ---"
+for c in "${collections[@]}"; do
+  n=$(ls "$c/images" | wc -l)
+  limit=$(( $(stat -c %s "$c/nes20db.xml") / 1024 + 16384 ))
+  collection_row "$n images: report (d:l)" "$c/collection.txt" report "$limit" "$c/report.txt"
+  collection_row "$n images: d:f's report (no repair)" "$c/collection.txt" repair-report "$limit" "$c/repair.txt"
+  collection_row "$n images: i over every file" "$c/collection.txt" facts "$limit"
+done
+note ""
+row "Figure | Cartola | Floor | Ratio | Target | Peak memory | Verdict"
+row "--- | --- | --- | --- | --- | --- | ---"
+for p in mid huge; do
+  size="2 MB"
+  [ "$p" = huge ] && size="64 MB"
+  ms=$(field "join-$p" 2 "$DATA/join-cat.txt")
+  r=$(paired "join-$p" "cat-$p" "$DATA/join-cat.txt")
+  row "$size: join (j ${p}set.prm) against cat ${p}set.prg ${p}set.chr > file | $ms ms | $(field "cat-$p" 2 "$DATA/join-cat.txt") ms | ${r}x | <= 1.05x | $(field "join-$p" 5 "$DATA/join-cat.txt") KB | $(verdict "$r" 1.05)"
+done
+note ""
+for c in "${collections[@]}"; do bad_exits "$c/collection.txt"; done
+bad_exits "$DATA/join-cat.txt"
+cmp -s <(tail -c +17 "$DATA/join/midset.nes" 2>/dev/null) <(tail -c +17 "$DATA/images/mid.nes") ||
+  note "Warning: the joined 2 MB image's data differs from the source's."
+note ""
+
+# --- 11. floors prepared for archives and the deep walk ----------------------------
+
+echo "== 11. floors of archives and the deep walk" >&2
+# Cartola's side of these two waits for the walk into folders and archives;
+# their data and floors are made here so that its figures can join them.
+ZIPS=$COLLECTION3/zips
+mkdir -p "$ZIPS"
+(cd "$COLLECTION3/images" && for f in *.nes; do bsdtar -a -cf "$ZIPS/${f%.nes}.zip" "$f"; done)
+DEEP=$DATA/deep
+"$TOOLS/make_data" folders "$DEEP" 1000 100
+"$TIME" -n "$ROUNDS" -r "$DATA/prepared.txt" \
+  -l bsdtar-each -C "$ZIPS" -o /dev/null -- sh -c 'for f in *.zip; do bsdtar -xOf "$f"; done' :: \
+  -l floor-deep -C "$DEEP" -p -- "$TOOLS/floor_read" -r .
+note "### 11. Floors prepared for archives and the deep walk (Cartola's side after the folder walk)"
+note ""
+row "Floor | Time | Peak memory | Cartola's target"
+row "--- | --- | --- | ---"
+row "bsdtar -xOf of 3000 zipped images to /dev/null, one after another | $(field bsdtar-each 2 "$DATA/prepared.txt") ms | $(field bsdtar-each 5 "$DATA/prepared.txt") KB | d:l over the zips <= 1.3x"
+row "open, read and close 100,000 small images in 1,000 folders, in order | $(field floor-deep 2 "$DATA/prepared.txt") ms | $(field floor-deep 5 "$DATA/prepared.txt") KB | d:l over the folders <= 1.15x"
+bad_exits "$DATA/prepared.txt"
 note ""
 echo "== results in $OUT" >&2

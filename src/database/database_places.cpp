@@ -37,18 +37,28 @@ bool DatabaseToLoad(const std::string& programDir) {
   return false;
 }
 
-std::string FindAndLoadDatabase(const std::string& programDir, Database& database) {
+std::string FindDatabase(const std::string& programDir, std::string& path) {
   const DatabaseSearch search = SearchFrom(programDir);
   if (search.Named) {
     const std::string& named = search.Places[0];
     if (!FileExists(named)) return "Cannot read the NES 2.0 database named by CARTOLA_DATABASE:\r" + named;
-    return LoadDatabase(named, database);
+    path = named;
+    return "";
   }
   for (const std::string& place : search.Places)
-    if (FileExists(place)) return LoadDatabase(place, database);
+    if (FileExists(place)) {
+      path = place;
+      return "";
+    }
   std::string message = "The NES 2.0 database (nes20db.xml) was not found. Looked for:";
   for (const std::string& place : search.Places) message += "\r" + place;
   return message;
+}
+
+std::string FindAndLoadDatabase(const std::string& programDir, Database& database) {
+  std::string path;
+  const std::string problem = FindDatabase(programDir, path);
+  return problem.empty() ? LoadDatabase(path, database) : problem;
 }
 
 }  // namespace cartola

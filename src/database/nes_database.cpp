@@ -474,19 +474,21 @@ std::string ParseDatabase(const std::string& text, Database& database) {
   return reader.Read();
 }
 
-std::string LoadDatabase(const std::string& path, Database& database) {
-  ByteFile file;
+std::string OpenDatabase(const std::string& path, ByteFile& file) {
   OpenFile(file, path);
   if (!IsOpen(file)) {
     TakeFileError();
     return "Cannot read the NES 2.0 database:\r" + path;
   }
-  const int64_t size = FileSizeOf(file);
-  if (size > LargestDatabaseFile) {
+  if (FileSizeOf(file) > LargestDatabaseFile) {
     CloseFile(file);
     TakeFileError();
     return "The NES 2.0 database is too large:\r" + path;
   }
+  return "";
+}
+
+std::string ReadOpenDatabase(ByteFile& file, const std::string& path, Database& database) {
   int64_t total = 0;
   DatabaseReader reader(
       [&](char* buffer, size_t count) -> size_t {
@@ -496,7 +498,7 @@ std::string LoadDatabase(const std::string& path, Database& database) {
         total += moved;
         return moved > 0 ? static_cast<size_t>(moved) : 0;
       },
-      database, size);
+      database, FileSizeOf(file));
   const std::string fault = reader.Read();
   const bool failed = file.Failed;
   CloseFile(file);
@@ -547,6 +549,12 @@ std::string EntryFault(const DatabaseEntry& entry) {
     return "miscellaneous ROM size " + std::to_string(entry.MiscRomBytes) + " with number " +
            std::to_string(entry.MiscRoms);
   return "";
+}
+
+std::string LoadDatabase(const std::string& path, Database& database) {
+  ByteFile file;
+  const std::string problem = OpenDatabase(path, file);
+  return problem.empty() ? ReadOpenDatabase(file, path, database) : problem;
 }
 
 const DatabaseEntry* FindEntry(const Database& database, uint32_t crc, int64_t bytes, const Sha1Digest& sha) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/database_entry.h"
+#include "image/file_services.h"
 #include "image/sha1.h"
 
 namespace cartola {
@@ -38,6 +39,13 @@ std::string ParseDatabase(const std::string& text, Database& database);
 // error box: unreadable, too large, or malformed (with the line).
 std::string LoadDatabase(const std::string& path, Database& database);
 
+// LoadDatabase in two steps: the file opened and its size checked, then
+// read, parsed and closed; "" or the same messages. The second step may run
+// on a thread of its own (its reads keep no state beside the file's and the
+// thread's own pending error) while the caller goes on.
+std::string OpenDatabase(const std::string& path, ByteFile& file);
+std::string ReadOpenDatabase(ByteFile& file, const std::string& path, Database& database);
+
 // The entry of a whole ROM: same CRC32 and size, and same SHA-1 where the
 // entry has one. nullptr when none.
 const DatabaseEntry* FindEntry(const Database& database, uint32_t crc, int64_t bytes, const Sha1Digest& sha);
@@ -59,5 +67,7 @@ bool DatabaseToLoad(const std::string& programDir);
 // Finds and loads the database. "" on success, else the error box's message,
 // which names every place looked at.
 std::string FindAndLoadDatabase(const std::string& programDir, Database& database);
+// Finds it alone: its place in `path` and "", else that message.
+std::string FindDatabase(const std::string& programDir, std::string& path);
 
 }  // namespace cartola

@@ -136,19 +136,4 @@ bool ReadRomSums(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector
   return read;
 }
 
-bool ReadRomCrc(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>& bytes) {
-  size_t total = 0;
-  for (const RomPiece& piece : pieces) total += static_cast<size_t>(std::max<int64_t>(piece.Length, 0));
-  bytes.resize(total);
-  size_t filled = 0;
-  const bool read = ReadPieces(
-      pieces, 1 << 30, [&](int32_t) { return bytes.data() + filled; },
-      [&](const uint8_t*, size_t count) { filled += count; });
-  if (!read) return false;
-  sums = RomSums{};
-  sums.Crc = Crc32(0, bytes.data(), total);
-  sums.Bytes = static_cast<int64_t>(total);
-  return true;
-}
-
 }  // namespace cartola

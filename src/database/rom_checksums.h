@@ -57,10 +57,4 @@ bool SamePieces(const std::vector<RomPiece>& a, const std::vector<RomPiece>& b);
 // too. False when a file cannot be read (the pending error then says why).
 bool ReadRomSums(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>* kept = nullptr);
 
-// Reads the pieces once, each in one read, into `bytes` (whose room a caller
-// keeps from image to image) and sums their CRC32 and size alone: `sums.Sha`
-// stays zero, for the caller to compute from `bytes` where it needs it.
-// False when a file cannot be read (the pending error then says why).
-bool ReadRomCrc(const std::vector<RomPiece>& pieces, RomSums& sums, std::vector<uint8_t>& bytes);
-
 }  // namespace cartola

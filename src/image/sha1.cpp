@@ -237,6 +237,26 @@ void Sha1LanesAdd(Sha1Lanes& lanes, const uint8_t* bytes, size_t count, size_t t
   lanes.Messages.push_back({bytes, count, tag, 0, {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}});
 }
 
+void Sha1LanesAddWithPrefix(Sha1Lanes& lanes, const uint8_t* bytes, size_t count, size_t tag, size_t prefixBytes,
+                            size_t prefixTag) {
+  Sha1LanesAdd(lanes, bytes, count, tag);
+  lanes.Messages.back().PrefixBlocks = prefixBytes / 64;
+  lanes.Messages.back().PrefixTag = prefixTag;
+}
+
+namespace {
+
+// The digest of a message's bytes so far and of `tail` more.
+Sha1Digest FinishMessage(const Sha1Message& message, size_t tail) {
+  Sha1 sha;
+  std::memcpy(sha.State, message.State, sizeof sha.State);
+  sha.Length = 64 * message.Blocks;
+  if (tail > 0) Sha1Update(sha, message.Bytes + 64 * message.Blocks, tail);
+  return Sha1Finish(sha);
+}
+
+}  // namespace
+
 void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done,
                   size_t mostBlocks) {
   std::vector<Sha1Message>& messages = lanes.Messages;
@@ -250,6 +270,7 @@ void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1
       states[l] = message.State;
       blocks[l] = message.Bytes + 64 * message.Blocks;
       step = std::min(step, message.Count / 64 - message.Blocks);
+      if (message.PrefixBlocks > message.Blocks) step = std::min(step, message.PrefixBlocks - message.Blocks);
     }
     step = std::min(step, mostBlocks);
     CompressLanes(states, blocks, under, step);
@@ -257,12 +278,12 @@ void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1
     for (size_t l = under; l-- > 0;) {
       Sha1Message& message = messages[l];
       message.Blocks += step;
+      if (message.PrefixBlocks > 0 && message.Blocks == message.PrefixBlocks) {
+        done.emplace_back(message.PrefixTag, FinishMessage(message, 0));
+        message.PrefixBlocks = 0;
+      }
       if (message.Blocks < message.Count / 64) continue;
-      Sha1 sha;
-      std::memcpy(sha.State, message.State, sizeof sha.State);
-      sha.Length = 64 * message.Blocks;
-      Sha1Update(sha, message.Bytes + 64 * message.Blocks, message.Count % 64);
-      done.emplace_back(message.Tag, Sha1Finish(sha));
+      done.emplace_back(message.Tag, FinishMessage(message, message.Count % 64));
       messages.erase(messages.begin() + static_cast<std::ptrdiff_t>(l));
     }
   }

@@ -41,11 +41,18 @@ struct Sha1Message {
   size_t Tag = 0;
   size_t Blocks = 0;  // whole blocks hashed so far
   uint32_t State[5] = {};
+  size_t PrefixBlocks = 0;  // where not 0, the digest of that many first blocks too
+  size_t PrefixTag = 0;
 };
 struct Sha1Lanes {
   std::vector<Sha1Message> Messages;  // under way, in the order added
 };
 void Sha1LanesAdd(Sha1Lanes& lanes, const uint8_t* bytes, size_t count, size_t tag);
+// The same, handing out on the way the digest of its first `prefixBytes`
+// (a whole number of blocks, fewer than `count`) under `prefixTag`: one pass
+// gives a ROM's digest and its PRG's.
+void Sha1LanesAddWithPrefix(Sha1Lanes& lanes, const uint8_t* bytes, size_t count, size_t tag, size_t prefixBytes,
+                            size_t prefixTag);
 // Hashes while Sha1LaneCount messages are under way (with `all`, until none
 // is) and appends each message done to `done`: its tag and digest. With
 // `mostBlocks`, it returns after that many rounds of blocks at most.

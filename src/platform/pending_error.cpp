@@ -3,7 +3,7 @@
 namespace cartola {
 
 namespace {
-int pendingCode = 0;
+thread_local int pendingCode = 0;  // each thread's own: a loader may read beside the walk
 }  // namespace
 
 int TakeFileError() {

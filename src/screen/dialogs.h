@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/standard_streams.h"  // StandardErrorLine
+
 namespace cartola {
 
 // The flags of MessageBox: one button set, or-ed with any of the others.

@@ -7,10 +7,12 @@ FailingFileSystem::FailingFileSystem() : Inner(FileSystemInUse()), Replaced(Inst
 FailingFileSystem::~FailingFileSystem() { InstallFileSystem(Replaced); }
 
 void FailingFileSystem::FailAfter(FileCall call, int okCalls, FileError error) {
+  std::lock_guard<std::mutex> hold(CallsLock);
   Faults[static_cast<size_t>(call)] = {okCalls < 0 ? -1 : okCalls, error};
 }
 
 void FailingFileSystem::FailOnce(FileCall call, int okCalls, FileError error) {
+  std::lock_guard<std::mutex> hold(CallsLock);
   Faults[static_cast<size_t>(call)] = {okCalls < 0 ? -1 : okCalls, error, true};
 }
 
@@ -24,9 +26,13 @@ bool FailingFileSystem::Pinned(const std::string& path) const {
   return path.size() >= PinnedName.size() && path.compare(NameStart(path), std::string::npos, PinnedName) == 0;
 }
 
-int FailingFileSystem::Calls(FileCall call) const { return Made[static_cast<size_t>(call)]; }
+int FailingFileSystem::Calls(FileCall call) const {
+  std::lock_guard<std::mutex> hold(CallsLock);
+  return Made[static_cast<size_t>(call)];
+}
 
 FileError FailingFileSystem::Injected(FileCall call) {
+  std::lock_guard<std::mutex> hold(CallsLock);
   const size_t index = static_cast<size_t>(call);
   ++Made[index];
   Fault& fault = Faults[index];

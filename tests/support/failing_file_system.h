@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 #include "platform/file_system.h"
@@ -77,6 +78,7 @@ class FailingFileSystem final : public FileSystem {
   FileSystem* Replaced;
   std::array<Fault, FileCallCount> Faults{};
   std::array<int, FileCallCount> Made{};
+  mutable std::mutex CallsLock;  // the hashing pool and the database loader call in beside the caller
   std::string PinnedName;
   FileError PinnedError = AccessDenied;
 };

@@ -174,6 +174,7 @@ void MemoryFileSystem::WriteAt(Node& node, const char* from, int64_t count, int6
 
 FileError MemoryFileSystem::Open(const std::string& path, FileAccess access, FileHandle& handle,
                                  FileStatus& status) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   NodePointer node;
   if (FileError error = FindExisting(path, node)) return error;
   const bool writes = access == FileAccess::ReadWrite;
@@ -186,6 +187,7 @@ FileError MemoryFileSystem::Open(const std::string& path, FileAccess access, Fil
 }
 
 FileError MemoryFileSystem::CreateNew(const std::string& path, FileHandle& handle, FileStatus& status) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   Place place;
   if (FileError error = Find(path, place)) return error;
   if (place.Entry) return AlreadyExists;
@@ -202,6 +204,7 @@ FileError MemoryFileSystem::CreateNew(const std::string& path, FileHandle& handl
 
 FileError MemoryFileSystem::Read(FileHandle handle, void* buffer, int64_t count, int64_t offset,
                                  int64_t& moved) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   moved = 0;
   OpenFile* file = nullptr;
   if (FileError error = Opened(handle, file)) return error;
@@ -214,6 +217,7 @@ FileError MemoryFileSystem::Read(FileHandle handle, void* buffer, int64_t count,
 
 FileError MemoryFileSystem::Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
                                   int64_t& moved) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   moved = 0;
   OpenFile* file = nullptr;
   if (FileError error = Opened(handle, file)) return error;
@@ -229,6 +233,7 @@ FileError MemoryFileSystem::Write(FileHandle handle, const void* buffer, int64_t
 // within one file is left to the caller's buffer.
 FileError MemoryFileSystem::CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset,
                                       int64_t count, int64_t& moved) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   moved = 0;
   if (fromOffset < 0 || toOffset < 0 || count < 0) return InvalidArgument;
   if (count == 0) return FileOk;
@@ -249,6 +254,7 @@ FileError MemoryFileSystem::CopyRange(FileHandle from, int64_t fromOffset, FileH
 }
 
 FileError MemoryFileSystem::StatHandle(FileHandle handle, FileStatus& status) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   OpenFile* file = nullptr;
   if (FileError error = Opened(handle, file)) return error;
   status = StatusOf(*file->File);
@@ -268,6 +274,7 @@ FileError MemoryFileSystem::CopyOwnerAndMode(FileHandle from, FileHandle to) {
 
 // As ftruncate: a handle that does not write is an invalid argument.
 FileError MemoryFileSystem::Truncate(FileHandle handle, int64_t length) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   OpenFile* file = nullptr;
   if (length < 0) return InvalidArgument;
   if (FileError error = Opened(handle, file)) return error;
@@ -280,6 +287,7 @@ FileError MemoryFileSystem::Truncate(FileHandle handle, int64_t length) {
 }
 
 FileError MemoryFileSystem::Close(FileHandle handle) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   return Handles.erase(handle.Value) == 1 ? FileOk : InvalidHandle;
 }
 
@@ -313,6 +321,7 @@ FileError MemoryFileSystem::Unlock(const std::string& path, FileHandle handle) {
 }
 
 FileError MemoryFileSystem::Stat(const std::string& path, Links, FileStatus& status) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   NodePointer node;
   if (FileError error = FindExisting(path, node)) return error;
   status = StatusOf(*node);
@@ -320,6 +329,7 @@ FileError MemoryFileSystem::Stat(const std::string& path, Links, FileStatus& sta
 }
 
 FileError MemoryFileSystem::CheckReadable(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   NodePointer node;
   if (FileError error = FindExisting(path, node)) return error;
   if (node->Kind == FileKind::Directory) return IsADirectory;
@@ -327,6 +337,7 @@ FileError MemoryFileSystem::CheckReadable(const std::string& path) {
 }
 
 FileError MemoryFileSystem::Erase(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   Place place;
   if (FileError error = Find(path, place)) return error;
   if (!place.Entry) return FileNotFound;
@@ -341,6 +352,7 @@ FileError MemoryFileSystem::Erase(const std::string& path) {
 // directory nor a directory a file, a directory only an empty one, and no
 // directory goes into itself.
 FileError MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   Place source, target;
   if (FileError error = Find(from, source)) return error;
   if (!source.Entry) return FileNotFound;
@@ -366,6 +378,7 @@ FileError MemoryFileSystem::Rename(const std::string& from, const std::string& t
 
 // The entries are taken first, so a visitor may change the directory.
 FileError MemoryFileSystem::ListDirectory(const std::string& path, const DirectoryVisitor& visit) {
+  std::lock_guard<std::recursive_mutex> guard(Guard);
   NodePointer node;
   if (FileError error = FindExisting(path.empty() ? "." : path, node)) return error;
   if (node->Kind != FileKind::Directory) return NotADirectory;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/file_system.h"
@@ -71,6 +72,7 @@ class MemoryFileSystem final : public FileSystem {
   using NodePointer = std::shared_ptr<Node>;
 
  private:
+  std::recursive_mutex Guard;  // the seam's calls may come from several threads
   struct OpenFile {
     NodePointer File;
     bool Writes = false;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/file_system.h"
 
@@ -156,6 +157,14 @@ struct CopyPipe {
   CopyPipe& operator=(const CopyPipe&) = delete;
 };
 
+// One pipe for every copy of a run, made at the first: making and tearing
+// down a pipe of 1 MB costs as much as copying a few hundred KB through it.
+// It is dropped after a failure, which may leave bytes in it.
+std::unique_ptr<CopyPipe>& KeptPipe() {
+  static std::unique_ptr<CopyPipe> pipe;
+  return pipe;
+}
+
 // One splice, again after an interrupt.
 ssize_t SpliceOnce(int from, off_t* fromOffset, int to, off_t* toOffset, size_t count) {
   ssize_t n;
@@ -170,8 +179,13 @@ ssize_t SpliceOnce(int from, off_t* fromOffset, int to, off_t* toOffset, size_t 
 FileError CopyInKernel(int from, int64_t fromOffset, int to, int64_t toOffset, int64_t count, int64_t& moved) {
   moved = 0;
   if (fromOffset < 0 || toOffset < 0 || count < 0) return InvalidArgument;
-  CopyPipe pipe;
-  if (pipe.Ends[0] < 0) return NotSupported;
+  std::unique_ptr<CopyPipe>& kept = KeptPipe();
+  if (!kept) kept.reset(new CopyPipe);
+  if (kept->Ends[0] < 0) {
+    kept.reset();
+    return NotSupported;
+  }
+  const CopyPipe& pipe = *kept;
   off_t in = static_cast<off_t>(fromOffset);
   off_t out = static_cast<off_t>(toOffset);
   while (moved < count) {
@@ -189,6 +203,9 @@ FileError CopyInKernel(int from, int64_t fromOffset, int to, int64_t toOffset, i
       }
     }
     if (filled < 0) {
+      const int error = errno;
+      kept.reset();
+      errno = error;
       if (moved > 0) return FileOk;  // the next call meets the failure
       return CopyUnsupported(errno) ? NotSupported : LastError();
     }

@@ -3,15 +3,21 @@
 // each image that differs, once asked, and then, asked again, the NES 2.0
 // form into the iNES 1.0 images that match; d:f1 writes the iNES 1.0 form
 // wherever the entry can be said in it.
+#include <algorithm>
+#include <deque>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "database/database_loading.h"
 #include "image/file_services.h"
-#include "database/sha1_worker.h"
+#include "database/hash_pool.h"
+#include "image/image_bytes.h"
+#include "image/paths.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/file_access.h"
 #include "platform/line_end.h"
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
@@ -43,6 +49,7 @@ struct CheckedImage {
   FileStatus Seen;
   std::string Outcome;  // "refused: why", "in archive: not written"; after a repair "written" or "failed: why"
   bool NoLayout = false;  // a file of no layout: listed only as a headerless image
+  bool Unread = false;    // its ROM could not be read: left out of the report
 };
 
 bool Listed(const CheckedImage& image) { return !image.NoLayout || image.Check.Status == StatusHeaderless; }
@@ -57,39 +64,43 @@ struct ReportRun {
   int ProgressRow = 0;
   int NameColumn = 0;
   TextWindow Window;  // the banner's, which the repair's panel replaces for a while
-  // Images whose SHA-1 is under way on the hashing thread while the walk
-  // reads on: by their place in Images, with their ROM read whole; rooms
-  // come back for reuse.
+  // Images whose ROM candidates the hashing pool reads (or, for an archive
+  // member, is handed) and sums while the walk goes on, in the walk's order.
   struct Waiting {
+    size_t Index = 0;  // in Images
     ImageInfo Info;
-    std::vector<uint8_t> Rom;
+    std::vector<RomCandidate> Candidates;
+    std::vector<uint8_t> Bytes;  // an archive member's candidates, read through the image-bytes seam
+    size_t Job = 0;
   };
-  std::unordered_map<size_t, Waiting> Waits;
-  std::vector<std::vector<uint8_t>> Rooms;
-  size_t RoomBytes = 0;  // what every room holds, waiting, spare or in use
-  Sha1Worker Hasher;  // last: stopped before the ROMs it reads go
+  std::deque<Waiting> Waits;
+  size_t HeldBytes = 0;  // what the waiting archive members hold
+  DatabaseLoad Load;  // on a thread of its own while the first images are read
+  bool DatabaseReady = false;
+  HashPool Hasher;  // last: stopped before the bytes its jobs read go
 };
 
-// Images waiting for their SHA-1: enough for the thread to hash four side by
-// side while the walk reads the next, within a budget for all the rooms.
-constexpr size_t MostWaiting = 8;
-constexpr size_t RoomBudget = 3 << 19;  // 1.5 MB
-
-std::vector<uint8_t> TakeRoom(ReportRun& run) {
-  if (run.Rooms.empty()) return {};
-  std::vector<uint8_t> room = std::move(run.Rooms.back());
-  run.Rooms.pop_back();
-  return room;
+// Images under way: enough to keep every thread of the pool busy while the
+// walk loads the next; many more while the database loads (an image waiting
+// for it holds its sums alone). Archive members' bytes are held within a
+// budget.
+constexpr size_t HeldBudget = 16 << 20;
+size_t MostWaiting(const ReportRun& run) {
+  return run.DatabaseReady ? 4 * run.Hasher.Wanted + 4 : std::max<size_t>(2048, 4 * run.Hasher.Wanted + 4);
 }
 
-// A room over the budget goes; the others wait for the next image.
-void GiveBackRoom(ReportRun& run, std::vector<uint8_t>&& room) {
-  if (run.RoomBytes > RoomBudget) {
-    run.RoomBytes -= room.capacity();
-    std::vector<uint8_t>().swap(room);
-    return;
+// The database, once loaded; an error box (exit 1) when it cannot be, once
+// the pool has finished the jobs it holds.
+const Database& ReadyDatabase(ReportRun& run) {
+  if (!run.DatabaseReady) {
+    FinishDatabaseLoad(run.Load);
+    if (!run.Load.Problem.empty()) {
+      for (const ReportRun::Waiting& waiting : run.Waits) HashPoolTake(run.Hasher, waiting.Job);
+      ErrorBox(run.Load.Problem);
+    }
+    run.DatabaseReady = true;
   }
-  run.Rooms.push_back(std::move(room));
+  return run.Load.Loaded;
 }
 
 void ShowReportScreen(ReportRun& run) {
@@ -132,63 +143,138 @@ void CompleteImage(const ReportRun& run, CheckedImage& image, const ImageInfo& i
   image.Outcome = "refused: " + refusal;
 }
 
-// Completes the images whose SHA-1 is done, after waiting as `wait` says.
-void TakeDigests(ReportRun& run, const Database& database, Sha1Wait wait) {
-  std::vector<std::pair<size_t, Sha1Digest>> done;
-  Sha1WorkerTake(run.Hasher, wait, done);
-  for (const auto& [index, digest] : done) {
-    auto waiting = run.Waits.find(index);
-    CheckedImage& image = run.Images[index];
-    image.Check.Whole.Sha = digest;
-    ClassifyCheck(waiting->second.Info, database, image.Check);
-    // The CRC32 was an entry's but the SHA-1 not: the later candidates are
-    // tried, each with its SHA-1 (rare, so read again).
-    if (image.Check.Status == StatusUnknown) CheckAgainstDatabase(waiting->second.Info, database, image.Check);
-    CompleteImage(run, image, waiting->second.Info);
-    GiveBackRoom(run, std::move(waiting->second.Rom));
-    run.Waits.erase(waiting);
-  }
+// The image checked here and now, its candidates read in turn; false when a
+// ROM cannot be read.
+bool CheckNow(ReportRun& run, CheckedImage& image, const ImageInfo& info) {
+  if (!CheckAgainstDatabase(info, ReadyDatabase(run), image.Check)) return false;
+  CompleteImage(run, image, info);
+  return true;
 }
 
-void CheckEntry(ReportRun& run, const Database& database, const WalkedName& entry) {
-  ShowEntryName(run.ProgressRow, run.NameColumn, entry.Shown);
+// The first candidate the database knows by its sums, else the one shown,
+// as CheckAgainstDatabase chooses.
+void ChooseCandidate(const Database& database, const ReportRun::Waiting& waiting, const HashDone& done,
+                     ImageCheck& check) {
+  const std::vector<RomCandidate>& candidates = waiting.Candidates;
+  size_t chosen = candidates.size();
+  std::vector<RomSums> sums(candidates.size());
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    sums[i] = RomSums{done.Sums[i].Crc, done.Sums[i].Sha, RomLength(candidates[i].Pieces)};
+    if (chosen == candidates.size() && sums[i].Bytes > 0 && FindEntry(database, sums[i].Crc, sums[i].Bytes, sums[i].Sha))
+      chosen = i;
+  }
+  if (chosen == candidates.size()) chosen = ShownCandidate(candidates);
+  check = ImageCheck{};
+  check.Whole = sums[chosen];
+  check.Rom = candidates[chosen];
+  ClassifyCheck(waiting.Info, database, check);
+}
+
+// Completes the first image under way, once the pool is done with it. Where
+// the pool could not read it, it is checked here as one image alone is; an
+// image whose ROM cannot be read is left out, named as unreadable.
+void CompleteFirst(ReportRun& run) {
+  const Database& database = ReadyDatabase(run);
+  ReportRun::Waiting& waiting = run.Waits.front();
+  const HashDone done = HashPoolTake(run.Hasher, waiting.Job);
+  CheckedImage& image = run.Images[waiting.Index];
+  if (done.Read) {
+    ChooseCandidate(database, waiting, done, image.Check);
+    CompleteImage(run, image, waiting.Info);
+  } else if (!CheckNow(run, image, waiting.Info)) {
+    NoteUnreadable(run.Unreadable, image.Name);
+    image.Unread = true;
+  }
+  run.HeldBytes -= waiting.Bytes.size();
+  run.Waits.pop_front();
+}
+
+// Completes the images at the front that are done, then waits for more
+// while too many are under way.
+void CompleteDone(ReportRun& run) {
+  while (!run.Waits.empty() && DatabaseLoadFinished(run.Load) && HashPoolIsDone(run.Hasher, run.Waits.front().Job))
+    CompleteFirst(run);
+  while (!run.Waits.empty() && (run.Waits.size() >= MostWaiting(run) || run.HeldBytes > HeldBudget))
+    CompleteFirst(run);
+}
+
+void CompleteAll(ReportRun& run) {
+  while (!run.Waits.empty()) CompleteFirst(run);
+}
+
+// The images before it completed first, so that the files left out are
+// named in the walk's order.
+void NoteUnreadableInOrder(ReportRun& run, const std::string& name) {
+  CompleteAll(run);
+  NoteUnreadable(run.Unreadable, name);
+}
+
+// The bytes of the pieces, one after another, read through the image-bytes
+// seam on this thread (an archive member is unpacked once, by the loader).
+bool ReadThroughSeam(const std::vector<RomCandidate>& candidates, std::vector<uint8_t>& bytes) {
+  for (const RomCandidate& candidate : candidates)
+    for (const RomPiece& piece : candidate.Pieces) {
+      if (piece.Length <= 0) continue;
+      FileError failure = FileOk;
+      std::unique_ptr<ImageBytes> source = OpenImageBytes(piece.FileName, failure);
+      const size_t at = bytes.size();
+      bytes.resize(at + static_cast<size_t>(piece.Length));
+      const bool read = source && ReadWhole(*source, piece.Offset, bytes.data() + at, piece.Length);
+      TakeFileError();
+      if (!read) return false;
+    }
+  return true;
+}
+
+// Hands an image's ROM candidates to the pool to be read whole and summed,
+// each one range; an image with a ROM larger than WholeReadLimit, or none,
+// is checked here and now, read in parts.
+void CheckEntry(ReportRun& run, const WalkedName& entry) {
+  // Names are shown once the database is loaded: one that cannot be is
+  // told on the screen as it was before the walk began.
+  if (run.DatabaseReady) ShowEntryName(run.ProgressRow, run.NameColumn, entry.Shown);
   ImageInfo info;
   info.FileName = entry.Path;
   FileError failure = FileOk;
   const bool loaded = LoadImageFile(info, &failure);
   TakeFileError();
-  if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, NameWithProblem(entry.Shown));
-  if (!loaded || (info.Format == FormatNone && !MayBeHeaderless(info, database))) return;
+  if (!loaded && !NamesNoFile(failure)) NoteUnreadableInOrder(run, NameWithProblem(entry.Shown));
+  if (!loaded || (info.Format == FormatNone && !MayBeHeaderless(info, ReadyDatabase(run)))) return;
   CheckedImage image;
   image.NoLayout = info.Format == FormatNone;
   image.Name = entry.Shown;
   image.Path = info.FileName;
-  std::vector<uint8_t> room = TakeRoom(run);
-  const size_t held = room.capacity();
-  const CrcFirst step = CheckCrcFirst(info, database, image.Check, room);
-  run.RoomBytes += room.capacity() - held;
-  if (step == CrcFirst::Unreadable) {
-    NoteUnreadable(run.Unreadable, entry.Shown);
-    GiveBackRoom(run, std::move(room));
-    return;
-  }
-  const size_t index = run.Images.size();
-  if (step == CrcFirst::Checked) {
-    CompleteImage(run, image, info);
+  std::vector<RomCandidate> candidates = RomCandidatesOf(info);
+  const bool tooLarge = std::any_of(candidates.begin(), candidates.end(), [](const RomCandidate& candidate) {
+    return RomLength(candidate.Pieces) > WholeReadLimit;
+  });
+  if (candidates.empty() || tooLarge) {
+    if (!CheckNow(run, image, info)) return NoteUnreadableInOrder(run, entry.Shown);
     run.Images.push_back(image);
-    GiveBackRoom(run, std::move(room));
     return;
   }
+  std::vector<HashRange> ranges;
+  std::vector<HashPiece> pieces;
+  size_t offset = 0;
+  for (const RomCandidate& candidate : candidates) {
+    const size_t length = static_cast<size_t>(RomLength(candidate.Pieces));
+    ranges.push_back(HashRange{offset, length});
+    offset += length;
+    for (const RomPiece& piece : candidate.Pieces) pieces.push_back({piece.FileName, piece.Offset, piece.Length});
+  }
+  ReportRun::Waiting waiting;
+  if (info.InArchive && !ReadThroughSeam(candidates, waiting.Bytes)) return NoteUnreadableInOrder(run, entry.Shown);
   run.Images.push_back(image);
-  ReportRun::Waiting& waiting = run.Waits[index];
+  waiting.Index = run.Images.size() - 1;
   waiting.Info = info;
-  waiting.Rom = std::move(room);
-  Sha1WorkerAdd(run.Hasher, waiting.Rom.data(), waiting.Rom.size(), index);
-  TakeDigests(run, database, Sha1Wait::None);
-  for (size_t underWay = Sha1WorkerUnderWay(run.Hasher);
-       underWay >= MostWaiting || (underWay > 0 && run.RoomBytes > RoomBudget);
-       underWay = Sha1WorkerUnderWay(run.Hasher))
-    TakeDigests(run, database, Sha1Wait::AtLeastOne);
+  waiting.Candidates = std::move(candidates);
+  run.HeldBytes += waiting.Bytes.size();
+  run.Waits.push_back(std::move(waiting));
+  ReportRun::Waiting& added = run.Waits.back();
+  // A member's bytes are the pool's as they are; a file's the pool reads.
+  added.Job = info.InArchive ? HashPoolAdd(run.Hasher, added.Bytes.data(), std::move(ranges))
+                             : HashPoolRead(run.Hasher, std::move(pieces), std::move(ranges));
+  CompleteDone(run);
 }
 
 // name, CRC32, status, entry name, differences; with the repair's undo bytes.
@@ -375,12 +461,19 @@ bool Ask(const std::string& question) {
   ShowReportScreen(run);
   LockTargetsOrStop({run.ReportName});
   RefuseWritingOverImageData(run.ReportName);
-  Database database;
-  LoadDatabaseOrStop(database);
+  StartDatabaseLoad(run.Load, PathDir(ProgramPath()));
+  if (DatabaseLoadFinished(run.Load)) ReadyDatabase(run);  // not found: told before the walk
   std::vector<WalkedName> names;
-  if (!NamesBelow(folder, names, run.Unreadable)) ErrorBox("Cannot read directory: " + (folder.empty() ? "." : folder));
-  for (const WalkedName& entry : names) CheckEntry(run, database, entry);
-  TakeDigests(run, database, Sha1Wait::All);
+  if (!NamesBelow(folder, names, run.Unreadable)) {
+    ReadyDatabase(run);  // its error, if any, is told first
+    ErrorBox("Cannot read directory: " + (folder.empty() ? "." : folder));
+  }
+  for (const WalkedName& entry : names) CheckEntry(run, entry);
+  CompleteAll(run);
+  ReadyDatabase(run);
+  run.Images.erase(std::remove_if(run.Images.begin(), run.Images.end(),
+                                  [](const CheckedImage& image) { return image.Unread; }),
+                   run.Images.end());
   WriteReport(run);
   ShowResult(run, Summary(run));
   if (!repair) EndReport(run, ExitDone);

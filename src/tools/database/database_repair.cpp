@@ -59,17 +59,6 @@ void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& 
   check.Status = !check.Differences.empty() ? StatusDiffers : comparison.InesOne ? StatusMatchInesOne : StatusMatch;
 }
 
-namespace {
-
-// Whether the database has an entry of this CRC32 and size (with a SHA-1 of
-// its own or not).
-bool KnowsCrc(const Database& database, const RomSums& sums) {
-  return sums.Bytes > 0 &&
-         (ShaDecides(database, sums.Crc, sums.Bytes) || FindEntry(database, sums.Crc, sums.Bytes, sums.Sha));
-}
-
-}  // namespace
-
 bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
                           std::vector<uint8_t>* kept) {
   check = ImageCheck{};
@@ -101,35 +90,6 @@ bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, Image
   }
   ClassifyCheck(info, database, check);
   return true;
-}
-
-CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageCheck& check, std::vector<uint8_t>& room) {
-  const std::vector<RomCandidate> candidates = RomCandidatesOf(info);
-  for (const RomCandidate& candidate : candidates)
-    if (RomLength(candidate.Pieces) > WholeReadLimit)
-      return CheckAgainstDatabase(info, database, check) ? CrcFirst::Checked : CrcFirst::Unreadable;
-  check = ImageCheck{};
-  if (candidates.empty()) {
-    ClassifyCheck(info, database, check);
-    return CrcFirst::Checked;
-  }
-  // The first candidate whose CRC32 and size the database knows (its bytes
-  // left in `room` for the SHA-1), else the one shown, whose sums stand.
-  std::vector<RomSums> sums(candidates.size());
-  size_t chosen = candidates.size();
-  for (size_t i = 0; i < candidates.size() && chosen == candidates.size(); ++i) {
-    if (!ReadRomCrc(candidates[i].Pieces, sums[i], room)) {
-      TakeFileError();
-      return CrcFirst::Unreadable;
-    }
-    if (KnowsCrc(database, sums[i])) chosen = i;
-  }
-  if (chosen == candidates.size()) chosen = ShownCandidate(candidates);
-  check.Whole = sums[chosen];
-  check.Rom = candidates[chosen];
-  if (ShaDecides(database, check.Whole.Crc, check.Whole.Bytes)) return CrcFirst::NeedsSha1;
-  ClassifyCheck(info, database, check);
-  return CrcFirst::Checked;
 }
 
 bool MayBeHeaderless(const ImageInfo& info, const Database& database) {

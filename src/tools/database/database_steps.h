@@ -49,15 +49,10 @@ void LoadDatabaseOrStop(Database& database);
 bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
                           std::vector<uint8_t>* kept = nullptr);
 
-// The same for a walk over many images, in two steps: the ROM read whole
-// into `room` (kept from image to image) and its CRC32 looked up first.
-// Checked: done, `check.Whole.Sha` zero where no entry needed it. NeedsSha1:
-// an entry of that CRC32 and size has a SHA-1, so the caller puts the SHA-1
-// of `room` in `check.Whole.Sha` and then calls ClassifyCheck. A ROM larger
-// than WholeReadLimit is read in parts, as by CheckAgainstDatabase.
+// A walk over many images reads a ROM of up to this many bytes whole, on the
+// hashing pool; a larger one in parts, as by CheckAgainstDatabase.
 constexpr int64_t WholeReadLimit = 1 << 20;
-enum class CrcFirst { Unreadable, Checked, NeedsSha1 };
-CrcFirst CheckCrcFirst(const ImageInfo& info, const Database& database, ImageCheck& check, std::vector<uint8_t>& room);
+
 // The status, entry and differences from the whole ROM's sums in `check`.
 void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& check);
 
