@@ -1,5 +1,5 @@
-// The one list of header fields: per field its name on the screens and in the
-// reports, its member in `cartola i`'s lines, the database's attribute that
+// The one list of header fields: per field its name in the reports and on
+// the screens, its member in `cartola i`'s lines, the database's attribute that
 // gives it, and how its value is read from a record and from a database
 // entry. The format modules' FieldPlaces say where each field's bits lie, by
 // this enumeration. The database comparison, `cartola i`'s members and
@@ -47,8 +47,11 @@ enum HeaderField : uint8_t {
 
 struct HeaderFieldRow {
   HeaderField Field;
-  const char* Label;              // "PRG size", as the screens and reports name it
-  const char* JsonKey;            // "prg_rom_bytes", its member in `cartola i`
+  const char* Label;  // "PRG size", as the database check's reports name it
+  // "Program size", as the information table and the editor's form name it;
+  // nullptr for the one field no screen shows (the miscellaneous ROMs).
+  const char* ScreenLabel;
+  const char* JsonKey;  // "prg_rom_bytes", its member in `cartola i`
   // "prgrom size": the element and attribute of a <game> that gives it;
   // nullptr for a field the database is not compared on (the title; the
   // four-screen bit and an extended console's type, which the mirroring and
