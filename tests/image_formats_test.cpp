@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,18 @@ TEST(ImageFormats, AFieldsChangeWritesOnlyTheBitsOfItsPlaces) {
       const bool inWrittenHeader = std::any_of(allowed.begin(), allowed.end(), [](uint8_t m) { return m != 0; });
       EXPECT_EQ(anyChange, inWrittenHeader);
     }
+  }
+}
+
+// HeaderFieldOf indexes the table by field, and `cartola i` takes its
+// members from it: a row out of place or a key used twice would mislabel.
+TEST(ImageFormats, TheFieldTableHasEachFieldInItsPlaceWithItsOwnMember) {
+  std::set<std::string> keys;
+  for (int f = 0; f < FieldCount; ++f) {
+    const HeaderFieldRow& row = HeaderFields[f];
+    EXPECT_EQ(row.Field, f);
+    EXPECT_TRUE(keys.insert(row.JsonKey).second) << row.JsonKey;
+    EXPECT_EQ(IsCompared(row), row.OfRecord != nullptr && row.OfEntry != nullptr) << row.Label;
   }
 }
 

@@ -19,8 +19,9 @@ namespace cartola {
 // no database attribute gives lie among them where they belong, skipped).
 // Byte 13 of NES 2.0 is three fields, each placed by the console type that
 // gives it meaning: a VS System's PPU (low nibble) and hardware (high
-// nibble), an extended console's type (low nibble). So each has one label,
-// one member and one database attribute, like every other field.
+// nibble), an extended console's type (low nibble). So each has a label
+// and a member of its own, and the VS ones their database attribute.
+// HeaderFields is indexed by this enumeration.
 enum HeaderField : uint8_t {
   FieldTitle,
   FieldMapper,
