@@ -20,15 +20,10 @@ using namespace cartola;
 
 namespace {
 
-const ImageField AllFields[] = {
-    FieldTitle,   FieldPrgRom,  FieldChrRom,   FieldMirroring,  FieldMapper,       FieldBattery,
-    FieldTrainer, FieldFourScreen, FieldSubmapper, FieldPrgRam, FieldPrgNvram,     FieldChrRam,
-    FieldChrNvram, FieldTiming, FieldConsoleType, FieldConsoleDetail, FieldMiscRoms, FieldExpansionDevice,
-};
 
 // What the record says of a field, as text: two records differ in the field
 // exactly when these differ.
-std::string FieldValue(const ImageInfo& info, ImageField field) {
+std::string FieldValue(const ImageInfo& info, HeaderField field) {
   const Nes2Fields& n = info.Nes2Info;
   auto number = [](int64_t a, int64_t b = 0) { return std::to_string(a) + "/" + std::to_string(b); };
   switch (field) {
@@ -48,14 +43,17 @@ std::string FieldValue(const ImageInfo& info, ImageField field) {
     case FieldChrNvram: return number(n.ChrNvramBytes);
     case FieldTiming: return number(n.Timing);
     case FieldConsoleType: return number(n.ConsoleType);
-    case FieldConsoleDetail: return number(n.ConsoleDetail);
+    case FieldVsHardware: return number(n.ConsoleDetail >> 4);
+    case FieldVsPpu:
+    case FieldExtendedConsole: return number(n.ConsoleDetail & 0x0F);
     case FieldMiscRoms: return number(n.MiscRoms);
     case FieldExpansionDevice: return number(n.ExpansionDevice);
+    case FieldCount: break;
   }
   return "";
 }
 
-std::vector<FieldPlace> PlacesOf(const ImageInfo& info, ImageField field) {
+std::vector<FieldPlace> PlacesOf(const ImageInfo& info, HeaderField field) {
   std::vector<FieldPlace> found;
   const ImageFormatModule* module = FormatModuleOf(info.Format);
   if (!module) return found;
@@ -80,7 +78,8 @@ struct ChangedBits {
 
 ChangedBits ChangedFieldBits(const ImageInfo& loaded, const ImageInfo& saved) {
   ChangedBits changed;
-  for (ImageField field : AllFields) {
+  for (const HeaderFieldRow& row : HeaderFields) {
+    const HeaderField field = row.Field;
     const std::vector<FieldPlace> before = PlacesOf(loaded, field), after = PlacesOf(saved, field);
     if (FieldValue(loaded, field) == FieldValue(saved, field) && SamePlaces(before, after)) continue;
     for (const auto* places : {&before, &after}) {

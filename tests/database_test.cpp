@@ -461,7 +461,7 @@ TEST(CheckImage, EachDifferingFieldIsOneHighlightedRow) {
 // that separates a report's fields.
 TEST(CheckImage, EveryNamedValueFitsADifferenceRow) {
   for (HeaderField field :
-       {HeaderMirroring, HeaderConsoleType, HeaderTiming, HeaderVsHardware, HeaderVsPpu, HeaderExpansion}) {
+       {FieldMirroring, FieldConsoleType, FieldTiming, FieldVsHardware, FieldVsPpu, FieldExpansionDevice}) {
     for (int64_t value = 0; value < 64; ++value) {
       const std::string text = HeaderValueText(field, value);
       EXPECT_LE(14 + 2 * text.size() + 4, 76u) << text;

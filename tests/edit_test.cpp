@@ -313,7 +313,8 @@ TEST_F(Editor, PageCountsRiseOnlyAsFarAsTheFileHoldsData) {
     WriteFileBytes("game.nes", MakeInes(c.fixture));
     // Below a table row of an iNES 1.0 form: the rest of the table's eight
     // rows, the header format row, then Save and don't exit.
-    std::string keys = Times(Down, c.item - ItemTitle) + c.keys + Times(Down, ItemFourScreen - c.item + 3) + Enter;
+    const int row = c.item == ItemProgramSize ? 1 : 2;  // below the title
+    std::string keys = Times(Down, row) + c.keys + Times(Down, 7 - row + 3) + Enter;
     Edit("game.nes", keys);
     Bytes file = ReadFileBytes("game.nes");
     ASSERT_GE(file.size(), 16u);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ ImageInfo RecordOf(ImageFormat format) {
 }
 
 struct FieldChange {
-  ImageField Field;
+  HeaderField Field;
   std::function<void(ImageInfo&)> Change;
 };
 
@@ -120,25 +121,47 @@ TEST(ImageFormats, AFieldsChangeWritesOnlyTheBitsOfItsPlaces) {
   }
 }
 
+// HeaderFieldOf indexes the table by field, and `cartola i` takes its
+// members from it: a row out of place or a key used twice would mislabel.
+TEST(ImageFormats, TheFieldTableHasEachFieldInItsPlaceWithItsOwnMember) {
+  std::set<std::string> keys;
+  for (int f = 0; f < FieldCount; ++f) {
+    const HeaderFieldRow& row = HeaderFields[f];
+    EXPECT_EQ(row.Field, f);
+    EXPECT_TRUE(keys.insert(row.JsonKey).second) << row.JsonKey;
+    EXPECT_EQ(IsCompared(row), row.OfRecord != nullptr && row.OfEntry != nullptr) << row.Label;
+  }
+}
+
 TEST(ImageFormats, FieldsAreThoseTheFormatsScreensShow) {
   struct Case {
     ImageInfo Record;
-    std::vector<ImageField> Held;
+    std::vector<HeaderField> Held;
   };
-  const std::vector<ImageField> classic = {FieldTitle,  FieldPrgRom,  FieldChrRom,  FieldMirroring,
+  const std::vector<HeaderField> classic = {FieldTitle,  FieldPrgRom,  FieldChrRom,  FieldMirroring,
                                            FieldMapper, FieldBattery, FieldTrainer, FieldFourScreen};
-  std::vector<ImageField> nes2 = classic;
-  for (int f = FieldSubmapper; f <= FieldExpansionDevice; ++f) nes2.push_back(static_cast<ImageField>(f));
+  std::vector<HeaderField> nes2 = classic;
+  nes2.insert(nes2.end(), {FieldSubmapper, FieldPrgRam, FieldPrgNvram, FieldChrRam, FieldChrNvram, FieldTiming,
+                           FieldConsoleType, FieldMiscRoms, FieldExpansionDevice});
+  // Byte 13 is held by the fields its console type gives it to.
+  std::vector<HeaderField> vs = nes2, extended = nes2;
+  vs.insert(vs.end(), {FieldVsHardware, FieldVsPpu});
+  extended.push_back(FieldExtendedConsole);
+  ImageInfo vsRecord = InesRecord(0x08), extendedRecord = InesRecord(0x08);
+  vsRecord.Nes2Info.ConsoleType = ConsoleVsSystem;
+  extendedRecord.Nes2Info.ConsoleType = ConsoleExtended;
   const Case cases[] = {{InesRecord(0x00), classic},
                         {InesRecord(0x08), nes2},
+                        {vsRecord, vs},
+                        {extendedRecord, extended},
                         {RecordOf(FormatFfe), {FieldTitle}},
                         {RecordOf(FormatPasofami), {FieldTitle, FieldMirroring, FieldBattery}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.Record.Format));
-    for (int f = FieldTitle; f <= FieldExpansionDevice; ++f) {
-      const ImageField field = static_cast<ImageField>(f);
+    for (const HeaderFieldRow& row : HeaderFields) {
+      const HeaderField field = row.Field;
       const bool held = std::find(c.Held.begin(), c.Held.end(), field) != c.Held.end();
-      EXPECT_EQ(HoldsField(c.Record, field), held) << "field " << f;
+      EXPECT_EQ(HoldsField(c.Record, field), held) << row.Label;
     }
   }
 }

@@ -201,11 +201,24 @@ struct HighlightCase {
 
 TEST(ShowImageInfo, HighlightPaintsOneFieldRowRedAcrossTheWindow) {
   const HighlightCase cases[] = {
-      {FormatInes, 0, 0},  {FormatInes, 1, 5},   {FormatInes, 2, 7},     {FormatInes, 3, 8},
-      {FormatInes, 4, 9},  {FormatInes, 5, 10},  {FormatInes, 6, 11},    {FormatInes, 7, 12},
-      {FormatInes, 8, 13}, {FormatInes, 9, 0},   {FormatInes, 255, 0},   {FormatInes, -1, 0},
-      {FormatFfe, 5, 0},   {FormatFfe, 8, 0},    {FormatFfe, 6, 10},     {FormatFfe, 7, 11},
-      {FormatPasofami, 1, 5}, {FormatPasofami, 5, 0},
+      {FormatInes, 0, 0},
+      {FormatInes, HighlightOf(FieldTitle), 5},
+      {FormatInes, HighlightOf(FieldPrgRom), 7},
+      {FormatInes, HighlightOf(FieldChrRom), 8},
+      {FormatInes, HighlightOf(FieldMirroring), 9},
+      {FormatInes, HighlightOf(FieldMapper), 10},
+      {FormatInes, HighlightOf(FieldBattery), 11},
+      {FormatInes, HighlightOf(FieldTrainer), 12},
+      {FormatInes, HighlightOf(FieldFourScreen), 13},
+      {FormatInes, HighlightOf(FieldSubmapper), 0},
+      {FormatInes, 255, 0},
+      {FormatInes, -1, 0},
+      {FormatFfe, HighlightOf(FieldMapper), 0},
+      {FormatFfe, HighlightOf(FieldFourScreen), 0},
+      {FormatFfe, HighlightOf(FieldBattery), 10},
+      {FormatFfe, HighlightOf(FieldTrainer), 11},
+      {FormatPasofami, HighlightOf(FieldTitle), 5},
+      {FormatPasofami, HighlightOf(FieldMapper), 0},
   };
   for (const HighlightCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "format " << int(c.Format) << " highlight "

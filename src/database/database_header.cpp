@@ -1,5 +1,6 @@
 #include "database/database_header.h"
 
+#include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/nes2_names.h"
@@ -11,7 +12,7 @@ namespace {
 // What the record's header says of a field: a field only NES 2.0 says is 0
 // where the header has no place for it.
 int64_t RecordValue(const ImageInfo& info, const HeaderFieldRow& row) {
-  if (!row.InesOneStates && !HoldsField(info, row.Place)) return 0;
+  if (!row.InesOneStates && !HoldsField(info, row.Field)) return 0;
   return row.OfRecord(info);
 }
 
@@ -37,12 +38,12 @@ bool InesOneSays(const ImageInfo& info, const DatabaseEntry& entry, HeaderField 
   const InesOneFields one = InesOneFieldsOf(info);
   const int64_t ram = int64_t{one.PrgRamUnits} * 8192;
   switch (field) {
-    case HeaderConsoleType:
+    case FieldConsoleType:
       value = (one.Console & 0x01) ? ConsoleVsSystem : (one.Console & 0x02) ? ConsolePlayChoice : 0;
       return entry.ConsoleType < ConsoleExtended;
-    case HeaderPrgRam: value = ram; return ram != 0 && !info.Battery;
-    case HeaderPrgNvram: value = ram; return ram != 0 && info.Battery;
-    case HeaderTiming: value = one.Pal ? 1 : 0; return one.Pal && entry.Timing <= 1;
+    case FieldPrgRam: value = ram; return ram != 0 && !info.Battery;
+    case FieldPrgNvram: value = ram; return ram != 0 && info.Battery;
+    case FieldTiming: value = one.Pal ? 1 : 0; return one.Pal && entry.Timing <= 1;
     default: value = 0; return false;
   }
 }
@@ -55,7 +56,7 @@ Comparison CompareWithEntry(const ImageInfo& info, const DatabaseEntry& entry) {
   if (!module) return comparison;
   comparison.InesOne = info.Format == FormatInes && info.Generation != InesNes2;
   for (const HeaderFieldRow& row : HeaderFields) {
-    if (row.Field == HeaderTrainer || !module->States(info, row.Field)) continue;
+    if (!IsCompared(row) || row.Field == FieldTrainer || !module->States(info, row.Field)) continue;
     const int64_t database = row.OfEntry(entry);
     int64_t header = 0;
     if (comparison.InesOne && !row.InesOneStates) {

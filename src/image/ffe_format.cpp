@@ -62,7 +62,7 @@ std::vector<FieldPlace> FfeFieldPlaces(const ImageInfo&) {
 }
 
 // Of the table's fields an FFE file states only the trainer, by its size.
-bool FfeStates(const ImageInfo&, HeaderField field) { return field == HeaderTrainer; }
+bool FfeStates(const ImageInfo&, HeaderField field) { return field == FieldTrainer; }
 
 // An FFE header declares no sizes: (b) everything after the header, less a
 // trainer as the size shows it (the title lives in the header); (c) all of it.

@@ -53,8 +53,8 @@ int64_t EntryExpansion(const DatabaseEntry& e) { return e.ExpansionDevice; }
 
 const char* NameOfValue(HeaderField field, int64_t value) {
   switch (field) {
-    case HeaderBattery:
-    case HeaderTrainer: return value ? "yes" : "no";
+    case FieldBattery:
+    case FieldTrainer: return value ? "yes" : "no";
     default: {
       const char* name = DefinitionName(field, value);
       return name ? name : "";
@@ -64,42 +64,40 @@ const char* NameOfValue(HeaderField field, int64_t value) {
 
 }  // namespace
 
-const HeaderFieldRow HeaderFields[HeaderFieldCount] = {
-    {HeaderMapper, "Mapper", "mapper", "pcb mapper", FieldMapper, true, RecordMapper, EntryMapper},
-    {HeaderSubmapper, "Submapper", "submapper", "pcb submapper", FieldSubmapper, false, RecordSubmapper,
-     EntrySubmapper},
-    {HeaderPrgSize, "PRG size", "prg_rom_bytes", "prgrom size", FieldPrgRom, true, RecordPrg, EntryPrg},
-    {HeaderChrSize, "CHR size", "chr_rom_bytes", "chrrom size", FieldChrRom, true, RecordChr, EntryChr},
-    {HeaderMirroring, "Mirroring", "mirroring", "pcb mirroring", FieldMirroring, true, RecordMirroring,
-     EntryMirroring},
-    {HeaderBattery, "Battery", "battery", "pcb battery", FieldBattery, true, RecordBattery, EntryBattery},
-    {HeaderTrainer, "Trainer", "trainer", "trainer size", FieldTrainer, true, RecordTrainer, EntryTrainer},
-    {HeaderPrgRam, "PRG RAM", "prg_ram_bytes", "prgram size", FieldPrgRam, false, RecordPrgRam, EntryPrgRam},
-    {HeaderPrgNvram, "PRG NVRAM", "prg_nvram_bytes", "prgnvram size", FieldPrgNvram, false, RecordPrgNvram,
-     EntryPrgNvram},
-    {HeaderChrRam, "CHR RAM", "chr_ram_bytes", "chrram size", FieldChrRam, false, RecordChrRam, EntryChrRam},
-    {HeaderChrNvram, "CHR NVRAM", "chr_nvram_bytes", "chrnvram size", FieldChrNvram, false, RecordChrNvram,
-     EntryChrNvram},
-    {HeaderTiming, "Timing", "timing", "console region", FieldTiming, false, RecordTiming, EntryTiming},
-    {HeaderConsoleType, "Console type", "console_type", "console type", FieldConsoleType, false, RecordConsole,
+const HeaderFieldRow HeaderFields[FieldCount] = {
+    {FieldTitle, "Title", "Image title", "title", nullptr, true, nullptr, nullptr},
+    {FieldMapper, "Mapper", "Bank mode", "mapper", "pcb mapper", true, RecordMapper, EntryMapper},
+    {FieldSubmapper, "Submapper", "Submapper", "submapper", "pcb submapper", false, RecordSubmapper, EntrySubmapper},
+    {FieldPrgRom, "PRG size", "Program size", "prg_rom_bytes", "prgrom size", true, RecordPrg, EntryPrg},
+    {FieldChrRom, "CHR size", "Character size", "chr_rom_bytes", "chrrom size", true, RecordChr, EntryChr},
+    {FieldMirroring, "Mirroring", "Mirroring", "mirroring", "pcb mirroring", true, RecordMirroring, EntryMirroring},
+    {FieldFourScreen, "Four-screen", "Four-screen VRAM", "four_screen", nullptr, true, nullptr, nullptr},
+    {FieldBattery, "Battery", "Battery backup", "battery", "pcb battery", true, RecordBattery, EntryBattery},
+    {FieldTrainer, "Trainer", "Trainer", "trainer", "trainer size", true, RecordTrainer, EntryTrainer},
+    {FieldPrgRam, "PRG RAM", "PRG RAM", "prg_ram_bytes", "prgram size", false, RecordPrgRam, EntryPrgRam},
+    {FieldPrgNvram, "PRG NVRAM", "PRG NVRAM", "prg_nvram_bytes", "prgnvram size", false, RecordPrgNvram, EntryPrgNvram},
+    {FieldChrRam, "CHR RAM", "CHR RAM", "chr_ram_bytes", "chrram size", false, RecordChrRam, EntryChrRam},
+    {FieldChrNvram, "CHR NVRAM", "CHR NVRAM", "chr_nvram_bytes", "chrnvram size", false, RecordChrNvram, EntryChrNvram},
+    {FieldTiming, "Timing", "Timing", "timing", "console region", false, RecordTiming, EntryTiming},
+    {FieldConsoleType, "Console type", "Console type", "console_type", "console type", false, RecordConsole,
      EntryConsole},
-    {HeaderVsHardware, "VS hardware", "vs_hardware", "vs hardware", FieldConsoleDetail, false, RecordVsHardware,
+    {FieldVsHardware, "VS hardware", "VS hardware", "vs_hardware", "vs hardware", false, RecordVsHardware,
      EntryVsHardware},
-    {HeaderVsPpu, "VS PPU", "vs_ppu", "vs ppu", FieldConsoleDetail, false, RecordVsPpu, EntryVsPpu},
-    {HeaderMiscRoms, "Misc ROMs", "misc_roms", "miscrom number", FieldMiscRoms, false, RecordMiscRoms,
-     EntryMiscRoms},
-    {HeaderExpansion, "Expansion", "expansion_device", "expansion type", FieldExpansionDevice, false,
-     RecordExpansion, EntryExpansion},
+    {FieldVsPpu, "VS PPU", "VS PPU type", "vs_ppu", "vs ppu", false, RecordVsPpu, EntryVsPpu},
+    {FieldExtendedConsole, "Extended type", "Extended type", "extended_console_type", nullptr, false, nullptr, nullptr},
+    {FieldMiscRoms, "Misc ROMs", nullptr, "misc_roms", "miscrom number", false, RecordMiscRoms, EntryMiscRoms},
+    {FieldExpansionDevice, "Expansion", "Expansion", "expansion_device", "expansion type", false, RecordExpansion,
+     EntryExpansion},
 };
 
 const char* DefinitionName(HeaderField field, int64_t value) {
   switch (field) {
-    case HeaderMirroring: return MirroringName(value);
-    case HeaderConsoleType: return ConsoleTypeName(value);
-    case HeaderTiming: return TimingName(value);
-    case HeaderVsHardware: return VsHardwareName(value);
-    case HeaderVsPpu: return VsPpuName(value);
-    case HeaderExpansion: return ExpansionDeviceName(value);
+    case FieldMirroring: return MirroringName(value);
+    case FieldConsoleType: return ConsoleTypeName(value);
+    case FieldTiming: return TimingName(value);
+    case FieldVsHardware: return VsHardwareName(value);
+    case FieldVsPpu: return VsPpuName(value);
+    case FieldExpansionDevice: return ExpansionDeviceName(value);
     default: return nullptr;
   }
 }

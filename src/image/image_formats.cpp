@@ -29,7 +29,7 @@ const ImageFormatModule* ModuleClaiming(const FileStart& start) {
   return nullptr;
 }
 
-bool HoldsField(const ImageInfo& info, ImageField field) { return (FieldsHeld(info) >> field) & 1; }
+bool HoldsField(const ImageInfo& info, HeaderField field) { return (FieldsHeld(info) >> field) & 1; }
 
 uint32_t FieldsHeld(const ImageInfo& info) {
   const ImageFormatModule* module = FormatModuleOf(info.Format);

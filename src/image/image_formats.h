@@ -46,33 +46,11 @@
 #include <vector>
 
 #include "image/file_services.h"
+#include "image/header_fields.h"
 #include "image/image_bytes.h"
 #include "image/image_info.h"
 
 namespace cartola {
-
-// The facts a header can hold. The first eight are the information table's
-// rows and the editor's items, in their order; the rest only NES 2.0 holds.
-enum ImageField : uint8_t {
-  FieldTitle,
-  FieldPrgRom,
-  FieldChrRom,
-  FieldMirroring,
-  FieldMapper,
-  FieldBattery,
-  FieldTrainer,
-  FieldFourScreen,
-  FieldSubmapper,
-  FieldPrgRam,
-  FieldPrgNvram,
-  FieldChrRam,
-  FieldChrNvram,
-  FieldTiming,
-  FieldConsoleType,
-  FieldConsoleDetail,
-  FieldMiscRoms,
-  FieldExpansionDevice,
-};
 
 // The file of an image that holds a field: the one loaded (a composite file,
 // or a set's .prm) or a set's title file.
@@ -87,7 +65,7 @@ enum ImagePart : uint8_t {
 // takes from file sizes (FFE's PRG ROM, a set's ROM and trainer) has none,
 // since no header says it and no header write can change it.
 struct FieldPlace {
-  ImageField Field;
+  HeaderField Field;
   ImagePart Part;
   int64_t Offset;
   int32_t Length;
@@ -134,9 +112,6 @@ struct RomCandidate {
   bool Trainer = false;
 };
 
-// The rows of the header field table (header_fields.h).
-enum HeaderField : uint8_t;
-
 struct ImageFormatModule {
   ImageFormat Format;
   // True when the file is of this layout. The table is asked in its order;
@@ -179,7 +154,7 @@ const ImageFormatModule* FormatModuleOf(ImageFormat format);
 const ImageFormatModule* ModuleClaiming(const FileStart& start);
 
 // Whether the record's header holds `field` (it has a place).
-bool HoldsField(const ImageInfo& info, ImageField field);
+bool HoldsField(const ImageInfo& info, HeaderField field);
 
 // Every field the record's header holds, one bit (1 << field) each: for the
 // callers that ask about many fields at once.

@@ -134,10 +134,16 @@ std::vector<FieldPlace> InesFieldPlaces(const ImageInfo& info) {
       {FieldConsoleType, PartLoaded, 7, 1, 0x03},   {FieldPrgRam, PartLoaded, 10, 1, 0x0F},
       {FieldPrgNvram, PartLoaded, 10, 1, 0xF0},     {FieldChrRam, PartLoaded, 11, 1, 0x0F},
       {FieldChrNvram, PartLoaded, 11, 1, 0xF0},     {FieldTiming, PartLoaded, 12, 1, 0x03},
-      {FieldConsoleDetail, PartLoaded, 13, 1, 0xFF}, {FieldMiscRoms, PartLoaded, 14, 1, 0x03},
-      {FieldExpansionDevice, PartLoaded, 15, 1, 0x3F},
+      {FieldMiscRoms, PartLoaded, 14, 1, 0x03},     {FieldExpansionDevice, PartLoaded, 15, 1, 0x3F},
   };
   places.insert(places.end(), std::begin(nes2), std::end(nes2));
+  // Byte 13 says something only for the console types that give it a meaning.
+  if (info.Nes2Info.ConsoleType == ConsoleVsSystem) {
+    places.push_back({FieldVsPpu, PartLoaded, 13, 1, 0x0F});
+    places.push_back({FieldVsHardware, PartLoaded, 13, 1, 0xF0});
+  } else if (info.Nes2Info.ConsoleType == ConsoleExtended) {
+    places.push_back({FieldExtendedConsole, PartLoaded, 13, 1, 0x0F});
+  }
   return places;
 }
 

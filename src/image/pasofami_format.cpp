@@ -209,8 +209,8 @@ std::vector<FieldPlace> SetFieldPlaces(const ImageInfo&) {
 // A set states its ROM sizes and trainer by its files' sizes, its mirroring
 // and battery in the .prm.
 bool SetStates(const ImageInfo&, HeaderField field) {
-  return field == HeaderPrgSize || field == HeaderChrSize || field == HeaderMirroring || field == HeaderBattery ||
-         field == HeaderTrainer;
+  return field == FieldPrgRom || field == FieldChrRom || field == FieldMirroring || field == FieldBattery ||
+         field == FieldTrainer;
 }
 
 // A set declares no sizes: (b) the .prg, less a trainer its size shows, then

@@ -47,7 +47,7 @@ void PutName(JsonObject& object, const std::string& name) {
 }
 
 // The value of a field the format holds, else null.
-std::string IfHeld(const ImageInfo& info, ImageField field, const std::string& value) {
+std::string IfHeld(const ImageInfo& info, HeaderField field, const std::string& value) {
   return HoldsField(info, field) ? value : JsonNull;
 }
 
@@ -81,36 +81,36 @@ bool HeaderValue(const ImageInfo& info, std::string& value) {
 
 void PutClassicFields(const ImageInfo& info, JsonObject& object) {
   const RomSizes rom = RomSizesOf(info);
-  Put(object, Key(HeaderPrgSize), JsonNumber(rom.Prg));
-  Put(object, Key(HeaderChrSize), JsonNumber(rom.Chr));
-  Put(object, Key(HeaderMirroring),
+  Put(object, Key(FieldPrgRom), JsonNumber(rom.Prg));
+  Put(object, Key(FieldChrRom), JsonNumber(rom.Chr));
+  Put(object, Key(FieldMirroring),
       IfHeld(info, FieldMirroring, JsonString(info.Mirroring != 0 ? "vertical" : "horizontal")));
-  Put(object, Key(HeaderMapper), IfHeld(info, FieldMapper, JsonNumber(info.Mapper)));
+  Put(object, Key(FieldMapper), IfHeld(info, FieldMapper, JsonNumber(info.Mapper)));
   const int known = KnownMapperIndex(info.Mapper);
   Put(object, "mapper_name",
       known >= 0 ? IfHeld(info, FieldMapper, JsonString(KnownMappers[known].Name)) : JsonNull);
-  Put(object, Key(HeaderBattery), IfHeld(info, FieldBattery, JsonBool(info.Battery)));
-  Put(object, Key(HeaderTrainer), JsonBool(info.Trainer));
-  Put(object, "four_screen", IfHeld(info, FieldFourScreen, JsonBool(info.FourScreen)));
+  Put(object, Key(FieldBattery), IfHeld(info, FieldBattery, JsonBool(info.Battery)));
+  Put(object, Key(FieldTrainer), JsonBool(info.Trainer));
+  Put(object, Key(FieldFourScreen), IfHeld(info, FieldFourScreen, JsonBool(info.FourScreen)));
 }
 
 void PutNes2Fields(const ImageInfo& info, JsonObject& object) {
   const bool nes2 = info.Format == FormatInes && info.Generation == InesNes2;
   const Nes2Fields& fields = info.Nes2Info;
   const auto number = [nes2](bool shown, int64_t value) { return nes2 && shown ? JsonNumber(value) : JsonNull; };
-  Put(object, Key(HeaderSubmapper), number(true, fields.Submapper));
-  Put(object, Key(HeaderPrgRam), number(true, fields.PrgRamBytes));
-  Put(object, Key(HeaderPrgNvram), number(true, fields.PrgNvramBytes));
-  Put(object, Key(HeaderChrRam), number(true, fields.ChrRamBytes));
-  Put(object, Key(HeaderChrNvram), number(true, fields.ChrNvramBytes));
-  Put(object, Key(HeaderTiming), number(true, fields.Timing));
-  Put(object, Key(HeaderConsoleType), number(true, fields.ConsoleType));
+  Put(object, Key(FieldSubmapper), number(true, fields.Submapper));
+  Put(object, Key(FieldPrgRam), number(true, fields.PrgRamBytes));
+  Put(object, Key(FieldPrgNvram), number(true, fields.PrgNvramBytes));
+  Put(object, Key(FieldChrRam), number(true, fields.ChrRamBytes));
+  Put(object, Key(FieldChrNvram), number(true, fields.ChrNvramBytes));
+  Put(object, Key(FieldTiming), number(true, fields.Timing));
+  Put(object, Key(FieldConsoleType), number(true, fields.ConsoleType));
   const bool vs = fields.ConsoleType == ConsoleVsSystem;
-  Put(object, Key(HeaderVsPpu), number(vs, fields.ConsoleDetail & 0x0F));
-  Put(object, Key(HeaderVsHardware), number(vs, fields.ConsoleDetail >> 4));
-  Put(object, "extended_console_type", number(fields.ConsoleType == ConsoleExtended, fields.ConsoleDetail & 0x0F));
-  Put(object, Key(HeaderMiscRoms), number(true, fields.MiscRoms));
-  Put(object, Key(HeaderExpansion), number(true, fields.ExpansionDevice));
+  Put(object, Key(FieldVsPpu), number(vs, fields.ConsoleDetail & 0x0F));
+  Put(object, Key(FieldVsHardware), number(vs, fields.ConsoleDetail >> 4));
+  Put(object, Key(FieldExtendedConsole), number(fields.ConsoleType == ConsoleExtended, fields.ConsoleDetail & 0x0F));
+  Put(object, Key(FieldMiscRoms), number(true, fields.MiscRoms));
+  Put(object, Key(FieldExpansionDevice), number(true, fields.ExpansionDevice));
 }
 
 void PutInesOneFields(const ImageInfo& info, JsonObject& object) {
@@ -132,7 +132,7 @@ bool ImageLine(const ImageInfo& info, const FactsDatabase& database, std::string
   std::string header;
   if (!HeaderValue(info, header)) return false;
   Put(object, "header", header);
-  Put(object, "title", TitleValue(info));
+  Put(object, Key(FieldTitle), TitleValue(info));
   Put(object, "missing_bytes", info.Format == FormatInes ? JsonNumber(InesMissingBytes(info)) : JsonNull);
   PutClassicFields(info, object);
   PutNes2Fields(info, object);

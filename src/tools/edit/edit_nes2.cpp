@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/header_fields.h"
 #include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
@@ -127,21 +128,27 @@ void StepNes2Field(ImageInfo& image, int item, int direction) {
   }
 }
 
+namespace {
+
+const char* ScreenLabel(HeaderField field) { return HeaderFieldOf(field).ScreenLabel; }
+
+}  // namespace
+
 FieldRowText FieldRowTextOf(const ImageInfo& image, int item) {
   const Nes2Fields& fields = image.Nes2Info;
   switch (item) {
     case ItemHeaderFormat: return {"Header format", HoldsField(image, FieldSubmapper) ? "NES 2.0" : "iNES 1.0"};
-    case ItemSubmapper: return {"Submapper", std::to_string(fields.Submapper)};
-    case ItemTiming: return {"Timing", TimingName(fields.Timing)};
-    case ItemPrgRam: return {"PRG RAM", RamText(fields.PrgRamBytes)};
-    case ItemPrgNvram: return {"PRG NVRAM", RamText(fields.PrgNvramBytes)};
-    case ItemChrRam: return {"CHR RAM", RamText(fields.ChrRamBytes)};
-    case ItemChrNvram: return {"CHR NVRAM", RamText(fields.ChrNvramBytes)};
-    case ItemConsoleType: return {"Console type", ConsoleName(fields.ConsoleType)};
-    case ItemExpansion: return {"Expansion", ExpansionText(fields.ExpansionDevice)};
-    case ItemVsPpu: return {"VS PPU type", std::to_string(fields.ConsoleDetail & 0x0F)};
-    case ItemVsHardware: return {"VS hardware", std::to_string(fields.ConsoleDetail >> 4)};
-    case ItemExtendedConsole: return {"Extended type", std::to_string(fields.ConsoleDetail & 0x0F)};
+    case ItemSubmapper: return {ScreenLabel(FieldSubmapper), std::to_string(fields.Submapper)};
+    case ItemTiming: return {ScreenLabel(FieldTiming), TimingName(fields.Timing)};
+    case ItemPrgRam: return {ScreenLabel(FieldPrgRam), RamText(fields.PrgRamBytes)};
+    case ItemPrgNvram: return {ScreenLabel(FieldPrgNvram), RamText(fields.PrgNvramBytes)};
+    case ItemChrRam: return {ScreenLabel(FieldChrRam), RamText(fields.ChrRamBytes)};
+    case ItemChrNvram: return {ScreenLabel(FieldChrNvram), RamText(fields.ChrNvramBytes)};
+    case ItemConsoleType: return {ScreenLabel(FieldConsoleType), ConsoleName(fields.ConsoleType)};
+    case ItemExpansion: return {ScreenLabel(FieldExpansionDevice), ExpansionText(fields.ExpansionDevice)};
+    case ItemVsPpu: return {ScreenLabel(FieldVsPpu), std::to_string(fields.ConsoleDetail & 0x0F)};
+    case ItemVsHardware: return {ScreenLabel(FieldVsHardware), std::to_string(fields.ConsoleDetail >> 4)};
+    case ItemExtendedConsole: return {ScreenLabel(FieldExtendedConsole), std::to_string(fields.ConsoleDetail & 0x0F)};
     default: return {"", ""};
   }
 }

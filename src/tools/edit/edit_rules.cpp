@@ -14,10 +14,12 @@ namespace cartola {
 namespace {
 
 // The items the form may offer, in the order of their rows on the screen,
-// each with the field the image's header must hold for it.
+// each with the field the image's header must hold for it. The screen's
+// order is not the field table's: that one is the order of the database
+// check's differences (mapper first), and both are output as they stand.
 struct FieldItem {
   EditItem Item;
-  ImageField Field;
+  HeaderField Field;
 };
 constexpr FieldItem FieldItems[] = {
     {ItemTitle, FieldTitle},           {ItemProgramSize, FieldPrgRom},    {ItemCharacterSize, FieldChrRom},
@@ -25,23 +27,14 @@ constexpr FieldItem FieldItems[] = {
     {ItemTrainer, FieldTrainer},       {ItemFourScreen, FieldFourScreen}, {ItemHeaderFormat, FieldMapper},
     {ItemSubmapper, FieldSubmapper},   {ItemTiming, FieldTiming},         {ItemPrgRam, FieldPrgRam},
     {ItemPrgNvram, FieldPrgNvram},     {ItemChrRam, FieldChrRam},         {ItemChrNvram, FieldChrNvram},
-    {ItemConsoleType, FieldConsoleType}, {ItemExpansion, FieldExpansionDevice}, {ItemVsPpu, FieldConsoleDetail},
-    {ItemVsHardware, FieldConsoleDetail}, {ItemExtendedConsole, FieldConsoleDetail},
+    {ItemConsoleType, FieldConsoleType}, {ItemExpansion, FieldExpansionDevice}, {ItemVsPpu, FieldVsPpu},
+    {ItemVsHardware, FieldVsHardware}, {ItemExtendedConsole, FieldExtendedConsole},
 };
 
-// The rows that only some images of a layout have: the header format row
-// while the header is not in NES 2.0 form, the console's detail for the
-// console types that have one.
-bool RowApplies(const ImageInfo& image, uint32_t held, int item) {
-  const uint8_t console = image.Nes2Info.ConsoleType;
-  switch (item) {
-    case ItemHeaderFormat: return ((held >> FieldSubmapper) & 1) == 0;
-    case ItemVsPpu:
-    case ItemVsHardware: return console == ConsoleVsSystem;
-    case ItemExtendedConsole: return console == ConsoleExtended;
-    default: return true;
-  }
-}
+// The row that is no field's own: the header format row, offered while the
+// header is not in NES 2.0 form. (The console's detail rows come and go
+// with their fields' places, which the console type gives.)
+bool RowApplies(uint32_t held, int item) { return item != ItemHeaderFormat || ((held >> FieldSubmapper) & 1) == 0; }
 
 constexpr EditItem ActionItems[] = {ItemSaveAndStay, ItemSaveAndExit, ItemExitWithoutSave};
 
@@ -51,7 +44,7 @@ uint32_t OfferedItems(const ImageInfo& image) {
   const uint32_t held = FieldsHeld(image);
   uint32_t offered = 0;
   for (const FieldItem& row : FieldItems)
-    if (((held >> row.Field) & 1) && RowApplies(image, held, row.Item)) offered |= 1u << row.Item;
+    if (((held >> row.Field) & 1) && RowApplies(held, row.Item)) offered |= 1u << row.Item;
   for (EditItem action : ActionItems) offered |= 1u << action;
   return offered;
 }

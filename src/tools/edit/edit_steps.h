@@ -10,11 +10,10 @@
 
 namespace cartola {
 
-// Items of the form. A field's item is numbered as its row of the
-// information table (HighlightOf its field), the NES 2.0 fields' as theirs;
-// the items that are no field of their own, or a second one of byte 13,
-// follow them: the header format row of an iNES 1.0 image, the VS hardware
-// and extended console type, and the three action rows.
+// Items of the form. A field's item is numbered by its field (HighlightOf,
+// as its row of the information table); the items that are no field of
+// their own follow: the header format row of an iNES 1.0 image and the
+// three action rows.
 enum EditItem : int {
   ItemTitle = HighlightOf(FieldTitle),
   ItemProgramSize = HighlightOf(FieldPrgRom),
@@ -31,11 +30,11 @@ enum EditItem : int {
   ItemChrNvram = HighlightOf(FieldChrNvram),
   ItemTiming = HighlightOf(FieldTiming),
   ItemConsoleType = HighlightOf(FieldConsoleType),
-  ItemVsPpu = HighlightOf(FieldConsoleDetail),
+  ItemVsHardware = HighlightOf(FieldVsHardware),
+  ItemVsPpu = HighlightOf(FieldVsPpu),
+  ItemExtendedConsole = HighlightOf(FieldExtendedConsole),
   ItemExpansion = HighlightOf(FieldExpansionDevice),
-  ItemVsHardware,
-  ItemExtendedConsole,
-  ItemHeaderFormat,
+  ItemHeaderFormat = HighlightOf(FieldCount),
   ItemSaveAndStay,
   ItemSaveAndExit,
   ItemExitWithoutSave,

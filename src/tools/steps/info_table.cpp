@@ -2,8 +2,11 @@
 // eight for FFE and Pasofami, in blue with the highlighted row in red.
 #include "tools/steps/info_table.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "image/header_fields.h"
 #include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/mappers.h"
@@ -17,7 +20,7 @@ namespace {
 
 struct InfoRow {
   int Highlight;  // the highlight value that paints this row red; 0 none
-  const char* Label;
+  std::string Label;
   std::string Value;
 };
 
@@ -52,27 +55,29 @@ std::string FileNameText(const std::string& fileName, int32_t size) {
   return name + sizeText;
 }
 
+// A field's row: its highlight, and its screen label padded to the labels' width.
+InfoRow FieldRow(HeaderField field, std::string value) {
+  std::string label = HeaderFieldOf(field).ScreenLabel;
+  label.resize(LabelWidth, ' ');
+  return {HighlightOf(field), label, std::move(value)};
+}
+
 std::vector<InfoRow> TableRows(const ImageInfo& info) {
   std::string none = "(none) ";
   std::vector<InfoRow> rows;
   rows.push_back({0, "Filename            ", FileNameText(info.FileName, info.FileSize)});
-  rows.push_back({HighlightOf(FieldTitle), "Image title         ",
-                  info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55)});
+  rows.push_back(FieldRow(FieldTitle, info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55)));
   rows.push_back({0, "Image format        ", FormatText(info)});
   const RomSizes rom = RomSizesOf(info);
-  rows.push_back({HighlightOf(FieldPrgRom), "Program size        ",
-                  BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          "});
-  rows.push_back({HighlightOf(FieldChrRom), "Character size      ", CharacterSizeText(info.ChrPages, rom.Chr)});
-  rows.push_back(
-      {HighlightOf(FieldMirroring), "Mirroring           ", info.Mirroring != 0 ? "Vertical  " : "Horizontal "});
-  if (HoldsField(info, FieldMapper))
-    rows.push_back({HighlightOf(FieldMapper), "Bank mode           ", BankModeText(info.Mapper)});
-  rows.push_back({HighlightOf(FieldBattery), "Battery backup      ", info.Battery ? "In use" : none});
-  rows.push_back({HighlightOf(FieldTrainer), "Trainer             ", info.Trainer ? "In use" : none});
-  if (HoldsField(info, FieldFourScreen)) {
-    rows.push_back(
-        {HighlightOf(FieldFourScreen), "Four-screen VRAM    ", info.FourScreen ? "Layout in use" : "(none)       "});
-  }
+  rows.push_back(FieldRow(
+      FieldPrgRom, BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          "));
+  rows.push_back(FieldRow(FieldChrRom, CharacterSizeText(info.ChrPages, rom.Chr)));
+  rows.push_back(FieldRow(FieldMirroring, info.Mirroring != 0 ? "Vertical  " : "Horizontal "));
+  if (HoldsField(info, FieldMapper)) rows.push_back(FieldRow(FieldMapper, BankModeText(info.Mapper)));
+  rows.push_back(FieldRow(FieldBattery, info.Battery ? "In use" : none));
+  rows.push_back(FieldRow(FieldTrainer, info.Trainer ? "In use" : none));
+  if (HoldsField(info, FieldFourScreen))
+    rows.push_back(FieldRow(FieldFourScreen, info.FourScreen ? "Layout in use" : "(none)       "));
   return rows;
 }
 
@@ -116,14 +121,23 @@ std::string ConsoleText(const Nes2Fields& fields) {
   }
 }
 
+// A row of one field in the view's details (highlighted never).
+InfoRow DetailRow(HeaderField field, std::string value) {
+  InfoRow row = FieldRow(field, std::move(value));
+  row.Highlight = 0;
+  return row;
+}
+
+// Mapper and submapper, and each memory with its battery-backed kind, share a
+// row of their own label.
 std::vector<InfoRow> Nes2Rows(const ImageInfo& info) {
   const Nes2Fields& fields = info.Nes2Info;
   std::vector<InfoRow> rows;
   rows.push_back({0, "Mapper / submapper  ", std::to_string(info.Mapper) + " / " + std::to_string(fields.Submapper)});
   rows.push_back({0, "PRG RAM / NVRAM     ", MemoryText(fields.PrgRamBytes) + " / " + MemoryText(fields.PrgNvramBytes)});
   rows.push_back({0, "CHR RAM / NVRAM     ", MemoryText(fields.ChrRamBytes) + " / " + MemoryText(fields.ChrNvramBytes)});
-  rows.push_back({0, "Timing              ", TimingText(fields.Timing)});
-  if (fields.ConsoleType != 0) rows.push_back({0, "Console type        ", ConsoleText(fields)});
+  rows.push_back(DetailRow(FieldTiming, TimingText(fields.Timing)));
+  if (fields.ConsoleType != 0) rows.push_back(DetailRow(FieldConsoleType, ConsoleText(fields)));
   return rows;
 }
 

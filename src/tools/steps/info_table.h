@@ -15,7 +15,7 @@ std::string BankModeText(uint16_t mapper);
 
 // The highlight number of a field's row (0 is none): its field's, so that
 // the editor's items and the table's rows count alike.
-constexpr int HighlightOf(ImageField field) { return field + 1; }
+constexpr int HighlightOf(HeaderField field) { return field + 1; }
 
 // `highlight` HighlightOf(field) paints that field's row red (title, program
 // size, character size, mirroring, bank mode, battery, trainer, four-screen).
