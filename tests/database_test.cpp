@@ -33,6 +33,14 @@ namespace cartola {
 
 namespace {
 
+// File modes, hard links and symbolic links as POSIX has them; the Windows
+// build, under Wine, has none of them.
+#ifdef _WIN32
+constexpr bool PosixFiles = false;
+#else
+constexpr bool PosixFiles = true;
+#endif
+
 void SetEnvironment(const char* name, const std::string& value) {
 #ifdef _WIN32
   _putenv_s(name, value.c_str());
@@ -846,9 +854,12 @@ TEST(Headerless, DOffersTheEntrysHeaderInFrontOfTheData) {
   DatabaseDir dir;
   const Bytes rom = RomOf(GameFixture{});
   WriteFileBytes("raw.bin", rom);
-  std::filesystem::permissions("raw.bin", std::filesystem::perms(0640));
-  std::filesystem::create_hard_link("raw.bin", "linked.bin");
-  const uint64_t oldInode = FileInode("raw.bin");
+  uint64_t oldInode = 0;
+  if (PosixFiles) {
+    std::filesystem::permissions("raw.bin", std::filesystem::perms(0640));
+    std::filesystem::create_hard_link("raw.bin", "linked.bin");
+    oldInode = FileInode("raw.bin");
+  }
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}, "\r"), 3);
   EXPECT_TRUE(ScreenHas("Database  Test\\Game (World).nes"));
   EXPECT_TRUE(ScreenHas("Image NOT changed."));
@@ -857,9 +868,11 @@ TEST(Headerless, DOffersTheEntrysHeaderInFrontOfTheData) {
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}, "\t\r"), 0);
   EXPECT_TRUE(ScreenHas("The database's header was written into the image."));
   EXPECT_EQ(ReadFileBytes("raw.bin"), ImageOf(GameFixture{}, MatchingHeader()));
-  EXPECT_EQ(std::filesystem::status("raw.bin").permissions(), std::filesystem::perms(0640));
-  EXPECT_NE(FileInode("raw.bin"), oldInode);
-  EXPECT_EQ(ReadFileBytes("linked.bin"), rom);
+  if (PosixFiles) {
+    EXPECT_EQ(std::filesystem::status("raw.bin").permissions(), std::filesystem::perms(0640));
+    EXPECT_NE(FileInode("raw.bin"), oldInode);
+    EXPECT_EQ(ReadFileBytes("linked.bin"), rom);
+  }
   EXPECT_EQ(NewFilesLeft(), std::vector<std::string>{});
   EXPECT_EQ(RunCartolaWith({"d", "raw.bin"}), 0);  // now an image that matches
   Bytes unknown = rom;
@@ -872,6 +885,7 @@ TEST(Headerless, DOffersTheEntrysHeaderInFrontOfTheData) {
 // A headerless image named through a symbolic link: the new file would take
 // the link's place, so nothing is written, and the link and its file stay.
 TEST(Headerless, ASymbolicLinkIsNotWrittenThrough) {
+  if (!PosixFiles) GTEST_SKIP() << "no symbolic links here";
   DatabaseDir dir;
   const Bytes rom = RomOf(GameFixture{});
   WriteFileBytes("raw.bin", rom);
@@ -918,7 +932,7 @@ TEST(Headerless, EveryFailedCallLeavesTheOldFileOrTheNewOne) {
                      std::to_string(ok));
         DatabaseDir dir;
         WriteFileBytes("e.nes", rom);
-        std::filesystem::permissions("e.nes", std::filesystem::perms(0640));
+        if (PosixFiles) std::filesystem::permissions("e.nes", std::filesystem::perms(0640));
         int code = 0;
         int made = 0;
         {
@@ -941,7 +955,9 @@ TEST(Headerless, EveryFailedCallLeavesTheOldFileOrTheNewOne) {
             EXPECT_EQ(code, 0) << said;
           }
         }
-        EXPECT_EQ(std::filesystem::status("e.nes").permissions(), std::filesystem::perms(0640));
+        if (PosixFiles) {
+          EXPECT_EQ(std::filesystem::status("e.nes").permissions(), std::filesystem::perms(0640));
+        }
         EXPECT_EQ(NewFilesLeft(), std::vector<std::string>{});
         if (made <= ok) break;  // the run was over before the fault
       }
