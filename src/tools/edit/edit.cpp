@@ -50,7 +50,7 @@ bool HasUnsavedChanges(const EditSession& session) { return EditsDiffer(session.
 }
 
 void Save(EditSession& session) {
-  SaveEditedImage(session.Image, session.AsSaved, session.Companions);
+  SaveEditedImageOrStop(session.Image, session.AsSaved, session.Companions);
   session.AsSaved = session.Image;
   session.SavedOnce = true;
 }
