@@ -18,7 +18,7 @@ namespace cartola {
 ImageInfo LoadToolSourceOrStop(const std::string& fileName, const std::string& defaultExtension) {
   ImageInfo info;
   info.FileName = fileName;
-  if (!LoadImageInfo(info, defaultExtension)) ErrorBox("Cannot open file: " + info.FileName);
+  if (LoadImageInfo(info, defaultExtension) != FileOk) ErrorBox("Cannot open file: " + info.FileName);
   return info;
 }
 
