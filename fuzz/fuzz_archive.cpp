@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!unpacked) continue;
     ImageInfo info;
     info.FileName = name + "#" + members[i];
-    FuzzCheck(LoadImageFile(info), "an unpacked member does not load");
+    FuzzCheck(LoadImageFile(info) == FileOk, "an unpacked member does not load");
     FuzzCheck(info.InArchive && info.FileName == name + "#" + members[i], "a member loads under another name");
     TakeFileError();
   }

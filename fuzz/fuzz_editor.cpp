@@ -178,7 +178,7 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
   }
   ImageInfo saved;
   saved.FileName = name;
-  if (!LoadImageFile(saved)) saved.Format = FormatNone;
+  if (LoadImageFile(saved) != FileOk) saved.Format = FormatNone;
   FuzzCheck(saved.Format == loaded.Format, "an edit made the image another format");
   const ChangedBits changed = ChangedFieldBits(loaded, saved);
   if (loaded.Format == FormatInes) {
@@ -275,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzRun({"e", name}, keys);
   ImageInfo info;
   info.FileName = name;
-  if (!LoadImageInfo(info, DefaultImageExtension)) info.Format = FormatNone;
+  if (LoadImageInfo(info, DefaultImageExtension) != FileOk) info.Format = FormatNone;
   const FuzzBytes image = ReadScratchFile(name);
   const FuzzBytes prg = ReadScratchFile("game.prg"), chr = ReadScratchFile("game.chr");
   bool namExisted = false;

@@ -56,7 +56,7 @@ void FuzzLoadHeader(const FuzzBytes& image, const FuzzBytes& header, bool header
   StartFuzzRun({"o", "game.nes", headerIsImage ? "game.nes" : "h.hdr"});
   ImageInfo info;
   info.FileName = "game.nes";
-  const bool loaded = LoadImageInfo(info, DefaultImageExtension);
+  const bool loaded = LoadImageInfo(info, DefaultImageExtension) == FileOk;
   if (headerIsImage) {
     RunToStop([] { RunLoadHeader("game.nes", "game.nes"); });
     return;  // reads and writes one file; only its survival of the run is checked
@@ -72,7 +72,7 @@ void FuzzSaveHeader(const FuzzBytes& image) {
   StartFuzzRun({"v", "game.nes"});
   ImageInfo info;
   info.FileName = "game.nes";
-  const bool ines = LoadImageInfo(info, DefaultImageExtension) && info.Format == FormatInes;
+  const bool ines = LoadImageInfo(info, DefaultImageExtension) == FileOk && info.Format == FormatInes;
   FuzzCheck(RunToStop([] { RunSaveHeader("game.nes"); }), "the header save did not stop");
   FuzzCheck(ReadScratchFile("game.nes") == image, "saving the header changed the image");
   bool exists = false;
@@ -96,7 +96,7 @@ void FuzzParameterFile(const FuzzBytes& prm, const FuzzBytes& prg) {
   StartFuzzRun({"w", "game.prm"});
   ImageInfo info;
   info.FileName = "game.prm";
-  FuzzCheck(LoadImageInfo(info, DefaultImageExtension), "a .prm that is there does not load");
+  FuzzCheck(LoadImageInfo(info, DefaultImageExtension) == FileOk, "a .prm that is there does not load");
   // Shorter than a header it is no image.
   FuzzCheck((info.Format == FormatPasofami) == (prm.size() >= 16), "a .prm is a set exactly when it holds 16 bytes");
   if (info.Format != FormatPasofami) return;

@@ -60,7 +60,7 @@ void CheckHeaderRoundTrip(const ImageInfo& info, const FuzzBytes& file) {
   const InesGeneration generation = info.Generation == InesArchaic ? InesOne : info.Generation;
   ImageInfo again;
   again.FileName = "copy.nes";
-  FuzzCheck(LoadImageInfo(again, DefaultImageExtension), "the written image does not load");
+  FuzzCheck(LoadImageInfo(again, DefaultImageExtension) == FileOk, "the written image does not load");
   FuzzCheck(again.Format == info.Format && again.Generation == generation && again.PrgPages == info.PrgPages &&
                 again.ChrPages == info.ChrPages && again.Mapper == info.Mapper && again.Trainer == info.Trainer &&
                 again.Battery == info.Battery && again.FourScreen == info.FourScreen &&
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StartFuzzRun(arguments);
   ImageInfo info;
   info.FileName = typed;
-  if (LoadImageInfo(info, DefaultImageExtension)) {
+  if (LoadImageInfo(info, DefaultImageExtension) == FileOk) {
     const std::string first = info.Format == FormatPasofami || (mode & 3) != 0 ? parts[0]
                                                                                : before.front().second;
     CheckRecord(info, first);

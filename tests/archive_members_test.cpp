@@ -84,7 +84,7 @@ TEST(ArchiveMembers, AZipsImageLoadsByItsHashName) {
   EXPECT_EQ(members, (std::vector<std::string>{"notes.txt", "sub/Game (World).nes"}));
   ImageInfo info;
   info.FileName = "games.zip#sub/Game (World).nes";
-  ASSERT_TRUE(LoadImageFile(info));
+  ASSERT_EQ(LoadImageFile(info), FileOk);
   EXPECT_EQ(info.Format, FormatInes);
   EXPECT_EQ(info.FileName, "Games.zip#sub/Game (World).nes");
   EXPECT_EQ(info.FileSize, static_cast<int32_t>(image.size()));
@@ -92,7 +92,7 @@ TEST(ArchiveMembers, AZipsImageLoadsByItsHashName) {
   EXPECT_TRUE(info.InArchive);
   info = ImageInfo{};
   info.FileName = "Games.zip#missing.nes";
-  EXPECT_FALSE(LoadImageFile(info));
+  EXPECT_NE(LoadImageFile(info), FileOk);
 }
 
 }  // namespace

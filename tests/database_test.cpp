@@ -1072,7 +1072,7 @@ TEST(RepairDirectory, OnlyTheFileThatWasRead) {
     WriteFileBytes("game.nes", image);
     ImageInfo info;
     info.FileName = "game.nes";
-    ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
+    ASSERT_EQ(LoadImageInfo(info, DefaultImageExtension), FileOk);
     FileStatus seen = info.Loaded;
     uint8_t old[16];
     std::copy(image.begin(), image.begin() + 16, old);
@@ -1092,7 +1092,7 @@ TEST(RepairDirectory, AFileRewrittenWithItsTimeKeptIsNotWritten) {
   WriteFileBytes("game.nes", checked);
   ImageInfo info;
   info.FileName = "game.nes";
-  ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
+  ASSERT_EQ(LoadImageInfo(info, DefaultImageExtension), FileOk);
   const auto dataTime = std::filesystem::last_write_time("game.nes");
   Bytes other = checked;
   for (size_t i = 16; i < other.size(); ++i) other[i] ^= 0x5a;
@@ -1274,7 +1274,7 @@ Bytes WithHeader(Bytes file, const Bytes& header) {
 std::string RomFactsOf(const std::string& name, const std::vector<GameFixture>& games) {
   ImageInfo info;
   info.FileName = name;
-  EXPECT_TRUE(LoadImageFile(info));
+  EXPECT_EQ(LoadImageFile(info), FileOk);
   FactsDatabase database;
   database.Loaded = true;
   database.Games = Parsed(games);

@@ -508,7 +508,7 @@ TEST_F(Editor, TrainerSwitchedOnBehindABlankTitleBlockGrowsTheFile) {
   EXPECT_EQ(Bytes(file.begin() + original.size(), file.end()), Bytes(file.size() - original.size(), 0));
   ImageInfo saved;
   saved.FileName = "game.nes";
-  ASSERT_TRUE(LoadImageInfo(saved, DefaultImageExtension));
+  ASSERT_EQ(LoadImageInfo(saved, DefaultImageExtension), FileOk);
   EXPECT_TRUE(saved.Trainer);
   EXPECT_FALSE(saved.HasTitle);
 }

@@ -16,7 +16,7 @@ namespace {
 ImageInfo Loaded(const std::string& name) {
   ImageInfo info;
   info.FileName = name;
-  EXPECT_TRUE(LoadImageInfo(info, DefaultImageExtension)) << name;
+  EXPECT_EQ(LoadImageInfo(info, DefaultImageExtension), FileOk) << name;
   TakeFileError();
   return info;
 }

@@ -206,7 +206,7 @@ TEST(LoadImageInfo, FillsTheRecordForEveryFixture) {
     const int descriptors = OpenHandleCount();
     ImageInfo info;
     info.FileName = c.Name;
-    EXPECT_EQ(LoadImageInfo(info, c.DefaultExtension), c.Want.Result);
+    EXPECT_EQ(LoadImageInfo(info, c.DefaultExtension) == FileOk, c.Want.Result);
     ExpectRecord(info, c.Want);
     EXPECT_FALSE(FileErrorPending());
     EXPECT_EQ(OpenHandleCount(), descriptors);  // every file closed
@@ -225,14 +225,12 @@ TEST(LoadImageInfo, ReadsReadOnlyFilesAndRefusesWhatIsNoFileWithoutBlocking) {
   MakeDirectory("folder.nes");
   ImageInfo locked;
   locked.FileName = "locked.nes";
-  EXPECT_TRUE(LoadImageInfo(locked, DefaultImageExtension));
+  EXPECT_EQ(LoadImageInfo(locked, DefaultImageExtension), FileOk);
   EXPECT_EQ(locked.Format, FormatInes);
   for (const char* name : {"folder.nes", "folder"}) ExpectNoImageAt(name);
   ImageInfo missing;
   missing.FileName = "missing.nes";
-  FileError why = FileOk;
-  EXPECT_FALSE(LoadImageInfo(missing, DefaultImageExtension, &why));
-  EXPECT_EQ(why, FileNotFound);
+  EXPECT_EQ(LoadImageInfo(missing, DefaultImageExtension), FileNotFound);
 }
 
 // The record holds sizes below 2 GB; a larger file, or a set larger in all,
@@ -252,7 +250,7 @@ TEST(LoadImageInfo, AFileOverTwoGigabytesIsNoImage) {
     SCOPED_TRACE(name);
     ImageInfo info;
     info.FileName = name;
-    ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
+    ASSERT_EQ(LoadImageInfo(info, DefaultImageExtension), FileOk);
     EXPECT_EQ(info.Format, format);
   }
 }
@@ -263,9 +261,9 @@ TEST(LoadImageInfo, AFormatNoneLoadClearsFieldsOfAnEarlierImage) {
   WriteFileBytes("b.nes", Text("plain text file, not an image"));
   ImageInfo info;
   info.FileName = "a.nes";
-  ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
+  ASSERT_EQ(LoadImageInfo(info, DefaultImageExtension), FileOk);
   info.FileName = "b.nes";
-  ASSERT_TRUE(LoadImageInfo(info, DefaultImageExtension));
+  ASSERT_EQ(LoadImageInfo(info, DefaultImageExtension), FileOk);
   EXPECT_EQ(info.Format, FormatNone);
   EXPECT_FALSE(info.HasTitle);
   EXPECT_EQ(info.PrgPages, 0);

@@ -24,8 +24,8 @@ bool ReadFfe(ImageInfo& info, ImageBytes& bytes) {
   info.Trainer = (size - FfeHeaderSize) % ChrPageSize != 0;
   info.PrgPages = static_cast<int32_t>(size / PrgPageSize);
   ClearTitle(info);
-  bool failed = false;
-  if (!ReadTitleBlockAt(bytes, FfeTitleOffset, info.TitleBlock, failed)) return !failed;
+  const BlockRead read = ReadTitleBlockAt(bytes, FfeTitleOffset, info.TitleBlock);
+  if (read != BlockRead::Whole) return read == BlockRead::Short;
   bool anyByte = std::any_of(info.TitleBlock, info.TitleBlock + TitleBlockSize, [](uint8_t b) { return b != 0; });
   if (anyByte) SetTitle(info);
   return true;

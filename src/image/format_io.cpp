@@ -25,20 +25,14 @@ int64_t FileSizeNamed(const std::string& name) {
   return size;
 }
 
-bool OpenAndTake(ByteFile& file, const std::string& name) {
-  OpenFile(file, name);
-  TakeFileError();
-  return IsOpen(file);
-}
-
-bool ReadTitleBlockAt(ImageBytes& bytes, int64_t offset, uint8_t block[TitleBlockSize], bool& failed) {
+BlockRead ReadTitleBlockAt(ImageBytes& bytes, int64_t offset, uint8_t block[TitleBlockSize]) {
   uint8_t read[TitleBlockSize];
   int64_t moved = 0;
-  failed = !bytes.ReadAt(offset, read, TitleBlockSize, moved);
-  if (!failed) TakeFileError();
-  if (moved != TitleBlockSize) return false;
+  if (!bytes.ReadAt(offset, read, TitleBlockSize, moved)) return BlockRead::Failed;
+  TakeFileError();
+  if (moved != TitleBlockSize) return BlockRead::Short;
   std::memcpy(block, read, TitleBlockSize);
-  return true;
+  return BlockRead::Whole;
 }
 
 void SetTitle(ImageInfo& info) {

@@ -13,12 +13,13 @@ namespace cartola {
 // File sizes are kept in 64 bits and stored in the record's 32-bit field.
 int32_t ToFileSize(int64_t size);
 
-// Opens `name` for reading and takes the code; true when it is open.
-bool OpenAndTake(ByteFile& file, const std::string& name);
+// How a read of a title block ended: all 128 bytes arrived (the block is
+// filled), fewer arrived (no title there), or the read failed (the pending
+// error then says why, as a format module's Read leaves it).
+enum class BlockRead { Whole, Short, Failed };
 
-// Reads 128 bytes at `offset`; true (and the block filled) when all arrived.
-// `failed` is set when the read failed rather than came short.
-bool ReadTitleBlockAt(ImageBytes& bytes, int64_t offset, uint8_t block[TitleBlockSize], bool& failed);
+// Reads 128 bytes at `offset` into `block` when all arrive.
+BlockRead ReadTitleBlockAt(ImageBytes& bytes, int64_t offset, uint8_t block[TitleBlockSize]);
 
 // The record's title from its block, or none.
 void SetTitle(ImageInfo& info);

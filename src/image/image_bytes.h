@@ -40,7 +40,7 @@ std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& f
 std::unique_ptr<ImageBytes> BytesInMemory(const std::string& name, std::vector<uint8_t> bytes);
 
 // Fills `info` from `bytes` as LoadImageFile does from a file.
-bool LoadImageFrom(ImageInfo& info, ImageBytes& bytes, FileError* openFailure = nullptr);
+FileError LoadImageFrom(ImageInfo& info, ImageBytes& bytes);
 
 // Why the last OpenImageBytes of an archive member failed, in words; "" when
 // it did not fail there.

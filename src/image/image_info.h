@@ -71,13 +71,13 @@ constexpr const char* DefaultImageExtension = ".nes";
 
 // Fills `info` from the file named by info.FileName (`defaultExtension`
 // added when the name has none), found without regard to case; FileName then
-// holds the name as stored on disk. False when the file, or a file of its
-// set that is there, cannot be opened or read (FileName then names that
-// file; `openFailure`, when given, gets why). A file shorter than a header,
-// or larger than LargestImageFile, is FormatNone.
-bool LoadImageInfo(ImageInfo& info, const std::string& defaultExtension, FileError* openFailure = nullptr);
+// holds the name as stored on disk. FileOk when loaded; else why the file,
+// or a file of its set that is there, cannot be opened or read (FileName
+// then names that file), and nothing is left pending. A file shorter than a
+// header, or larger than LargestImageFile, is FormatNone (and loaded).
+FileError LoadImageInfo(ImageInfo& info, const std::string& defaultExtension);
 // LoadImageInfo of the file exactly as named: no extension is added.
-bool LoadImageFile(ImageInfo& info, FileError* openFailure = nullptr);
+FileError LoadImageFile(ImageInfo& info);
 
 // The title text of a 128-byte block: bytes up to the first CR, LF or 1Ah.
 std::string TitleFromBlock(const uint8_t block[TitleBlockSize]);

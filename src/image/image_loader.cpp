@@ -20,26 +20,30 @@ std::string TitleFromBlock(const uint8_t block[TitleBlockSize]) {
   return title;
 }
 
-bool LoadImageInfo(ImageInfo& info, const std::string& defaultExtension, FileError* openFailure) {
+FileError LoadImageInfo(ImageInfo& info, const std::string& defaultExtension) {
   if (PathExt(info.FileName).empty()) info.FileName += defaultExtension;
-  return LoadImageFile(info, openFailure);
+  return LoadImageFile(info);
 }
 
-bool LoadImageFile(ImageInfo& info, FileError* openFailure) {
+namespace {
+
+// The code taken for a failure; a failure the system gave no code for is an
+// I/O error, so that FileOk always means loaded.
+FileError FailureOf(int code) { return code != FileOk ? static_cast<FileError>(code) : IoError; }
+
+}  // namespace
+
+FileError LoadImageFile(ImageInfo& info) {
   FileError failure = FileOk;
   std::unique_ptr<ImageBytes> bytes = OpenImageBytes(info.FileName, failure);
-  if (openFailure) *openFailure = failure;
-  if (!bytes) return false;
-  return LoadImageFrom(info, *bytes, openFailure);
+  if (!bytes) return FailureOf(failure);
+  return LoadImageFrom(info, *bytes);
 }
 
-bool LoadImageFrom(ImageInfo& info, ImageBytes& source, FileError* openFailure) {
+FileError LoadImageFrom(ImageInfo& info, ImageBytes& source) {
   ImageBytes* bytes = &source;
   int64_t moved = 0;
-  if (!bytes->ReadAt(0, TransferBuffer, InesHeaderSize, moved)) {
-    if (openFailure) *openFailure = static_cast<FileError>(TakeFileError());
-    return false;
-  }
+  if (!bytes->ReadAt(0, TransferBuffer, InesHeaderSize, moved)) return FailureOf(TakeFileError());
 
   ImageInfo fresh;
   fresh.FileName = bytes->Name;  // as stored on disk
@@ -58,13 +62,12 @@ bool LoadImageFrom(ImageInfo& info, ImageBytes& source, FileError* openFailure) 
   // A read that failed, or a companion that is there but cannot be read, is
   // no missing part: the image cannot be loaded.
   if (readFailed || !info.Unreadable.empty()) {
-    const int code = TakeFileError();
-    if (openFailure) *openFailure = code != 0 ? static_cast<FileError>(code) : IoError;
+    const FileError failure = FailureOf(TakeFileError());
     if (!info.Unreadable.empty()) info.FileName = info.Unreadable;
-    return false;
+    return failure;
   }
   TakeFileError();
-  return true;
+  return FileOk;
 }
 
 }  // namespace cartola

@@ -24,10 +24,10 @@ bool ReadInes(ImageInfo& info, ImageBytes& bytes) {
   info.FileSize = ToFileSize(size);
   ReadInesHeader(info, TransferBuffer, size);
   ClearTitle(info);
-  bool failed = false;
-  if (InesSizeShowsTitle(info, size) && ReadTitleBlockAt(bytes, size - TitleBlockSize, info.TitleBlock, failed))
-    SetTitle(info);
-  return !failed;
+  if (!InesSizeShowsTitle(info, size)) return true;
+  const BlockRead read = ReadTitleBlockAt(bytes, size - TitleBlockSize, info.TitleBlock);
+  if (read == BlockRead::Whole) SetTitle(info);
+  return read != BlockRead::Failed;
 }
 
 // Page counts or a mapper number too wide for the classic header, a ROM size

@@ -40,7 +40,7 @@ void StartCopy(ByteFile& source, int32_t sourceStart, ByteFile& result, const st
   RefuseFailedReads({&source}, {&result});
   RefuseShortSource(copied, InesRomEnd(info) - InesHeaderSize, info.FileName, {&result});
 
-  FinishTarget(info, result, FormatFfe);
+  FinishTargetOrStop(info, result, FormatFfe);
   WarnOfLostNes2Fields(info, "FFE layout");
   EndTool(RowBelowProgressPanel);
 }
@@ -66,7 +66,7 @@ std::string EditQuestion(const std::string& target) {
   CloseFile(source);
   RefuseFailedReads({&source}, {&result});
 
-  FinishTarget(info, result, FormatInes);
+  FinishTargetOrStop(info, result, FormatInes);
 
   // Esc counts as " Yes".
   if (MessageBox("Warning!", EditQuestion(target), ButtonsYesNo | FocusFirstButton)) {
@@ -80,7 +80,7 @@ std::string EditQuestion(const std::string& target) {
 }  // namespace
 
 void RunConvert(const std::string& fileName) {
-  ImageInfo info = LoadToolSource(fileName, DefaultImageExtension);
+  ImageInfo info = LoadToolSourceOrStop(fileName, DefaultImageExtension);
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
 

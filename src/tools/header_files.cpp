@@ -24,7 +24,7 @@ const char* const HeaderFileLabel = "iNES header file    ";
 // Loads the image and refuses anything but iNES, and, when the tool is to
 // write into it, an image that cannot be written.
 ImageInfo LoadInesImage(const std::string& fileName, bool writing = false) {
-  ImageInfo info = LoadToolSource(fileName, DefaultImageExtension);
+  ImageInfo info = LoadToolSourceOrStop(fileName, DefaultImageExtension);
   if (writing) RefuseReadOnlyImage(info);
   if (info.Format != FormatInes) ErrorBox("Not an iNES image file: " + info.FileName);
   return info;
@@ -63,7 +63,7 @@ void RunSaveHeader(const std::string& fileName) {
   CreateFile(header, headerName);
   WriteBytes(header, TransferBuffer, InesHeaderSize);
   if (info.HasTitle) WriteBytes(header, info.TitleBlock, TitleBlockSize);
-  PutTargetsInPlace({&header});
+  PutTargetsInPlaceOrStop({&header});
   EndHeaderTool();
 }
 

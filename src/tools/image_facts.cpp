@@ -159,8 +159,8 @@ std::string FailureLine(const std::string& name, const std::string& size, const 
 bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::string& line, bool inWalk = false) {
   ImageInfo info;
   info.FileName = fileName;
-  FileError openFailure = FileOk;
-  if (!LoadImageFile(info, &openFailure)) {
+  const FileError openFailure = LoadImageFile(info);
+  if (openFailure != FileOk) {
     line = FailureLine(fileName, JsonNull, LoadFailureText(openFailure, NameWithProblem(info.FileName)));
     return false;
   }

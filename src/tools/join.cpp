@@ -25,7 +25,7 @@ const char* const JoinWarning =
 }  // namespace
 
 void RunJoin(const std::string& fileName) {
-  ImageInfo info = LoadToolSource(fileName, ".prm");
+  ImageInfo info = LoadToolSourceOrStop(fileName, ".prm");
   if (info.Format != FormatPasofami) ErrorBox("Not a Pasofami image file: " + info.FileName);
 
   const std::string target = ResolveFileName(CompanionName(info.FileName, ".nes"));
@@ -54,7 +54,7 @@ void RunJoin(const std::string& fileName) {
   RefuseShortSource(fromPrg, (info.Trainer ? TrainerSize : 0) + rom.Prg, prg.Name, {&result});
   RefuseShortSource(fromChr, rom.Chr, chr.Name, {&result});
 
-  FinishTarget(info, result, FormatInes);
+  FinishTargetOrStop(info, result, FormatInes);
   MessageBox("Warning!", JoinWarning, ButtonOk);
   EndTool(RowBelowProgressPanel);
 }

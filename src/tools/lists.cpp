@@ -95,8 +95,8 @@ void ListEntry(ListRun& run, const std::string& entryName) {
   ShowEntryName(run.ProgressRow, run.NameColumn, entryName);
   ImageInfo info;
   info.FileName = entryName;
-  FileError failure = FileOk;
-  bool loaded = LoadImageInfo(info, DefaultImageExtension, &failure);
+  const FileError failure = LoadImageInfo(info, DefaultImageExtension);
+  const bool loaded = failure == FileOk;
   TakeFileError();
   if (!loaded && !NamesNoFile(failure)) NoteUnreadable(run.Unreadable, info.FileName);
   if (!loaded || info.Format == FormatNone) return;

@@ -56,7 +56,7 @@ const char* const SplitWarning =
 }  // namespace
 
 void RunSplit(const std::string& fileName) {
-  ImageInfo info = LoadToolSource(fileName, DefaultImageExtension);
+  ImageInfo info = LoadToolSourceOrStop(fileName, DefaultImageExtension);
   if (info.Format != FormatInes && info.Format != FormatFfe)
     ErrorBox("Not an iNES or FFE image file: " + info.FileName);
   const SetNames names = NamesOfSet(info.FileName);
@@ -97,7 +97,7 @@ void RunSplit(const std::string& fileName) {
   CreateFile(prm, names.Prm);
   created.push_back(&prm);  // last: the .prm leads the set
   WriteTargetHeader(info, prm, FormatPasofami);
-  PutTargetsInPlace(created, removed);
+  PutTargetsInPlaceOrStop(created, removed);
   FillProgressBar();
   WarnOfLostNes2Fields(info, "Pasofami set");
   MessageBox("Warning!", SplitWarning, ButtonOk);

@@ -20,8 +20,8 @@ constexpr int ViewBannerHeight = 15;
 void RunView(const std::string& fileName) {
   ImageInfo info;
   info.FileName = OnlyImageOf(fileName);
-  FileError openFailure = FileOk;
-  const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
+  const FileError openFailure = LoadImageInfo(info, DefaultImageExtension);
+  const bool loaded = openFailure == FileOk;
   const int bannerHeight = ViewBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("View Cartola Information", bannerHeight);
   if (!loaded) ErrorBox(LoadFailureText(openFailure, NameWithProblem(info.FileName)));

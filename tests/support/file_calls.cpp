@@ -51,8 +51,7 @@ void ExpectNoImageAt(const std::string& name) {
   SCOPED_TRACE(name);
   ImageInfo info;
   info.FileName = name;
-  FileError why = FileOk;
-  EXPECT_FALSE(LoadImageInfo(info, DefaultImageExtension, &why));
+  const FileError why = LoadImageInfo(info, DefaultImageExtension);
   EXPECT_NE(why, FileOk);
   EXPECT_NE(why, FileNotFound);
   EXPECT_FALSE(FileErrorPending());

@@ -9,7 +9,7 @@ namespace cartola {
 ImageInfo LoadedImage(const std::string& name) {
   ImageInfo info;
   info.FileName = name;
-  EXPECT_TRUE(LoadImageInfo(info, DefaultImageExtension)) << name;
+  EXPECT_EQ(LoadImageInfo(info, DefaultImageExtension), FileOk) << name;
   TakeFileError();
   return info;
 }

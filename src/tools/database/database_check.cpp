@@ -335,7 +335,7 @@ void CheckHeaderless(const ImageInfo& file) {
   image.insert(image.end(), rom.begin(), rom.end());
   std::unique_ptr<ImageBytes> bytes = BytesInMemory(file.FileName, std::move(image));
   ImageInfo info;
-  if (!LoadImageFrom(info, *bytes)) return;
+  if (LoadImageFrom(info, *bytes) != FileOk) return;
   info.Loaded = file.Loaded;
   info.InArchive = file.InArchive;
   const int bannerHeight = CheckBannerHeight + HeaderDetailRowCount(info);
@@ -353,8 +353,8 @@ void CheckHeaderless(const ImageInfo& file) {
 void RunCheckImage(const std::string& fileName) {
   ImageInfo info;
   info.FileName = OnlyImageOf(fileName);
-  FileError openFailure = FileOk;
-  const bool loaded = LoadImageInfo(info, DefaultImageExtension, &openFailure);
+  const FileError openFailure = LoadImageInfo(info, DefaultImageExtension);
+  const bool loaded = openFailure == FileOk;
   if (loaded && info.Format == FormatNone) CheckHeaderless(info);
   const int bannerHeight = CheckBannerHeight + (loaded ? HeaderDetailRowCount(info) : 0);
   ShowBanner("Check Image against the NES 2.0 Database", bannerHeight);

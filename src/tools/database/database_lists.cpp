@@ -235,8 +235,8 @@ void CheckEntry(ReportRun& run, const WalkedName& entry) {
   if (run.DatabaseReady) ShowEntryName(run.ProgressRow, run.NameColumn, entry.Shown);
   ImageInfo info;
   info.FileName = entry.Path;
-  FileError failure = FileOk;
-  const bool loaded = LoadImageFile(info, &failure);
+  const FileError failure = LoadImageFile(info);
+  const bool loaded = failure == FileOk;
   TakeFileError();
   if (!loaded && !NamesNoFile(failure)) NoteUnreadableInOrder(run, NameWithProblem(entry.Shown));
   if (!loaded || (info.Format == FormatNone && !MayBeHeaderless(info, ReadyDatabase(run)))) return;

@@ -20,7 +20,7 @@ namespace {
 ImageInfo LoadForEditing(const std::string& fileName) {
   ImageInfo image;
   image.FileName = fileName;  // never cut: a cut name could name another file
-  if (!LoadImageInfo(image, DefaultImageExtension)) ErrorBox("Cannot open file: " + image.FileName);
+  if (LoadImageInfo(image, DefaultImageExtension) != FileOk) ErrorBox("Cannot open file: " + image.FileName);
   RefuseReadOnlyImage(image);
   if (image.Format == FormatNone) ErrorBox("Not a Nintendo image file: " + image.FileName);
   return image;
@@ -50,7 +50,7 @@ bool HasUnsavedChanges(const EditSession& session) { return EditsDiffer(session.
 }
 
 void Save(EditSession& session) {
-  SaveEditedImage(session.Image, session.AsSaved, session.Companions);
+  SaveEditedImageOrStop(session.Image, session.AsSaved, session.Companions);
   session.AsSaved = session.Image;
   session.SavedOnce = true;
 }

@@ -200,7 +200,7 @@ CompanionFiles SeeCompanionFiles(const ImageInfo& image) {
   return companions;
 }
 
-void SaveEditedImage(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
+void SaveEditedImageOrStop(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
   // The names are held for the save only: an editor left open blocks no
   // other run.
   std::vector<std::string> names = {ResolveFileName(image.FileName)};

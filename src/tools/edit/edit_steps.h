@@ -168,6 +168,6 @@ CompanionFiles SeeCompanionFiles(const ImageInfo& image);
 // record as the files hold it now: only what differs from it is written
 // (the title file only when the title changed). Ends the program through the
 // error box when anything fails, every file as it was. Sets HasTitle.
-void SaveEditedImage(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions);
+void SaveEditedImageOrStop(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions);
 
 }  // namespace cartola

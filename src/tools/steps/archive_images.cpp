@@ -36,7 +36,7 @@ std::string OnlyImageOf(const std::string& fileName) {
   for (const WalkedName& name : names) {
     ImageInfo info;
     info.FileName = name.Path;
-    const bool loaded = LoadImageFile(info);
+    const bool loaded = LoadImageFile(info) == FileOk;
     TakeFileError();
     if (loaded && info.Format != FormatNone) images.push_back(name.Path.substr(fileName.size() + 1));
     if (!loaded && failed.empty()) failed = NameWithProblem(name.Path);

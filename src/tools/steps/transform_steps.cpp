@@ -15,10 +15,10 @@
 
 namespace cartola {
 
-ImageInfo LoadToolSource(const std::string& fileName, const std::string& defaultExtension) {
+ImageInfo LoadToolSourceOrStop(const std::string& fileName, const std::string& defaultExtension) {
   ImageInfo info;
   info.FileName = fileName;
-  if (!LoadImageInfo(info, defaultExtension)) ErrorBox("Cannot open file: " + info.FileName);
+  if (LoadImageInfo(info, defaultExtension) != FileOk) ErrorBox("Cannot open file: " + info.FileName);
   return info;
 }
 
@@ -35,9 +35,9 @@ int64_t CopyTrainerAndPrg(ByteFile& source, ByteFile& target, const ImageInfo& i
   return copied + CopyBytes(source, target, RomSizesOf(info).Prg, PrgPageSize);
 }
 
-void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format) {
+void FinishTargetOrStop(const ImageInfo& info, ByteFile& target, ImageFormat format) {
   WriteTargetHeader(info, target, format);
-  PutTargetsInPlace({&target});
+  PutTargetsInPlaceOrStop({&target});
   FillProgressBar();
 }
 
@@ -106,7 +106,7 @@ void RefuseShortSource(int64_t copied, int64_t declared, const std::string& sour
   DiscardAndStop(targets, "Source file is shorter than its header: " + source);
 }
 
-void PutTargetsInPlace(const std::vector<ByteFile*>& targets, const std::vector<std::string>& removed) {
+void PutTargetsInPlaceOrStop(const std::vector<ByteFile*>& targets, const std::vector<std::string>& removed) {
   const std::string failed = PutInPlaceTogether({targets, removed, {}});
   TakeFileError();  // the failure is told by the name; the screen goes on
   if (!failed.empty()) ErrorBox("Cannot write target file: " + failed);

@@ -24,7 +24,7 @@ inline constexpr const char* ChangedImageText = "The image was changed by anothe
 
 // Loads the image `fileName` (`defaultExtension` added to a name without
 // one); "Cannot open file: " when it fails.
-ImageInfo LoadToolSource(const std::string& fileName, const std::string& defaultExtension);
+ImageInfo LoadToolSourceOrStop(const std::string& fileName, const std::string& defaultExtension);
 
 // The screen of a tool at work on files: the banner with `caption` (20 rows),
 // the image's information and the progress panel naming `target`.
@@ -36,9 +36,9 @@ void ShowWorkScreen(const std::string& caption, const ImageInfo& info, const std
 int64_t CopyTrainerAndPrg(ByteFile& source, ByteFile& target, const ImageInfo& info);
 
 // The end of a tool's work on one new file: its header is written through
-// it (as WriteTargetHeader), it takes its name (as PutTargetsInPlace), and
+// it (as WriteTargetHeader), it takes its name (as PutTargetsInPlaceOrStop), and
 // the progress bar fills.
-void FinishTarget(const ImageInfo& info, ByteFile& target, ImageFormat format);
+void FinishTargetOrStop(const ImageInfo& info, ByteFile& target, ImageFormat format);
 
 // Takes the lock of each name the tool will write (LockNames); stops with
 // "Another Cartola run is changing NAME." when another run holds one after
@@ -81,7 +81,7 @@ void RefuseShortSource(int64_t copied, int64_t declared, const std::string& sour
 // `removed` names go, all or none (PutInPlaceTogether). When any failed (a
 // full disk, a rename refused), every name is as it was and the tool stops
 // with "Cannot write target file: " + the name of the file that failed.
-void PutTargetsInPlace(const std::vector<ByteFile*>& targets, const std::vector<std::string>& removed = {});
+void PutTargetsInPlaceOrStop(const std::vector<ByteFile*>& targets, const std::vector<std::string>& removed = {});
 
 // Before the tool ends: a warning box when the source's NES 2.0 fields have
 // no place in the new layout (`layout` names it). Piped, the end of input

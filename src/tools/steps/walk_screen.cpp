@@ -111,8 +111,8 @@ void RefuseWritingOverImageData(const std::string& outputName) {
   RefuseArchiveName(outputName);
   ImageInfo info;
   info.FileName = outputName;
-  FileError failure = FileOk;
-  const bool loaded = LoadImageFile(info, &failure);
+  const FileError failure = LoadImageFile(info);
+  const bool loaded = failure == FileOk;
   TakeFileError();
   if (loaded && info.Format != FormatNone) ErrorBox("Cannot write over the source file: " + info.FileName);
   if (!loaded && !NamesNoFile(failure)) ErrorBox("Cannot open file: " + info.FileName);
