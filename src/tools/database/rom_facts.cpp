@@ -10,24 +10,18 @@
 #include "image/paths.h"
 #include "platform/file_access.h"
 #include "tools/database/database_steps.h"
+#include "tools/database/rom_facts_steps.h"
 #include "tools/json_text.h"
 
 namespace cartola {
 
 namespace {
 
-struct PartSums {
-  RomSums Prg, Chr;
-};
-
-// The PRG and CHR parts of the checked ROM as the header declares them,
-// within the data there is.
+// The PRG and CHR parts of the checked ROM.
 PartSums PartSumsOf(const ImageInfo& info, const std::vector<uint8_t>& rom) {
-  const RomSizes declared = RomSizesOf(info);
-  const int64_t size = static_cast<int64_t>(rom.size());
-  const int64_t prg = std::min(std::max<int64_t>(declared.Prg, 0), size);
-  const int64_t chr = std::min(std::max<int64_t>(declared.Chr, 0), size - prg);
-  return {SumsOf(rom.data(), static_cast<size_t>(prg)), SumsOf(rom.data() + prg, static_cast<size_t>(chr))};
+  const PartLengths parts = PartLengthsOf(info, static_cast<int64_t>(rom.size()));
+  return {SumsOf(rom.data(), static_cast<size_t>(parts.Prg)),
+          SumsOf(rom.data() + parts.Prg, static_cast<size_t>(parts.Chr))};
 }
 
 // A part with no bytes has no checksums: null, not the sums of nothing.
@@ -69,17 +63,29 @@ std::string LoadFactsDatabase(FactsDatabase& database) {
   return problem;
 }
 
-bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
-  static std::vector<uint8_t> rom;
-  ImageCheck check;
-  if (!CheckAgainstDatabase(info, database.Games, check, &rom)) return false;
-  const PartSums parts = PartSumsOf(info, rom);
+PartLengths PartLengthsOf(const ImageInfo& info, int64_t romBytes) {
+  const RomSizes declared = RomSizesOf(info);
+  const int64_t prg = std::min(std::max<int64_t>(declared.Prg, 0), romBytes);
+  const int64_t chr = std::min(std::max<int64_t>(declared.Chr, 0), romBytes - prg);
+  return {prg, chr};
+}
+
+void PutCheckedRomFacts(const FactsDatabase& database, const ImageCheck& check, const PartSums& parts,
+                        JsonObject& object) {
   PutSums(object, "prg_crc32", "prg_sha1", parts.Prg);
   PutSums(object, "chr_crc32", "chr_sha1", parts.Chr);
   PutSums(object, "rom_crc32", "rom_sha1", check.Whole);
   Put(object, "rom_bytes", JsonNumber(check.Whole.Bytes));
   Put(object, "rom_candidate", JsonString(RomKindWord(check.Rom.Kind)));
   PutVerdict(database, check, object);
+}
+
+bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
+  static std::vector<uint8_t> rom;
+  ImageCheck check;
+  rom.clear();
+  if (!CheckAgainstDatabase(info, database.Games, check, &rom)) return false;
+  PutCheckedRomFacts(database, check, PartSumsOf(info, rom), object);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // database tools has no checksums: its lines have none of these members.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "database/nes_database.h"
@@ -27,6 +28,34 @@ std::string LoadFactsDatabase(FactsDatabase& database);
 // and differing fields. The ROM data is read once. False when it cannot be
 // read.
 bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object);
+
+// The lines of tool i, in the order of the arguments. Each image's ROM
+// candidates and its PRG and CHR are read once and summed on the hashing
+// pool while the next files load; a line is written once the lines before
+// it are. Only a few lines wait at a time, within a budget of ROM bytes, so
+// memory stays flat in the number of files; the lines go out 64 KB at a
+// time, and nothing more once a write to standard output has failed.
+struct FactsLinesState;
+struct FactsLines {
+  FactsLines();
+  ~FactsLines();
+  FactsLines(const FactsLines&) = delete;
+  FactsLines& operator=(const FactsLines&) = delete;
+  std::unique_ptr<FactsLinesState> State;
+};
+
+// A finished line (may be ""); `error`, where not "", goes to standard
+// error just before it.
+void AddFactsLine(FactsLines& lines, std::string line, std::string error);
+
+// An image's object but for its ROM facts, which PutRomFacts would add.
+// `failure` and `error` stand in for its line should its ROM not be read.
+void AddImageFacts(FactsLines& lines, const ImageInfo& info, const FactsDatabase& database, JsonObject object,
+                   std::string failure, std::string error);
+
+// Writes every line still waiting. False when some image's ROM could not
+// be read.
+bool FinishFactsLines(FactsLines& lines);
 
 // A file of no layout whose whole content the database knows (a headerless
 // image): puts the header the entry describes, the whole file's sums and

@@ -1,4 +1,5 @@
 // The database tools' stand-in for a build without pugixml and zlib.
+#include "platform/standard_streams.h"
 #include "screen/dialogs.h"
 #include "tools/database/rom_facts.h"
 #include "tools/tools.h"
@@ -18,7 +19,21 @@ void RunRepairDirectoryInesOne(const std::string&, const std::string&) { ErrorBo
 
 // The facts tool without checksums: its lines have no ROM members.
 std::string LoadFactsDatabase(FactsDatabase&) { return ""; }
-bool PutRomFacts(const ImageInfo&, const FactsDatabase&, JsonObject&) { return true; }
 bool PutHeaderlessFacts(const ImageInfo&, const FactsDatabase&, JsonObject&) { return false; }
+
+// Each line written as it comes: there is nothing to sum.
+struct FactsLinesState {};
+FactsLines::FactsLines() : State(new FactsLinesState) {}
+FactsLines::~FactsLines() = default;
+void AddFactsLine(FactsLines&, std::string line, std::string error) {
+  if (!StandardStreamFailure().empty()) return;  // nowhere to go
+  if (!error.empty()) WriteStandardErrorLine(error);
+  WriteStandardOutput(line);
+}
+void AddImageFacts(FactsLines& lines, const ImageInfo&, const FactsDatabase&, JsonObject object, std::string,
+                   std::string) {
+  AddFactsLine(lines, Line(object), "");
+}
+bool FinishFactsLines(FactsLines&) { return true; }
 
 }  // namespace cartola
