@@ -160,8 +160,7 @@ void AddFailureLine(FactsLines& lines, const std::string& name, const std::strin
 // The line of the file as named; false when it is no image or cannot be read
 // (where its ROM cannot be, FinishFactsLines tells). A walk passes over the
 // files that are no image: no line, and no failure.
-bool AddFileFacts(FactsLines& lines, const std::string& fileName, const FactsDatabase& database,
-                  bool inWalk = false) {
+bool AddFileFacts(FactsLines& lines, const std::string& fileName, bool inWalk = false) {
   ImageInfo info;
   info.FileName = fileName;
   FileError openFailure = FileOk;
@@ -174,7 +173,7 @@ bool AddFileFacts(FactsLines& lines, const std::string& fileName, const FactsDat
     PutName(object, info.FileName);
     Put(object, "size", JsonNumber(info.FileSize));
     Put(object, "format", JsonString("headerless"));
-    if (PutHeaderlessFacts(info, database, object)) {
+    if (PutHeaderlessFacts(info, ReadyFactsDatabase(lines), object)) {
       AddFactsLine(lines, Line(object), "");
       return true;
     }
@@ -188,7 +187,7 @@ bool AddFileFacts(FactsLines& lines, const std::string& fileName, const FactsDat
     AddFailureLine(lines, info.FileName, JsonNumber(info.FileSize), unreadable);
     return false;
   }
-  AddImageFacts(lines, info, database, std::move(object), FailureLine(info.FileName, JsonNumber(info.FileSize), unreadable),
+  AddImageFacts(lines, info, std::move(object), FailureLine(info.FileName, JsonNumber(info.FileSize), unreadable),
                 StandardErrorLine(unreadable));
   return true;
 }
@@ -197,27 +196,27 @@ bool AddFileFacts(FactsLines& lines, const std::string& fileName, const FactsDat
 // passed over. False when an image, an archive or a folder of the walk
 // cannot be read (each named on standard error, by its path from `from`).
 bool WalkLines(FactsLines& lines, const std::vector<WalkedName>& names, const std::vector<std::string>& unreadable,
-               const std::string& from, const FactsDatabase& database) {
+               const std::string& from) {
   bool allRead = true;
-  for (const WalkedName& name : names) allRead = AddFileFacts(lines, name.Path, database, true) && allRead;
+  for (const WalkedName& name : names) allRead = AddFileFacts(lines, name.Path, true) && allRead;
   for (const std::string& name : unreadable) AddFactsLine(lines, "", StandardErrorLine("cannot read " + from + name));
   return allRead && unreadable.empty();
 }
 
 // A folder named: the images in it and in every folder below, each named by
 // its path from where the folder was named.
-bool FolderLines(FactsLines& lines, const std::string& folder, const FactsDatabase& database) {
+bool FolderLines(FactsLines& lines, const std::string& folder) {
   std::vector<WalkedName> names;
   std::vector<std::string> unreadable;
   const bool rootRead = NamesBelow(folder, names, unreadable);
   if (!rootRead) AddFactsLine(lines, "", StandardErrorLine("Cannot read directory: " + folder));
   const std::string from = folder == "." ? "" : folder.back() == '/' ? folder : folder + "/";
-  return WalkLines(lines, names, unreadable, from, database) && rootRead;
+  return WalkLines(lines, names, unreadable, from) && rootRead;
 }
 
 // An archive named: a line for each image in it; one with its error when
 // it cannot be read.
-bool ArchiveLines(FactsLines& lines, const std::string& archive, const FactsDatabase& database) {
+bool ArchiveLines(FactsLines& lines, const std::string& archive) {
   std::vector<std::string> members;
   std::string problem;
   if (!ListArchive(archive, members, problem)) {
@@ -226,24 +225,24 @@ bool ArchiveLines(FactsLines& lines, const std::string& archive, const FactsData
   }
   std::vector<WalkedName> names;
   for (const std::string& member : members) names.push_back({archive + "#" + member, ""});
-  return WalkLines(lines, names, {}, "", database);
+  return WalkLines(lines, names, {}, "");
 }
 
 }  // namespace
 
 void RunImageFacts(const std::vector<std::string>& fileNames) {
   FactsDatabase database;
-  const std::string problem = LoadFactsDatabase(database);
+  const std::string problem = StartFactsDatabase(database);
   if (!problem.empty()) ErrorBox(problem);
   bool allImages = true;
-  FactsLines lines;
+  FactsLines lines(database);
   for (const std::string& name : fileNames) {
     if (IsFolder(name)) {
-      allImages = FolderLines(lines, name, database) && allImages;
+      allImages = FolderLines(lines, name) && allImages;
     } else if (HasArchiveExtension(name) && FileExists(name)) {
-      allImages = ArchiveLines(lines, name, database) && allImages;
+      allImages = ArchiveLines(lines, name) && allImages;
     } else {
-      allImages = AddFileFacts(lines, name, database) && allImages;
+      allImages = AddFileFacts(lines, name) && allImages;
     }
     if (!StandardStreamFailure().empty()) break;  // the rest has nowhere to go
   }

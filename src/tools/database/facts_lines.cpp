@@ -10,6 +10,7 @@
 #include "image/file_services.h"
 #include "image/image_bytes.h"
 #include "platform/standard_streams.h"
+#include "screen/dialogs.h"
 #include "tools/database/rom_facts.h"
 #include "tools/database/rom_facts_steps.h"
 
@@ -17,7 +18,8 @@ namespace cartola {
 
 namespace {
 
-// ROM bytes under way at once; a larger ROM is summed on this thread.
+// A ROM larger than this is summed on this thread; archive members' bytes
+// waiting are held within it.
 constexpr int64_t RomBudget = 16 << 20;
 // Lines go out in writes of about this many bytes, not one write each.
 constexpr size_t OutputChunk = 65536;
@@ -118,20 +120,20 @@ struct FactsLinesState {
     bool UnderWay = false;
     size_t Job = 0;
     ImageInfo Info;
-    const FactsDatabase* Database = nullptr;
     JsonObject Object;
     std::vector<RomCandidate> Candidates;
     RomJob Rom;
     std::vector<uint8_t> Bytes;  // an archive member's, handed to the pool as they are
   };
+  FactsDatabase* Database = nullptr;
   std::deque<Waiting> Lines;
   std::string Output;  // lines made, not yet handed to standard output
-  int64_t RomBytesUnderWay = 0;
+  size_t HeldBytes = 0;  // what the waiting archive members hold
   bool AllRead = true;
   HashPool Pool;  // last: stopped before the bytes its jobs read go
 };
 
-FactsLines::FactsLines() : State(new FactsLinesState) {}
+FactsLines::FactsLines(FactsDatabase& database) : State(new FactsLinesState) { State->Database = &database; }
 FactsLines::~FactsLines() = default;
 
 namespace {
@@ -151,13 +153,13 @@ RomSums PartOf(const HashDone& done, size_t range, int64_t length) {
 // The image's facts from its job, as PutRomFacts makes them. False where
 // they cannot be made from it: a candidate not read, or one not shown
 // chosen (whose PRG and CHR the job did not sum).
-bool FactsFromJob(FactsLinesState::Waiting& waiting, const HashDone& done) {
+bool FactsFromJob(const FactsDatabase& database, FactsLinesState::Waiting& waiting, const HashDone& done) {
   if (!done.Read) return false;
   const std::vector<RomCandidate>& candidates = waiting.Candidates;
   std::vector<RomSums> sums(candidates.size());
   for (size_t i = 0; i < candidates.size(); ++i)
     sums[i] = PartOf(done, i, static_cast<int64_t>(waiting.Rom.Ranges[i].Length));
-  const Database& games = waiting.Database->Games;
+  const Database& games = database.Games;
   const size_t chosen = ChosenCandidate(games, candidates, sums);
   if (chosen != waiting.Rom.Shown) return false;
   ImageCheck check;
@@ -166,13 +168,13 @@ bool FactsFromJob(FactsLinesState::Waiting& waiting, const HashDone& done) {
   ClassifyCheck(waiting.Info, games, check);
   const PartSums parts{PartOf(done, waiting.Rom.Prg, waiting.Rom.Parts.Prg),
                        PartOf(done, waiting.Rom.Chr, waiting.Rom.Parts.Chr)};
-  PutCheckedRomFacts(*waiting.Database, check, parts, waiting.Object);
+  PutCheckedRomFacts(database, check, parts, waiting.Object);
   return true;
 }
 
 // The line of an image whose facts are made here and now.
 void FactsHereAndNow(FactsLinesState& state, FactsLinesState::Waiting& waiting) {
-  if (PutRomFacts(waiting.Info, *waiting.Database, waiting.Object)) {
+  if (PutRomFacts(waiting.Info, *state.Database, waiting.Object)) {
     waiting.Line = Line(waiting.Object);
     waiting.Error.clear();
   } else {
@@ -180,12 +182,24 @@ void FactsHereAndNow(FactsLinesState& state, FactsLinesState::Waiting& waiting) 
   }
 }
 
+const FactsDatabase& Ready(FactsLinesState& state) {
+  if (FactsDatabaseSettled(*state.Database) && !state.Database->Pending) return *state.Database;
+  const std::string problem = SettleFactsDatabase(*state.Database);
+  if (!problem.empty()) {
+    for (const FactsLinesState::Waiting& waiting : state.Lines)
+      if (waiting.UnderWay) HashPoolTake(state.Pool, waiting.Job);
+    ErrorBox(problem);
+  }
+  return *state.Database;
+}
+
 void WriteFirst(FactsLinesState& state) {
+  const FactsDatabase& database = Ready(state);
   FactsLinesState::Waiting& first = state.Lines.front();
   if (first.UnderWay) {
     const HashDone done = HashPoolTake(state.Pool, first.Job);
-    state.RomBytesUnderWay -= first.Rom.Bytes;
-    if (FactsFromJob(first, done)) {
+    state.HeldBytes -= first.Bytes.size();
+    if (FactsFromJob(database, first, done)) {
       first.Line = Line(first.Object);
       first.Error.clear();
     } else {
@@ -201,14 +215,21 @@ void WriteFirst(FactsLinesState& state) {
   state.Lines.pop_front();
 }
 
-// Writes the lines whose turn has come and whose facts are done.
+// Writes the lines whose turn has come and whose facts are done, once the
+// database is loaded.
 void WriteDone(FactsLinesState& state) {
-  while (!state.Lines.empty() &&
+  while (!state.Lines.empty() && FactsDatabaseSettled(*state.Database) &&
          (!state.Lines.front().UnderWay || HashPoolIsDone(state.Pool, state.Lines.front().Job)))
     WriteFirst(state);
 }
 
-size_t MostWaiting(const FactsLinesState& state) { return 4 * state.Pool.Wanted + 4; }
+// Lines under way: enough to keep every thread of the pool busy while the
+// next files load; many more while the database loads (a line waiting for
+// it holds its sums alone).
+size_t MostWaiting(const FactsLinesState& state) {
+  const size_t busy = 4 * state.Pool.Wanted + 4;
+  return FactsDatabaseSettled(*state.Database) ? busy : std::max<size_t>(2048, busy);
+}
 
 }  // namespace
 
@@ -222,15 +243,14 @@ void AddFactsLine(FactsLines& lines, std::string line, std::string error) {
   WriteDone(state);
 }
 
-void AddImageFacts(FactsLines& lines, const ImageInfo& info, const FactsDatabase& database, JsonObject object,
-                   std::string failure, std::string error) {
+void AddImageFacts(FactsLines& lines, const ImageInfo& info, JsonObject object, std::string failure,
+                   std::string error) {
   FactsLinesState& state = *lines.State;
   if (OutputFailed()) return;  // nowhere to go
   FactsLinesState::Waiting waiting;
   waiting.Line = std::move(failure);
   waiting.Error = std::move(error);
   waiting.Info = info;
-  waiting.Database = &database;
   waiting.Object = std::move(object);
   waiting.Candidates = RomCandidatesOf(info);
   if (!waiting.Candidates.empty()) waiting.Rom = RomJobOf(info, waiting.Candidates);
@@ -238,16 +258,16 @@ void AddImageFacts(FactsLines& lines, const ImageInfo& info, const FactsDatabase
   const bool onPool = !waiting.Candidates.empty() && bytes <= RomBudget &&
                       (!info.InArchive || ReadThroughSeam(waiting.Rom.Pieces, waiting.Bytes));
   if (!onPool) {
+    Ready(state);
     FactsHereAndNow(state, waiting);
     state.Lines.push_back(std::move(waiting));
     WriteDone(state);
     return;
   }
-  while (!state.Lines.empty() &&
-         (state.Lines.size() >= MostWaiting(state) || state.RomBytesUnderWay + bytes > RomBudget))
+  while (!state.Lines.empty() && (state.Lines.size() >= MostWaiting(state) || state.HeldBytes > RomBudget))
     WriteFirst(state);
   waiting.UnderWay = true;
-  state.RomBytesUnderWay += bytes;
+  state.HeldBytes += waiting.Bytes.size();
   state.Lines.push_back(std::move(waiting));
   FactsLinesState::Waiting& added = state.Lines.back();
   std::vector<HashRange> ranges = added.Rom.Ranges;
@@ -257,8 +277,11 @@ void AddImageFacts(FactsLines& lines, const ImageInfo& info, const FactsDatabase
   WriteDone(state);
 }
 
+const FactsDatabase& ReadyFactsDatabase(FactsLines& lines) { return Ready(*lines.State); }
+
 bool FinishFactsLines(FactsLines& lines) {
   FactsLinesState& state = *lines.State;
+  Ready(state);
   while (!state.Lines.empty()) WriteFirst(state);
   FlushOutput(state);
   return state.AllRead;

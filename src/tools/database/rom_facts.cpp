@@ -1,9 +1,11 @@
 #include "tools/database/rom_facts.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "database/database_header.h"
+#include "database/database_loading.h"
 #include "database/rom_checksums.h"
 #include "image/file_services.h"
 #include "image/ines_layout.h"
@@ -55,11 +57,34 @@ void PutVerdict(const FactsDatabase& database, const ImageCheck& check, JsonObje
 
 }  // namespace
 
-std::string LoadFactsDatabase(FactsDatabase& database) {
+struct FactsDatabaseLoad {
+  DatabaseLoad Load;
+};
+
+FactsDatabase::FactsDatabase() = default;
+FactsDatabase::~FactsDatabase() = default;
+
+std::string StartFactsDatabase(FactsDatabase& database) {
   const std::string programDir = PathDir(ProgramPath());
   if (!DatabaseToLoad(programDir)) return "";
-  const std::string problem = FindAndLoadDatabase(programDir, database.Games);
+  database.Pending.reset(new FactsDatabaseLoad);
+  StartDatabaseLoad(database.Pending->Load, programDir);
+  if (!DatabaseLoadFinished(database.Pending->Load)) return "";
+  return SettleFactsDatabase(database);
+}
+
+bool FactsDatabaseSettled(const FactsDatabase& database) {
+  return !database.Pending || DatabaseLoadFinished(database.Pending->Load);
+}
+
+std::string SettleFactsDatabase(FactsDatabase& database) {
+  if (!database.Pending) return "";
+  DatabaseLoad& load = database.Pending->Load;
+  FinishDatabaseLoad(load);
+  const std::string problem = load.Problem;
   database.Loaded = problem.empty();
+  if (database.Loaded) database.Games = std::move(load.Loaded);
+  database.Pending.reset();
   return problem;
 }
 

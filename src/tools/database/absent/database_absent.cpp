@@ -18,22 +18,30 @@ void RunRepairDirectory(const std::string&, const std::string&) { ErrorBox(Absen
 void RunRepairDirectoryInesOne(const std::string&, const std::string&) { ErrorBox(Absent); }
 
 // The facts tool without checksums: its lines have no ROM members.
-std::string LoadFactsDatabase(FactsDatabase&) { return ""; }
+struct FactsDatabaseLoad {};
+FactsDatabase::FactsDatabase() = default;
+FactsDatabase::~FactsDatabase() = default;
+std::string StartFactsDatabase(FactsDatabase&) { return ""; }
+bool FactsDatabaseSettled(const FactsDatabase&) { return true; }
+std::string SettleFactsDatabase(FactsDatabase&) { return ""; }
 bool PutHeaderlessFacts(const ImageInfo&, const FactsDatabase&, JsonObject&) { return false; }
 
 // Each line written as it comes: there is nothing to sum.
 struct FactsLinesState {};
-FactsLines::FactsLines() : State(new FactsLinesState) {}
+FactsLines::FactsLines(FactsDatabase&) : State(new FactsLinesState) {}
 FactsLines::~FactsLines() = default;
 void AddFactsLine(FactsLines&, std::string line, std::string error) {
   if (!StandardStreamFailure().empty()) return;  // nowhere to go
   if (!error.empty()) WriteStandardErrorLine(error);
   WriteStandardOutput(line);
 }
-void AddImageFacts(FactsLines& lines, const ImageInfo&, const FactsDatabase&, JsonObject object, std::string,
-                   std::string) {
+void AddImageFacts(FactsLines& lines, const ImageInfo&, JsonObject object, std::string, std::string) {
   AddFactsLine(lines, Line(object), "");
 }
 bool FinishFactsLines(FactsLines&) { return true; }
+const FactsDatabase& ReadyFactsDatabase(FactsLines&) {
+  static const FactsDatabase none;
+  return none;
+}
 
 }  // namespace cartola
