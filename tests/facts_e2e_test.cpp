@@ -268,6 +268,38 @@ class FactsInTerminal : public TerminalTest {};
 // byte order per folder and named by their path from it; a file there that
 // is no image gets no line, and hidden folders and links to folders are
 // passed over.
+// Lines come in the order of the names however many are under way, each
+// error on standard error in its place; a header that declares less than
+// the ROM the database knows gets the sums of that ROM, its PRG and CHR as
+// declared within it.
+TEST(FactsLines, ManyNamesKeepTheirOrderAndTheKnownCandidateIsChosen) {
+  FactsTable table;
+  Bytes less = MatchingHeader();
+  less[4] = 1;  // 16 KB of PRG declared, 32 KB there
+  WriteFileBytes("less.nes", ImageOf(GameFixture{}, less));
+  const Bytes rom = RomOf(GameFixture{});
+  std::vector<std::string> names;
+  std::string errors;
+  for (int i = 0; i < 150; ++i) {
+    names.insert(names.end(), {"nes2.nes", "text.txt", "less.nes"});
+    errors += "cartola: Not a Nintendo image file: text.txt\n";
+  }
+  const FactsRun run = table.Run(names, table.WithDatabase(table.Database));
+  ASSERT_EQ(run.Fields.count("!"), 0u) << run.Fields.at("!");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Errors, errors);
+  for (int i = 0; i < 150; ++i) {
+    ExpectFields(run, 3 * i, {{"name", Quoted("nes2.nes")}, {"database", "\"match\""}});
+    ExpectFields(run, 3 * i + 1, {{"name", Quoted("text.txt")}});
+    ExpectFields(run, 3 * i + 2,
+                 {{"name", Quoted("less.nes")}, {"rom_candidate", "\"size\""}, {"database", "\"differs\""},
+                  {"rom_crc32", CrcOf(rom)}, {"rom_bytes", std::to_string(rom.size())},
+                  {"prg_crc32", CrcOf(Bytes(rom.begin(), rom.begin() + 16384))},
+                  {"chr_crc32", CrcOf(Bytes(rom.begin() + 16384, rom.begin() + 24576))}});
+  }
+  EXPECT_EQ(Field(run, 450, "name"), "(absent)");
+}
+
 TEST(FactsLines, AFolderIsWalkedWithEveryFolderBelowIt) {
   FactsTable table;
   for (const char* folder : {"tree", "tree/B", "tree/B/deep", "tree/.hidden"}) {

@@ -3,6 +3,7 @@
 // nothing is drawn. A file that is no image or cannot be read gets a line
 // with its error, and a line of its own on standard error.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/archive_reader.h"
@@ -123,9 +124,9 @@ void PutInesOneFields(const ImageInfo& info, JsonObject& object) {
   Put(object, "byte_10", one ? JsonNumber(fields.Flags10) : JsonNull);
 }
 
-// The line of an image. False when a part of it cannot be read.
-bool ImageLine(const ImageInfo& info, const FactsDatabase& database, std::string& line) {
-  JsonObject object;
+// The object of an image but for its ROM facts. False when a part of it
+// cannot be read.
+bool ImageObject(const ImageInfo& info, JsonObject& object) {
   PutName(object, info.FileName);
   Put(object, "size", JsonNumber(info.FileSize));
   Put(object, "format", JsonString(FormatWord(info)));
@@ -137,15 +138,11 @@ bool ImageLine(const ImageInfo& info, const FactsDatabase& database, std::string
   PutClassicFields(info, object);
   PutNes2Fields(info, object);
   PutInesOneFields(info, object);
-  if (!PutRomFacts(info, database, object)) return false;
-  line = Line(object);
   return true;
 }
 
-// The line of a file that is no image or cannot be read, its error said on
-// standard error too.
+// The line of a file that is no image or cannot be read.
 std::string FailureLine(const std::string& name, const std::string& size, const std::string& message) {
-  WriteStandardErrorLine(StandardErrorLine(message));
   JsonObject object;
   PutName(object, name);
   Put(object, "size", size);
@@ -154,14 +151,21 @@ std::string FailureLine(const std::string& name, const std::string& size, const 
   return Line(object);
 }
 
-// The line of the file as named; false when it is no image or cannot be read.
-// A walk passes over the files that are no image: no line (`line` empty).
-bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::string& line, bool inWalk = false) {
+// The same line, its error said on standard error just before it.
+void AddFailureLine(FactsLines& lines, const std::string& name, const std::string& size,
+                    const std::string& message) {
+  AddFactsLine(lines, FailureLine(name, size, message), StandardErrorLine(message));
+}
+
+// The line of the file as named; false when it is no image or cannot be read
+// (where its ROM cannot be, FinishFactsLines tells). A walk passes over the
+// files that are no image: no line, and no failure.
+bool AddFileFacts(FactsLines& lines, const std::string& fileName, bool inWalk = false) {
   ImageInfo info;
   info.FileName = fileName;
   const FileError openFailure = LoadImageFile(info);
   if (openFailure != FileOk) {
-    line = FailureLine(fileName, JsonNull, LoadFailureText(openFailure, NameWithProblem(info.FileName)));
+    AddFailureLine(lines, fileName, JsonNull, LoadFailureText(openFailure, NameWithProblem(info.FileName)));
     return false;
   }
   if (info.Format == FormatNone) {
@@ -169,85 +173,80 @@ bool FactsLine(const std::string& fileName, const FactsDatabase& database, std::
     PutName(object, info.FileName);
     Put(object, "size", JsonNumber(info.FileSize));
     Put(object, "format", JsonString("headerless"));
-    if (PutHeaderlessFacts(info, database, object)) {
-      line = Line(object);
+    if (PutHeaderlessFacts(info, ReadyFactsDatabase(lines), object)) {
+      AddFactsLine(lines, Line(object), "");
       return true;
     }
-    line.clear();
-    if (inWalk) return false;
-    line = FailureLine(info.FileName, JsonNumber(info.Loaded.Size), "Not a Nintendo image file: " + info.FileName);
+    if (inWalk) return true;
+    AddFailureLine(lines, info.FileName, JsonNumber(info.Loaded.Size), "Not a Nintendo image file: " + info.FileName);
     return false;
   }
-  if (ImageLine(info, database, line)) return true;
-  line = FailureLine(info.FileName, JsonNumber(info.FileSize), "Cannot read file: " + info.FileName);
-  return false;
+  const std::string unreadable = "Cannot read file: " + info.FileName;
+  JsonObject object;
+  if (!ImageObject(info, object)) {
+    AddFailureLine(lines, info.FileName, JsonNumber(info.FileSize), unreadable);
+    return false;
+  }
+  AddImageFacts(lines, info, std::move(object), FailureLine(info.FileName, JsonNumber(info.FileSize), unreadable),
+                StandardErrorLine(unreadable));
+  return true;
 }
 
 // The lines of every image of a walk; the files that are no image are
 // passed over. False when an image, an archive or a folder of the walk
 // cannot be read (each named on standard error, by its path from `from`).
-bool WalkLines(const std::vector<WalkedName>& names, const std::vector<std::string>& unreadable,
-               const std::string& from, const FactsDatabase& database) {
+bool WalkLines(FactsLines& lines, const std::vector<WalkedName>& names, const std::vector<std::string>& unreadable,
+               const std::string& from) {
   bool allRead = true;
-  for (const WalkedName& name : names) {
-    std::string line;
-    if (FactsLine(name.Path, database, line, true)) {
-      WriteStandardOutput(line);
-    } else if (!line.empty()) {
-      WriteStandardOutput(line);
-      allRead = false;
-    }
-  }
-  for (const std::string& name : unreadable) WriteStandardErrorLine(StandardErrorLine("cannot read " + from + name));
+  for (const WalkedName& name : names) allRead = AddFileFacts(lines, name.Path, true) && allRead;
+  for (const std::string& name : unreadable) AddFactsLine(lines, "", StandardErrorLine("cannot read " + from + name));
   return allRead && unreadable.empty();
 }
 
 // A folder named: the images in it and in every folder below, each named by
 // its path from where the folder was named.
-bool FolderLines(const std::string& folder, const FactsDatabase& database) {
+bool FolderLines(FactsLines& lines, const std::string& folder) {
   std::vector<WalkedName> names;
   std::vector<std::string> unreadable;
   const bool rootRead = NamesBelow(folder, names, unreadable);
-  if (!rootRead) WriteStandardErrorLine(StandardErrorLine("Cannot read directory: " + folder));
+  if (!rootRead) AddFactsLine(lines, "", StandardErrorLine("Cannot read directory: " + folder));
   const std::string from = folder == "." ? "" : folder.back() == '/' ? folder : folder + "/";
-  return WalkLines(names, unreadable, from, database) && rootRead;
+  return WalkLines(lines, names, unreadable, from) && rootRead;
 }
 
 // An archive named: a line for each image in it; one with its error when
 // it cannot be read.
-bool ArchiveLines(const std::string& archive, const FactsDatabase& database) {
+bool ArchiveLines(FactsLines& lines, const std::string& archive) {
   std::vector<std::string> members;
   std::string problem;
   if (!ListArchive(archive, members, problem)) {
-    WriteStandardOutput(FailureLine(archive, JsonNull, "Cannot read archive: " + archive + " (" + problem + ")"));
+    AddFailureLine(lines, archive, JsonNull, "Cannot read archive: " + archive + " (" + problem + ")");
     return false;
   }
   std::vector<WalkedName> names;
   for (const std::string& member : members) names.push_back({archive + "#" + member, ""});
-  return WalkLines(names, {}, "", database);
+  return WalkLines(lines, names, {}, "");
 }
 
 }  // namespace
 
 void RunImageFacts(const std::vector<std::string>& fileNames) {
   FactsDatabase database;
-  const std::string problem = LoadFactsDatabase(database);
+  const std::string problem = StartFactsDatabase(database);
   if (!problem.empty()) ErrorBox(problem);
   bool allImages = true;
+  FactsLines lines(database);
   for (const std::string& name : fileNames) {
     if (IsFolder(name)) {
-      allImages = FolderLines(name, database) && allImages;
-      continue;
+      allImages = FolderLines(lines, name) && allImages;
+    } else if (HasArchiveExtension(name) && FileExists(name)) {
+      allImages = ArchiveLines(lines, name) && allImages;
+    } else {
+      allImages = AddFileFacts(lines, name) && allImages;
     }
-    if (HasArchiveExtension(name) && FileExists(name)) {
-      allImages = ArchiveLines(name, database) && allImages;
-      continue;
-    }
-    std::string line;
-    allImages = FactsLine(name, database, line) && allImages;
-    WriteStandardOutput(line);  // each line as it is made: nothing is kept
     if (!StandardStreamFailure().empty()) break;  // the rest has nowhere to go
   }
+  allImages = FinishFactsLines(lines) && allImages;
   StopProgram(allImages ? ExitDone : ExitFailed);
 }
 

@@ -35,9 +35,17 @@ std::string Quoted(const std::u32string& characters) {
   return out + "\"";
 }
 
+// Printable ASCII but for quote and backslash: each byte stands for itself.
+bool PlainAscii(const std::string& text) {
+  for (char byte : text)
+    if (byte < 0x20 || byte > 0x7E || byte == '"' || byte == '\\') return false;
+  return true;
+}
+
 }  // namespace
 
 std::string JsonString(const std::string& text) {
+  if (PlainAscii(text)) return '"' + text + '"';  // the keys, most names and values: no decoding
   std::u32string characters = DecodeUtf8(text);
   for (char32_t& ch : characters) {
     if (ch == NotUtf8) ch = ReplacementCharacter;
@@ -46,6 +54,7 @@ std::string JsonString(const std::string& text) {
 }
 
 bool IsUtf8(const std::string& text) {
+  if (PlainAscii(text)) return true;
   for (char32_t ch : DecodeUtf8(text)) {
     if (ch == NotUtf8) return false;
   }

@@ -156,14 +156,10 @@ bool CheckNow(ReportRun& run, CheckedImage& image, const ImageInfo& info) {
 void ChooseCandidate(const Database& database, const ReportRun::Waiting& waiting, const HashDone& done,
                      ImageCheck& check) {
   const std::vector<RomCandidate>& candidates = waiting.Candidates;
-  size_t chosen = candidates.size();
   std::vector<RomSums> sums(candidates.size());
-  for (size_t i = 0; i < candidates.size(); ++i) {
+  for (size_t i = 0; i < candidates.size(); ++i)
     sums[i] = RomSums{done.Sums[i].Crc, done.Sums[i].Sha, RomLength(candidates[i].Pieces)};
-    if (chosen == candidates.size() && sums[i].Bytes > 0 && FindEntry(database, sums[i].Crc, sums[i].Bytes, sums[i].Sha))
-      chosen = i;
-  }
-  if (chosen == candidates.size()) chosen = ShownCandidate(candidates);
+  const size_t chosen = ChosenCandidate(database, candidates, sums);
   check = ImageCheck{};
   check.Whole = sums[chosen];
   check.Rom = candidates[chosen];

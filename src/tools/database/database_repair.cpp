@@ -92,6 +92,13 @@ bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, Image
   return true;
 }
 
+size_t ChosenCandidate(const Database& database, const std::vector<RomCandidate>& candidates,
+                       const std::vector<RomSums>& sums) {
+  for (size_t i = 0; i < candidates.size(); ++i)
+    if (sums[i].Bytes > 0 && FindEntry(database, sums[i].Crc, sums[i].Bytes, sums[i].Sha)) return i;
+  return ShownCandidate(candidates);
+}
+
 bool MayBeHeaderless(const ImageInfo& info, const Database& database) {
   if (info.Format != FormatNone || info.FileSize <= 0) return false;
   return std::any_of(database.Entries.begin(), database.Entries.end(),

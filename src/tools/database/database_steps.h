@@ -49,6 +49,12 @@ void LoadDatabaseOrStop(Database& database);
 bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
                           std::vector<uint8_t>* kept = nullptr);
 
+// The candidate CheckAgainstDatabase settles on, from the sums of every
+// candidate (read elsewhere): the first the database knows, else the one
+// shown.
+size_t ChosenCandidate(const Database& database, const std::vector<RomCandidate>& candidates,
+                       const std::vector<RomSums>& sums);
+
 // A walk over many images reads a ROM of up to this many bytes whole, on the
 // hashing pool; a larger one in parts, as by CheckAgainstDatabase.
 constexpr int64_t WholeReadLimit = 1 << 20;

@@ -1,33 +1,29 @@
 #include "tools/database/rom_facts.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "database/database_header.h"
+#include "database/database_loading.h"
 #include "database/rom_checksums.h"
 #include "image/file_services.h"
 #include "image/ines_layout.h"
 #include "image/paths.h"
 #include "platform/file_access.h"
 #include "tools/database/database_steps.h"
+#include "tools/database/rom_facts_steps.h"
 #include "tools/json_text.h"
 
 namespace cartola {
 
 namespace {
 
-struct PartSums {
-  RomSums Prg, Chr;
-};
-
-// The PRG and CHR parts of the checked ROM as the header declares them,
-// within the data there is.
+// The PRG and CHR parts of the checked ROM.
 PartSums PartSumsOf(const ImageInfo& info, const std::vector<uint8_t>& rom) {
-  const RomSizes declared = RomSizesOf(info);
-  const int64_t size = static_cast<int64_t>(rom.size());
-  const int64_t prg = std::min(std::max<int64_t>(declared.Prg, 0), size);
-  const int64_t chr = std::min(std::max<int64_t>(declared.Chr, 0), size - prg);
-  return {SumsOf(rom.data(), static_cast<size_t>(prg)), SumsOf(rom.data() + prg, static_cast<size_t>(chr))};
+  const PartLengths parts = PartLengthsOf(info, static_cast<int64_t>(rom.size()));
+  return {SumsOf(rom.data(), static_cast<size_t>(parts.Prg)),
+          SumsOf(rom.data() + parts.Prg, static_cast<size_t>(parts.Chr))};
 }
 
 // A part with no bytes has no checksums: null, not the sums of nothing.
@@ -61,25 +57,60 @@ void PutVerdict(const FactsDatabase& database, const ImageCheck& check, JsonObje
 
 }  // namespace
 
-std::string LoadFactsDatabase(FactsDatabase& database) {
+struct FactsDatabaseLoad {
+  DatabaseLoad Load;
+};
+
+FactsDatabase::FactsDatabase() = default;
+FactsDatabase::~FactsDatabase() = default;
+
+std::string StartFactsDatabase(FactsDatabase& database) {
   const std::string programDir = PathDir(ProgramPath());
   if (!DatabaseToLoad(programDir)) return "";
-  const std::string problem = FindAndLoadDatabase(programDir, database.Games);
+  database.Pending.reset(new FactsDatabaseLoad);
+  StartDatabaseLoad(database.Pending->Load, programDir);
+  if (!DatabaseLoadFinished(database.Pending->Load)) return "";
+  return SettleFactsDatabase(database);
+}
+
+bool FactsDatabaseSettled(const FactsDatabase& database) {
+  return !database.Pending || DatabaseLoadFinished(database.Pending->Load);
+}
+
+std::string SettleFactsDatabase(FactsDatabase& database) {
+  if (!database.Pending) return "";
+  DatabaseLoad& load = database.Pending->Load;
+  FinishDatabaseLoad(load);
+  const std::string problem = load.Problem;
   database.Loaded = problem.empty();
+  if (database.Loaded) database.Games = std::move(load.Loaded);
+  database.Pending.reset();
   return problem;
 }
 
-bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
-  static std::vector<uint8_t> rom;
-  ImageCheck check;
-  if (!CheckAgainstDatabase(info, database.Games, check, &rom)) return false;
-  const PartSums parts = PartSumsOf(info, rom);
+PartLengths PartLengthsOf(const ImageInfo& info, int64_t romBytes) {
+  const RomSizes declared = RomSizesOf(info);
+  const int64_t prg = std::min(std::max<int64_t>(declared.Prg, 0), romBytes);
+  const int64_t chr = std::min(std::max<int64_t>(declared.Chr, 0), romBytes - prg);
+  return {prg, chr};
+}
+
+void PutCheckedRomFacts(const FactsDatabase& database, const ImageCheck& check, const PartSums& parts,
+                        JsonObject& object) {
   PutSums(object, "prg_crc32", "prg_sha1", parts.Prg);
   PutSums(object, "chr_crc32", "chr_sha1", parts.Chr);
   PutSums(object, "rom_crc32", "rom_sha1", check.Whole);
   Put(object, "rom_bytes", JsonNumber(check.Whole.Bytes));
   Put(object, "rom_candidate", JsonString(RomKindWord(check.Rom.Kind)));
   PutVerdict(database, check, object);
+}
+
+bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
+  static std::vector<uint8_t> rom;
+  ImageCheck check;
+  rom.clear();
+  if (!CheckAgainstDatabase(info, database.Games, check, &rom)) return false;
+  PutCheckedRomFacts(database, check, PartSumsOf(info, rom), object);
   return true;
 }
 
