@@ -581,7 +581,9 @@ join_load_before=$(load)
   -l cat-mid -C "$DATA/join" -x cat.nes -o "$DATA/join/cat.nes" -- cat midset.prg midset.chr :: \
   -l join-mid -C "$DATA/join" -x midset.nes -p -- "$CARTOLA" j midset.prm :: \
   -l cat-huge -C "$DATA/join" -x cat.nes -o "$DATA/join/cat.nes" -- cat hugeset.prg hugeset.chr :: \
-  -l join-huge -C "$DATA/join" -x hugeset.nes -p -- "$CARTOLA" j hugeset.prm
+  -l join-huge -C "$DATA/join" -x hugeset.nes -p -- "$CARTOLA" j hugeset.prm :: \
+  -l cat-sync-mid -C "$DATA/join" -x cat.nes -- sh -c 'cat midset.prg midset.chr >cat.nes && sync cat.nes .' :: \
+  -l cat-sync-huge -C "$DATA/join" -x cat.nes -- sh -c 'cat hugeset.prg hugeset.chr >cat.nes && sync cat.nes .'
 join_load_after=$(load)
 fi
 
@@ -615,6 +617,13 @@ for p in mid huge; do
   ms=$(field "join-$p" 2 "$DATA/join-cat.txt")
   r=$(paired "join-$p" "cat-$p" "$DATA/join-cat.txt")
   row "$size: join (j ${p}set.prm) against cat ${p}set.prg ${p}set.chr > file | $ms ms | $(field "cat-$p" 2 "$DATA/join-cat.txt") ms | ${r}x | <= 1.05x | $(field "join-$p" 5 "$DATA/join-cat.txt") KB | $(verdict "$r" 1.05)"
+done
+# Every new file is synced before it takes its name, and its folder after:
+# the same copy made durable the same way, for reference.
+for p in mid huge; do
+  size="2 MB"
+  [ "$p" = huge ] && size="64 MB"
+  row "$size: (reference: join against cat, then sync of the file and its folder) | $(field "join-$p" 2 "$DATA/join-cat.txt") ms | $(field "cat-sync-$p" 2 "$DATA/join-cat.txt") ms | $(paired "join-$p" "cat-sync-$p" "$DATA/join-cat.txt")x | (reference) | | "
 done
 note ""
 bad_exits "$DATA/join-cat.txt"
