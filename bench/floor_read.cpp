@@ -1,6 +1,7 @@
 // The floor of reading a collection: every file of a directory (and, with
 // -r, of its folders, each as it is met) opened, read whole into one 1 MB
-// buffer and closed, in the directory's own order. Nothing is hashed.
+// buffer and closed: in the directory's own order, or with -r in name order
+// folder by folder, as the report's walk takes them. Nothing is hashed.
 //
 //   floor_read [-r] DIR
 #include <dirent.h>
@@ -8,8 +9,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,11 +25,15 @@ long long ReadAll(const std::string& dir, bool deep) {
     std::perror(dir.c_str());
     return 0;
   }
+  std::vector<std::pair<std::string, bool>> entries;  // name, is a folder
+  while (const dirent* entry = readdir(listing))
+    if (entry->d_name[0] != '.') entries.emplace_back(entry->d_name, entry->d_type == DT_DIR);
+  closedir(listing);
+  if (deep) std::sort(entries.begin(), entries.end());
   long long total = 0;
-  while (const dirent* entry = readdir(listing)) {
-    if (entry->d_name[0] == '.') continue;
-    const std::string path = dir + "/" + entry->d_name;
-    if (entry->d_type == DT_DIR) {
+  for (const auto& [name, folder] : entries) {
+    const std::string path = dir + "/" + name;
+    if (folder) {
       if (deep) total += ReadAll(path, deep);
       continue;
     }
@@ -34,7 +42,6 @@ long long ReadAll(const std::string& dir, bool deep) {
     for (ssize_t n; (n = read(fd, Buffer, sizeof Buffer)) > 0;) total += n;
     close(fd);
   }
-  closedir(listing);
   return total;
 }
 

@@ -5,6 +5,8 @@
 # The table goes to standard output and to build-bench-release/bench-results.md.
 # CARTOLA=/path/to/cartola measures that binary instead of building one (it
 # needs its cartola.txt beside it), to try a change before it lands.
+# SECTIONS="10-join 11" runs only the sections named (numbers as below;
+# 10-join is section 10's join against cat alone), and makes only their data.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,6 +17,15 @@ DATA=$BUILD/bench-data
 OUT=$BUILD/bench-results.md
 SOCKET=cartola-bench-$$
 LIST_SIZES="100 1000 10000 100000"
+SECTIONS=${SECTIONS:-all}
+want() {  # want NAME...: whether any of these sections is to run
+  local name
+  [ "$SECTIONS" = all ] && return 0
+  for name in "$@"; do
+    case " $SECTIONS " in *" $name "*) return 0 ;; esac
+  done
+  return 1
+}
 
 echo "== building" >&2
 if [ -z "${CARTOLA:-}" ]; then
@@ -31,10 +42,12 @@ rm -rf "$DATA"
 mkdir -p "$DATA"
 # Each list directory has a folder of its own for its list files, so that
 # no run writes into a directory being listed by another.
-for n in $LIST_SIZES; do
-  mkdir -p "$DATA/list$n"
-  "$TOOLS/make_data" list "$DATA/list$n/dir" "$n"
-done
+if want 1 2 6 7; then
+  for n in $LIST_SIZES; do
+    mkdir -p "$DATA/list$n"
+    "$TOOLS/make_data" list "$DATA/list$n/dir" "$n"
+  done
+fi
 "$TOOLS/make_data" images "$DATA/images"
 # One directory per tool, so that no tool's output feeds another's input.
 for d in view convert split join edit mem-small mem-big mem-huge; do
@@ -46,6 +59,7 @@ done
 # data), both the same images and sets.
 ONE_BIG=$DATA/one-big
 ONE_SMALL=$DATA/one-small
+if want 7; then
 cp -al "$DATA/list100000/dir" "$ONE_BIG"
 mkdir -p "$ONE_SMALL"
 for d in "$ONE_BIG" "$ONE_SMALL"; do
@@ -55,6 +69,7 @@ for d in "$ONE_BIG" "$ONE_SMALL"; do
   for e in prm prg chr nam; do cp "$DATA/images/bigset.$e" "$d/bigset.$e"; done
 done
 for i in 1 2 3 4 5 6; do : >"$ONE_SMALL/other$i.txt"; done
+fi
 # A collection is listed some time after it was copied; directories changed
 # within the last moments may be read afresh by the name lookup.
 sleep 3
@@ -137,6 +152,7 @@ note ""
 
 # --- 1. list walk -------------------------------------------------------------
 
+if want 1; then
 echo "== 1. list walk" >&2
 for n in 10000 100000; do
   L=$DATA/list$n
@@ -178,6 +194,8 @@ note ""
 
 # --- 2. how the walk grows ------------------------------------------------------
 
+fi
+if want 2; then
 echo "== 2. growth of the walk" >&2
 note "### 2. How the list walk grows (time and peak memory, median of $ROUNDS runs)"
 note ""
@@ -205,6 +223,8 @@ note ""
 
 # --- 3. terminal painting -------------------------------------------------------
 
+fi
+if want 3; then
 echo "== 3. terminal painting" >&2
 cp "$DATA/images/small.nes" "$DATA/edit/paint.nes"
 (cd "$DATA/edit" && "$TOOLS/pty_keys" -t "$DATA/paint-trace.bin" \
@@ -232,6 +252,8 @@ note ""
 
 # --- 4. copies and 5. start-up ----------------------------------------------------
 
+fi
+if want 4 5; then
 echo "== 4. copies, 5. start-up" >&2
 # Every run creates its files afresh (-x removes them beforehand, untimed), as
 # a user's first conversion does; replacing files that the previous run wrote
@@ -297,6 +319,8 @@ note ""
 
 # --- 6. memory ------------------------------------------------------------------
 
+fi
+if want 6; then
 echo "== 6. memory" >&2
 memory_run() {  # memory_run DIR SIZE-PREFIX RESULTS LISTDIR
   local d=$1 p=$2
@@ -344,8 +368,10 @@ bad_exits "$DATA/mem-small.txt"
 bad_exits "$DATA/mem-big.txt"
 bad_exits "$DATA/mem-huge.txt"
 note ""
+fi
 # --- 7. one-file commands beside 100,000 files ------------------------------------
 
+if want 7; then
 echo "== 7. one-file commands beside 100,000 files" >&2
 # Each command: its label, the files it makes and its arguments. The plain
 # figures find every name as typed and every target there (made once
@@ -428,6 +454,8 @@ note ""
 
 # --- 8. start-up: system calls of a view --------------------------------------------
 
+fi
+if want 8; then
 echo "== 8. start-up system calls" >&2
 startup_calls() {  # startup_calls PROGRAM ARGS...: all calls of one run (strace -f -c)
   (cd "$DATA/view" && strace -f -c -o "$DATA/startup-strace.txt" "$@" </dev/null >/dev/null 2>&1 || true)
@@ -455,9 +483,13 @@ note ""
 
 # --- 9. the NES 2.0 database -----------------------------------------------------
 
-echo "== 9. the NES 2.0 database" >&2
+fi
 DB=$DATA/database
+if want 9 10; then
 "$TOOLS/make_database" "$DB" 25000 10000
+fi
+if want 9; then
+echo "== 9. the NES 2.0 database" >&2
 export CARTOLA_DATABASE=$DB/nes20db.xml
 db_kb=$(( $(stat -c %s "$CARTOLA_DATABASE") / 1024 ))
 "$TIME" -n "$ROUNDS" -r "$DB/times-load.txt" \
@@ -496,6 +528,7 @@ note ""
 
 # --- 10. collections at the floor, join against cat -------------------------------
 
+fi
 echo "== 10. collections at the floor" >&2
 # The floors of a collection tool: reading every byte of each file into one
 # 1 MB buffer (floor_read), and SHA-1 of every file on every core (openssl
@@ -523,9 +556,13 @@ collection_row() {  # collection_row TITLE FILE LABEL LIMIT_KB [MADE]
   if [ -n "${5:-}" ] && [ ! -s "$5" ]; then v="NOT VALID: no $(basename "$5")"; fi
   row "$1 | $ms ms | $(field floor-read 2 "$2") ms | $(field sha-all 2 "$2") ms | ${r}x | <= 1.5x | $kb KB (<= $4) | $v"
 }
+load() { cut -d' ' -f1-3 /proc/loadavg; }  # the 1, 5 and 15 minutes' load
 COLLECTION3=$DATA/collection3000
-"$TOOLS/make_database" "$COLLECTION3" 7500 3000
+if want 10 11; then
+  "$TOOLS/make_database" "$COLLECTION3" 7500 3000
+fi
 collections=("$COLLECTION3" "$DB")
+if want 10; then
 for c in "${collections[@]}"; do
   export CARTOLA_DATABASE=$c/nes20db.xml
   "$TIME" -n "$ROUNDS" -r "$c/collection.txt" \
@@ -536,15 +573,26 @@ for c in "${collections[@]}"; do
     -l facts -C "$c/images" -p -- sh -c 'exec "$0" i *' "$CARTOLA"
   unset CARTOLA_DATABASE
 done
+collection_load=$(load)
+fi
+if want 10 10-join; then
+join_load_before=$(load)
 "$TIME" -n "$ROUNDS" -r "$DATA/join-cat.txt" \
   -l cat-mid -C "$DATA/join" -x cat.nes -o "$DATA/join/cat.nes" -- cat midset.prg midset.chr :: \
   -l join-mid -C "$DATA/join" -x midset.nes -p -- "$CARTOLA" j midset.prm :: \
   -l cat-huge -C "$DATA/join" -x cat.nes -o "$DATA/join/cat.nes" -- cat hugeset.prg hugeset.chr :: \
-  -l join-huge -C "$DATA/join" -x hugeset.nes -p -- "$CARTOLA" j hugeset.prm
+  -l join-huge -C "$DATA/join" -x hugeset.nes -p -- "$CARTOLA" j hugeset.prm :: \
+  -l cat-sync-mid -C "$DATA/join" -x cat.nes -- sh -c 'cat midset.prg midset.chr >cat.nes && sync cat.nes .' :: \
+  -l cat-sync-huge -C "$DATA/join" -x cat.nes -- sh -c 'cat hugeset.prg hugeset.chr >cat.nes && sync cat.nes .'
+join_load_after=$(load)
+fi
 
+if want 10 10-join; then
 note "### 10. Collections at the floor (d:l, d:f's report, i) and join against cat"
 note ""
-note "Load while measured: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes), $(nproc) cores."
+fi
+if want 10; then
+note "Load after the collections: $collection_load (1, 5, 15 minutes), $(nproc) cores."
 note ""
 row "Figure | Cartola | Read floor | Hash floor | Ratio to the larger | Target | Peak memory | Verdict"
 row "--- | --- | --- | --- | --- | --- | --- | ---"
@@ -556,6 +604,11 @@ for c in "${collections[@]}"; do
   collection_row "$n images: i over every file" "$c/collection.txt" facts "$limit"
 done
 note ""
+for c in "${collections[@]}"; do bad_exits "$c/collection.txt"; done
+fi
+if want 10 10-join; then
+note "Load before and after the join: $join_load_before / $join_load_after (1, 5, 15 minutes), $(nproc) cores."
+note ""
 row "Figure | Cartola | Floor | Ratio | Target | Peak memory | Verdict"
 row "--- | --- | --- | --- | --- | --- | ---"
 for p in mid huge; do
@@ -565,32 +618,61 @@ for p in mid huge; do
   r=$(paired "join-$p" "cat-$p" "$DATA/join-cat.txt")
   row "$size: join (j ${p}set.prm) against cat ${p}set.prg ${p}set.chr > file | $ms ms | $(field "cat-$p" 2 "$DATA/join-cat.txt") ms | ${r}x | <= 1.05x | $(field "join-$p" 5 "$DATA/join-cat.txt") KB | $(verdict "$r" 1.05)"
 done
+# Every new file is synced before it takes its name, and its folder after:
+# the same copy made durable the same way, for reference.
+for p in mid huge; do
+  size="2 MB"
+  [ "$p" = huge ] && size="64 MB"
+  row "$size: (reference: join against cat, then sync of the file and its folder) | $(field "join-$p" 2 "$DATA/join-cat.txt") ms | $(field "cat-sync-$p" 2 "$DATA/join-cat.txt") ms | $(paired "join-$p" "cat-sync-$p" "$DATA/join-cat.txt")x | (reference) | | "
+done
 note ""
-for c in "${collections[@]}"; do bad_exits "$c/collection.txt"; done
 bad_exits "$DATA/join-cat.txt"
 cmp -s <(tail -c +17 "$DATA/join/midset.nes" 2>/dev/null) <(tail -c +17 "$DATA/images/mid.nes") ||
   note "Warning: the joined 2 MB image's data differs from the source's."
 note ""
+fi
 
-# --- 11. floors prepared for archives and the deep walk ----------------------------
+# --- 11. archives and the deep walk ----------------------------------------------
 
-echo "== 11. floors of archives and the deep walk" >&2
-# Cartola's side of these two waits for the walk into folders and archives;
-# their data and floors are made here so that its figures can join them.
+if want 11; then
+echo "== 11. archives and the deep walk" >&2
+# The 3,000 images of section 10 zipped one by one, against bsdtar unpacking
+# each archive to /dev/null one after the other; 100,000 small images in
+# 1,000 folders against floor_read -r, which opens, reads and closes the same
+# files in the walk's order (name order, folder by folder). Both reports use
+# the 7,500-entry database, its load included.
 ZIPS=$COLLECTION3/zips
 mkdir -p "$ZIPS"
 (cd "$COLLECTION3/images" && for f in *.nes; do bsdtar -a -cf "$ZIPS/${f%.nes}.zip" "$f"; done)
 DEEP=$DATA/deep
 "$TOOLS/make_data" folders "$DEEP" 1000 100
-"$TIME" -n "$ROUNDS" -r "$DATA/prepared.txt" \
+export CARTOLA_DATABASE=$COLLECTION3/nes20db.xml
+zip_load_before=$(load)
+"$TIME" -n "$ROUNDS" -r "$DATA/archives.txt" \
   -l bsdtar-each -C "$ZIPS" -o /dev/null -- sh -c 'for f in *.zip; do bsdtar -xOf "$f"; done' :: \
-  -l floor-deep -C "$DEEP" -p -- "$TOOLS/floor_read" -r .
-note "### 11. Floors prepared for archives and the deep walk (Cartola's side after the folder walk)"
+  -l zip-report -C "$ZIPS" -p -- "$CARTOLA" d:l ../zips-report.txt
+zip_load_after=$(load)
+"$TIME" -n "$ROUNDS" -r "$DATA/deep.txt" \
+  -l floor-deep -C "$DEEP" -p -- "$TOOLS/floor_read" -r . :: \
+  -l deep-report -C "$DEEP" -p -- "$CARTOLA" d:l ../deep-report.txt
+deep_load_after=$(load)
+unset CARTOLA_DATABASE
+note "### 11. Archives and the deep walk"
 note ""
-row "Floor | Time | Peak memory | Cartola's target"
-row "--- | --- | --- | ---"
-row "bsdtar -xOf of 3000 zipped images to /dev/null, one after another | $(field bsdtar-each 2 "$DATA/prepared.txt") ms | $(field bsdtar-each 5 "$DATA/prepared.txt") KB | d:l over the zips <= 1.3x"
-row "open, read and close 100,000 small images in 1,000 folders, in order | $(field floor-deep 2 "$DATA/prepared.txt") ms | $(field floor-deep 5 "$DATA/prepared.txt") KB | d:l over the folders <= 1.15x"
-bad_exits "$DATA/prepared.txt"
+row "Figure | Cartola | Floor | Ratio | Target | Peak memory (Cartola / floor) | Load before / after | Verdict"
+row "--- | --- | --- | --- | --- | --- | --- | ---"
+deep_row() {  # deep_row TITLE FILE LABEL BASE LIMIT REPORT ROWS LOAD
+  local r v
+  r=$(paired "$3" "$4" "$2")
+  v=$(verdict "$r" "$5")
+  [ "$(grep -c . "$6" 2>/dev/null || echo 0)" -lt "$7" ] && v="NOT VALID: $(basename "$6") has fewer than $7 rows"
+  row "$1 | $(field "$3" 2 "$2") ms | $(field "$4" 2 "$2") ms | ${r}x | <= ${5}x | $(field "$3" 5 "$2") / $(field "$4" 5 "$2") KB | $8 | $v"
+}
+deep_row "d:l over 3,000 zipped images against bsdtar -xOf of each to /dev/null" "$DATA/archives.txt" zip-report bsdtar-each 1.3 "$COLLECTION3/zips-report.txt" 3000 "$zip_load_before / $zip_load_after"
+deep_row "d:l over 100,000 small images in 1,000 folders against floor_read -r" "$DATA/deep.txt" deep-report floor-deep 1.15 "$DATA/deep-report.txt" 100000 "$zip_load_after / $deep_load_after"
 note ""
+bad_exits "$DATA/archives.txt"
+bad_exits "$DATA/deep.txt"
+note ""
+fi
 echo "== results in $OUT" >&2

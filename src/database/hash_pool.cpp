@@ -167,11 +167,13 @@ void StartThreads(HashPool& pool) {
 }
 
 // Wakes a sleeping thread where jobs wait for one: once a lane's worth
-// waits, or whenever the caller is about to wait for a job. A thread awake
-// takes the next jobs when it is done with its own, and each wake-up costs
-// the adding thread about as much as reading a small image.
+// waits for each thread awake and one more, or whenever the caller is about
+// to wait for a job. A thread awake takes the next jobs when it is done with
+// its own, and each wake-up costs the adding thread about as much as reading
+// a small image: small images keep a few threads busy, large ones all.
 void WakeIfWanted(HashPool& pool, size_t least) {
-  if (pool.Waiting.size() >= least && pool.Running < pool.Threads.size()) pool.Added.notify_one();
+  if (pool.Running < pool.Threads.size() && pool.Waiting.size() >= least * (pool.Running + 1))
+    pool.Added.notify_one();
 }
 
 size_t AddJob(HashPool& pool, HashPool::Job job) {
