@@ -146,14 +146,23 @@ Command ParseGroup(int argc, char** argv, int& i) {
       if (i + 1 >= argc) Usage();
       return argv[++i];
     };
-    if (a == "-l") cmd.Label = value();
-    else if (a == "-C") cmd.Dir = value();
-    else if (a == "-i") cmd.Input = value();
-    else if (a == "-o") cmd.Output = value();
-    else if (a == "-p") cmd.Piped = true;
-    else if (a == "-x") cmd.Removed.push_back(value());
-    else if (a == "--") { ++i; break; }
-    else Usage();
+    if (a == "-l")
+      cmd.Label = value();
+    else if (a == "-C")
+      cmd.Dir = value();
+    else if (a == "-i")
+      cmd.Input = value();
+    else if (a == "-o")
+      cmd.Output = value();
+    else if (a == "-p")
+      cmd.Piped = true;
+    else if (a == "-x")
+      cmd.Removed.push_back(value());
+    else if (a == "--") {
+      ++i;
+      break;
+    } else
+      Usage();
   }
   for (; i < argc && std::strcmp(argv[i], "::") != 0; ++i) cmd.Argv.push_back(argv[i]);
   if (i < argc) ++i;
@@ -170,10 +179,14 @@ int main(int argc, char** argv) {
   for (; i < argc && argv[i][0] == '-' && std::strcmp(argv[i], "-l") != 0; i += 2) {
     if (i + 1 >= argc) Usage();
     std::string a = argv[i];
-    if (a == "-n") rounds = std::atoi(argv[i + 1]);
-    else if (a == "-w") warmup = std::atoi(argv[i + 1]);
-    else if (a == "-r") results = argv[i + 1];
-    else Usage();
+    if (a == "-n")
+      rounds = std::atoi(argv[i + 1]);
+    else if (a == "-w")
+      warmup = std::atoi(argv[i + 1]);
+    else if (a == "-r")
+      results = argv[i + 1];
+    else
+      Usage();
   }
   std::vector<Command> commands;
   while (i < argc) commands.push_back(ParseGroup(argc, argv, i));
@@ -197,12 +210,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const Command& cmd : commands) {
-    std::fprintf(out, "%s %.3f %.3f %.3f %ld %ld %d\n", cmd.Label.c_str(),
-                 Median(cmd.Millis),
+    std::fprintf(out, "%s %.3f %.3f %.3f %ld %ld %d\n", cmd.Label.c_str(), Median(cmd.Millis),
                  *std::min_element(cmd.Millis.begin(), cmd.Millis.end()),
-                 *std::max_element(cmd.Millis.begin(), cmd.Millis.end()),
-                 Median(cmd.RssKb), *std::max_element(cmd.RssKb.begin(), cmd.RssKb.end()),
-                 cmd.BadExits);
+                 *std::max_element(cmd.Millis.begin(), cmd.Millis.end()), Median(cmd.RssKb),
+                 *std::max_element(cmd.RssKb.begin(), cmd.RssKb.end()), cmd.BadExits);
   }
   if (out != stdout) std::fclose(out);
   // Beside the results, every run's time in round order, so that two

@@ -134,8 +134,7 @@ bool Describe(const std::string& name, Row& row) {
     row = Row();
     row.Trainer = (size - 512) % 8192 != 0;
     row.PrgKb = size / 16384 * 16;
-    if (pread(fd, block, 128, 384) == 128 &&
-        std::any_of(block, block + 128, [](uint8_t b) { return b != 0; }))
+    if (pread(fd, block, 128, 384) == 128 && std::any_of(block, block + 128, [](uint8_t b) { return b != 0; }))
       row.Title = TitleFromBlock(block, 128);
   }
   close(fd);
@@ -144,8 +143,7 @@ bool Describe(const std::string& name, Row& row) {
     std::string ext = name.substr(dot);
     std::string lower = ext;
     for (char& c : lower) c = (char)std::tolower((unsigned char)c);
-    if (lower == ".prm" && DescribeSet(name.substr(0, dot), ext == ".PRM", head, row))
-      return true;
+    if (lower == ".prm" && DescribeSet(name.substr(0, dot), ext == ".PRM", head, row)) return true;
   }
   return image;
 }
@@ -226,8 +224,11 @@ int main(int argc, char** argv) {
   std::string out = Rule('\xC2', nameColumns);
   std::string header = " Filename";
   header.append(nameColumns + 2 - header.size(), ' ');
-  out += header + Utf8("\xB3 Title                  \xB3 PRG   \xB3 CHR   \xB3 Bnk \xB3 Mir "
-                       "\xB3 Bat \xB3 Trn ") + "\r\n";
+  out += header +
+         Utf8(
+             "\xB3 Title                  \xB3 PRG   \xB3 CHR   \xB3 Bnk \xB3 Mir "
+             "\xB3 Bat \xB3 Trn ") +
+         "\r\n";
   out += Rule('\xC5', nameColumns);
   for (const auto& [name, row] : rows) out += RowText(name, nameColumns, row);
   const size_t count = rows.size();

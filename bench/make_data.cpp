@@ -46,18 +46,14 @@ int Pick(int n) { return static_cast<int>(NextRandom() % static_cast<uint32_t>(n
 void WriteSparse(const std::string& path, const Bytes& head, const Bytes& tail, long size) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) Fail(path);
-  if (!head.empty() && pwrite(fd, head.data(), head.size(), 0) != (ssize_t)head.size())
-    Fail(path);
+  if (!head.empty() && pwrite(fd, head.data(), head.size(), 0) != (ssize_t)head.size()) Fail(path);
   if (ftruncate(fd, size) != 0) Fail(path);
-  if (!tail.empty() &&
-      pwrite(fd, tail.data(), tail.size(), size - (long)tail.size()) != (ssize_t)tail.size())
+  if (!tail.empty() && pwrite(fd, tail.data(), tail.size(), size - (long)tail.size()) != (ssize_t)tail.size())
     Fail(path);
   close(fd);
 }
 
-void WriteWhole(const std::string& path, const Bytes& bytes) {
-  WriteSparse(path, bytes, {}, (long)bytes.size());
-}
+void WriteWhole(const std::string& path, const Bytes& bytes) { WriteSparse(path, bytes, {}, (long)bytes.size()); }
 
 Bytes RandomBytes(size_t n) {
   Bytes bytes(n);
@@ -75,8 +71,7 @@ const int KnownMappers[] = {0, 1, 2, 3, 4, 7, 9, 11, 15, 19, 23, 34, 66, 71};
 
 Bytes InesHeader(int prg, int chr, int mapper, bool vertical, bool battery, bool trainer) {
   Bytes h = {'N', 'E', 'S', 0x1A, (uint8_t)prg, (uint8_t)chr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  h[6] = (uint8_t)(((mapper & 0x0F) << 4) | (vertical ? 1 : 0) | (battery ? 2 : 0) |
-                   (trainer ? 4 : 0));
+  h[6] = (uint8_t)(((mapper & 0x0F) << 4) | (vertical ? 1 : 0) | (battery ? 2 : 0) | (trainer ? 4 : 0));
   h[7] = (uint8_t)(mapper & 0xF0);
   return h;
 }
@@ -95,9 +90,8 @@ Bytes FfeHeader(const std::string& title) {
 }
 
 Bytes PrmText(bool vertical, bool battery, bool chr) {
-  std::string line1 = std::string(vertical ? "V" : "H") + std::string(13, ' ') +
-                      (battery ? "E" : " ") + "   " + (chr ? "C" : "M") +
-                      std::string(9, ' ') + "X022A";
+  std::string line1 = std::string(vertical ? "V" : "H") + std::string(13, ' ') + (battery ? "E" : " ") + "   " +
+                      (chr ? "C" : "M") + std::string(9, ' ') + "X022A";
   std::string text = line1 + "\r\n1234567890123456789012345678901234\r\n\x1A";
   return Bytes(text.begin(), text.end());
 }
@@ -112,22 +106,16 @@ std::string NameOf(int index, const char* stem, const char* ext) {
       std::snprintf(buffer, sizeof buffer, "%.4s%04d.%s", stem, index, upperExt.c_str());
       for (char* p = buffer; *p; ++p) *p = (char)std::toupper((unsigned char)*p);
       break;
-    case 1:
-      std::snprintf(buffer, sizeof buffer, "%.4s%04d.%s", stem, index, lowerExt.c_str());
-      break;
-    default:
-      std::snprintf(buffer, sizeof buffer, "%s Adventure %04d (World).%s", stem, index,
-                    lowerExt.c_str());
-      break;
+    case 1: std::snprintf(buffer, sizeof buffer, "%.4s%04d.%s", stem, index, lowerExt.c_str()); break;
+    default: std::snprintf(buffer, sizeof buffer, "%s Adventure %04d (World).%s", stem, index, lowerExt.c_str()); break;
   }
   return buffer;
 }
 
 std::string GameTitle(int index) {
-  static const char* words[] = {"Super", "Mega", "Star", "Dragon", "Quest", "Force",
-                                "Ninja", "Castle", "Racer", "Island", "Hero", "Power"};
-  std::string title = std::string(words[Pick(12)]) + " " + words[Pick(12)] + " " +
-                      std::to_string(index);
+  static const char* words[] = {"Super", "Mega",   "Star",  "Dragon", "Quest", "Force",
+                                "Ninja", "Castle", "Racer", "Island", "Hero",  "Power"};
+  std::string title = std::string(words[Pick(12)]) + " " + words[Pick(12)] + " " + std::to_string(index);
   if (Pick(4) == 0) title += " - The Long Subtitle Edition";
   return title;
 }
@@ -214,11 +202,16 @@ void MakeList(const std::string& dir, int count) {
   while (made < count) {
     int room = count - made, roll = Pick(100);
     ++index;
-    if (roll < 1) made += MakeInes(dir, index, true);
-    else if (roll < 51) made += MakeInes(dir, index, false);
-    else if (roll < 66) made += MakeFfe(dir, index);
-    else if (roll < 71 && room >= 2) made += MakeSet(dir, index, room);
-    else made += MakeNonImage(dir, index);
+    if (roll < 1)
+      made += MakeInes(dir, index, true);
+    else if (roll < 51)
+      made += MakeInes(dir, index, false);
+    else if (roll < 66)
+      made += MakeFfe(dir, index);
+    else if (roll < 71 && room >= 2)
+      made += MakeSet(dir, index, room);
+    else
+      made += MakeNonImage(dir, index);
   }
 }
 
@@ -296,7 +289,8 @@ int main(int argc, char** argv) {
   } else if (mode == "folders" && argc == 5) {
     MakeFolders(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
   } else {
-    std::fprintf(stderr, "usage: make_data list DIR COUNT | make_data images DIR | make_data folders DIR FOLDERS FILES\n");
+    std::fprintf(stderr,
+                 "usage: make_data list DIR COUNT | make_data images DIR | make_data folders DIR FOLDERS FILES\n");
     return 2;
   }
   return 0;

@@ -90,9 +90,9 @@ std::string Entry(int index, const Rom& rom, int mapper, bool vertical) {
                 "\t\t<console type=\"0\" region=\"0\"/>\n"
                 "\t\t<expansion type=\"1\"/>\n"
                 "\t</game>\n",
-                index, index % 3, rom.Prg, RandomHex(4).c_str(), RandomHex(20).c_str(), NextRandom() & 0xFFFF,
-                rom.Chr, RandomHex(4).c_str(), RandomHex(20).c_str(), NextRandom() & 0xFFFF, rom.Prg + rom.Chr,
-                rom.Crc.c_str(), rom.Sha.c_str(), mapper, vertical ? "V" : "H");
+                index, index % 3, rom.Prg, RandomHex(4).c_str(), RandomHex(20).c_str(), NextRandom() & 0xFFFF, rom.Chr,
+                RandomHex(4).c_str(), RandomHex(20).c_str(), NextRandom() & 0xFFFF, rom.Prg + rom.Chr, rom.Crc.c_str(),
+                rom.Sha.c_str(), mapper, vertical ? "V" : "H");
   return text;
 }
 
@@ -149,9 +149,22 @@ int main(int argc, char** argv) {
     if (!imaged || i % 10 != 9 || i == entries - 1) std::fputs(Entry(i, rom, mapper, vertical).c_str(), database);
     if (!imaged) continue;
     // Most headers are right (NES 2.0); one in four says the wrong mirroring.
-    Bytes header = {0x4E, 0x45, 0x53, 0x1A, static_cast<uint8_t>(rom.Prg / 16384), static_cast<uint8_t>(rom.Chr / 8192),
+    Bytes header = {0x4E,
+                    0x45,
+                    0x53,
+                    0x1A,
+                    static_cast<uint8_t>(rom.Prg / 16384),
+                    static_cast<uint8_t>(rom.Chr / 8192),
                     static_cast<uint8_t>((mapper & 0x0F) << 4 | 0x02 | (vertical ? 1 : 0)),
-                    static_cast<uint8_t>((mapper & 0xF0) | 0x08), 0, 0, 0x70, 0, 0, 0, 0, 1};
+                    static_cast<uint8_t>((mapper & 0xF0) | 0x08),
+                    0,
+                    0,
+                    0x70,
+                    0,
+                    0,
+                    0,
+                    0,
+                    1};
     if (i % 4 == 1) header[6] ^= 0x01;
     char name[64];
     std::snprintf(name, sizeof name, "/images/%05d.nes", i);

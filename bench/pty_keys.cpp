@@ -73,8 +73,7 @@ std::vector<Key> ParseKeys(const std::string& list) {
   size_t start = 0;
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
-    std::string token = list.substr(start, comma == std::string::npos ? std::string::npos
-                                                                      : comma - start);
+    std::string token = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     int repeat = 1;
     size_t star = token.find('*');
     if (star != std::string::npos && star > 0) {
@@ -171,11 +170,16 @@ int main(int argc, char** argv) {
   for (; i < argc && std::strcmp(argv[i], "--") != 0; i += 2) {
     if (i + 1 >= argc) break;
     std::string a = argv[i];
-    if (a == "-c") cols = std::atoi(argv[i + 1]);
-    else if (a == "-r") rows = std::atoi(argv[i + 1]);
-    else if (a == "-q") quiet = std::atoi(argv[i + 1]);
-    else if (a == "-k") keyList = argv[i + 1];
-    else if (a == "-t") Trace = std::fopen(argv[i + 1], "wb");
+    if (a == "-c")
+      cols = std::atoi(argv[i + 1]);
+    else if (a == "-r")
+      rows = std::atoi(argv[i + 1]);
+    else if (a == "-q")
+      quiet = std::atoi(argv[i + 1]);
+    else if (a == "-k")
+      keyList = argv[i + 1];
+    else if (a == "-t")
+      Trace = std::fopen(argv[i + 1], "wb");
   }
   if (i >= argc - 1 || keyList.empty()) {
     std::fprintf(stderr, "usage: pty_keys [-c C] [-r R] [-q MS] [-t TRACE] -k KEYS -- PROG ARGS\n");

@@ -20,7 +20,6 @@ using namespace cartola;
 
 namespace {
 
-
 // What the record says of a field, as text: two records differ in the field
 // exactly when these differ.
 std::string FieldValue(const ImageInfo& info, HeaderField field) {
@@ -137,7 +136,8 @@ FuzzBytes WithFieldsAsLoaded(const FuzzBytes& before, FuzzBytes after) {
   const size_t lineEnd = FirstLineEnd(before);
   for (const PrmField& field : PrmFields) {
     if (field.Column >= lineEnd || field.Column >= after.size()) continue;
-    if (before[field.Column] != field.On && after[field.Column] == field.Off) after[field.Column] = before[field.Column];
+    if (before[field.Column] != field.On && after[field.Column] == field.Off)
+      after[field.Column] = before[field.Column];
   }
   return after;
 }
@@ -190,13 +190,13 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
     // Byte 7's bits 2 and 3 tell the header's generation, which the header
     // format row changes.
     if (saved.Generation != loaded.Generation) bits[7] |= 0x0C;
-    FuzzCheck(KeepsUnchangedBits(image, after, bits),
-              "an edit changed iNES bits outside the changed fields");
+    FuzzCheck(KeepsUnchangedBits(image, after, bits), "an edit changed iNES bits outside the changed fields");
   } else if (loaded.Format == FormatFfe) {
     FuzzCheck(KeepsUnchangedBits(image, after, changed.Bits[PartLoaded], 0),
               "an edit changed FFE bytes outside the changed fields");
   } else if (loaded.Format == FormatPasofami) {
-    FuzzCheck(PrmKeepsUnchangedText(image, after, changed), "an edit changed .prm characters outside the changed fields");
+    FuzzCheck(PrmKeepsUnchangedText(image, after, changed),
+              "an edit changed .prm characters outside the changed fields");
     if (!changed.TouchesPart[PartTitleFile]) {
       bool namExists = false;
       const FuzzBytes namAfter = ReadScratchFile("game.nam", &namExists);

@@ -21,10 +21,8 @@ namespace {
 // declares and the data already there, zeros in between); a
 // header that declares more ROM than the image holds, or a block the loader
 // would not find again, is refused and nothing changes.
-FuzzBytes ExpectedAfterLoad(const FuzzBytes& image, const FuzzBytes& header, const ImageInfo& info,
-                            bool loaded) {
-  const bool valid = loaded && info.Format == FormatInes &&
-                     (header.size() == 16 || header.size() == 144) &&
+FuzzBytes ExpectedAfterLoad(const FuzzBytes& image, const FuzzBytes& header, const ImageInfo& info, bool loaded) {
+  const bool valid = loaded && info.Format == FormatInes && (header.size() == 16 || header.size() == 144) &&
                      header.compare(0, 4, "NES\x1a") == 0;
   if (!valid) return image;
   FuzzBytes expected = image;

@@ -39,8 +39,7 @@ void CheckRecord(const ImageInfo& info, const FuzzBytes& firstFile) {
   }
   FuzzCheck(InesMissingBytes(info) == 0, "NES 2.0 ROM larger than the file");
   const Nes2Fields& fields = info.Nes2Info;
-  FuzzCheck(int64_t{info.PrgPages} * 16384 >= fields.PrgRomBytes &&
-                int64_t{info.ChrPages} * 8192 >= fields.ChrRomBytes,
+  FuzzCheck(int64_t{info.PrgPages} * 16384 >= fields.PrgRomBytes && int64_t{info.ChrPages} * 8192 >= fields.ChrRomBytes,
             "NES 2.0 page counts do not cover the ROM");
 }
 
@@ -90,16 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode & 0x08) WriteScratchFile("GAME.CHR", PaddedPart(parts[2]));
     if (mode & 0x10) WriteScratchFile("game.nam", parts[3]);
     typed = (mode & 0x20) ? "game" : "GAME.PRM";
-    arguments = (mode & 0x20) ? std::vector<std::string>{"j", typed}
-                              : std::vector<std::string>{"w", typed};
+    arguments = (mode & 0x20) ? std::vector<std::string>{"j", typed} : std::vector<std::string>{"w", typed};
   }
   const auto before = ScratchSnapshot();
   StartFuzzRun(arguments);
   ImageInfo info;
   info.FileName = typed;
   if (LoadImageInfo(info, DefaultImageExtension) == FileOk) {
-    const std::string first = info.Format == FormatPasofami || (mode & 3) != 0 ? parts[0]
-                                                                               : before.front().second;
+    const std::string first = info.Format == FormatPasofami || (mode & 3) != 0 ? parts[0] : before.front().second;
     CheckRecord(info, first);
   }
   FuzzCheck(ScratchSnapshot() == before, "the loader changed a file");

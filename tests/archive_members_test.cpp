@@ -55,7 +55,7 @@ Bytes StoredZip(const std::vector<StoredMember>& members) {
     Put32(central, size);
     Put16(central, static_cast<uint32_t>(member.Name.size()));
     for (int i = 0; i < 4; ++i) Put16(central, 0);  // extra, comment, disk, internal attributes
-    Put32(central, 0);                               // external attributes
+    Put32(central, 0);                              // external attributes
     Put32(central, offset);
     central.insert(central.end(), member.Name.begin(), member.Name.end());
   }

@@ -200,8 +200,8 @@ TEST(ArchiveTools, EveryWritingToolRefusesAnArchiveOrAMember) {
   const Bytes ines = MakeInes({});
   WriteFileBytes("h.hdr", Bytes(ines.begin(), ines.begin() + 16));
   const std::vector<std::vector<std::string>> commands = {
-      {"e", "set.zip#a.nes"}, {"c", "set.zip#a.nes"}, {"s", "set.zip"},        {"j", "set.zip#a.nes"},
-      {"o", "set.zip#a.nes", "h.hdr"}, {"v", "set.zip"}, {"l", "set.zip#list.txt"}, {"d:l", "set.zip"}};
+      {"e", "set.zip#a.nes"},          {"c", "set.zip#a.nes"}, {"s", "set.zip"},          {"j", "set.zip#a.nes"},
+      {"o", "set.zip#a.nes", "h.hdr"}, {"v", "set.zip"},       {"l", "set.zip#list.txt"}, {"d:l", "set.zip"}};
   for (const auto& command : commands) {
     SCOPED_TRACE(command[0] + " " + command[1]);
     const auto before = SnapshotTree(".");
@@ -230,15 +230,17 @@ TEST(ArchiveTools, TheDatabaseToolsReadMembersAndNeverWriteThem) {
 
   const std::string crc = CrcHex(SumsOf(RomOf(GameFixture{}).data(), RomOf(GameFixture{}).size()).Crc);
   const std::string entry = "\tTest\\Game (World).nes";
-  const std::string differs = "\tdiffers" + entry + "\tMapper 0->1, Mirroring 0 (horizontal)->1 (vertical), Battery 0->1";
+  const std::string differs =
+      "\tdiffers" + entry + "\tMapper 0->1, Mirroring 0 (horizontal)->1 (vertical), Battery 0->1";
   EXPECT_EQ(ExitOf({"d:f", "report.txt", "roms"}, "\t\r\r"), 1);  // the damaged .7z fails the run
-  EXPECT_EQ(SystemLines("report.txt"),
-            (std::vector<std::string>{"B/pair.zip#differs.nes\t" + crc + differs + "\tin archive: not written",
-                                      "B/pair.zip#match.nes\t" + crc + "\tmatch" + entry,
-                                      "B/pair.zip#raw.bin\t" + crc + "\theaderless" + entry + "\tin archive: not written",
-                                      "one.nes.gz#one.nes\t" + crc + differs + "\tin archive: not written",
-                                      "plain.nes\t" + crc + differs + "\told " + HexBytes(games.Differs.data(), 16) +
-                                          "\tnew " + HexBytes(games.Match.data(), 16) + "\twritten"}));
+  EXPECT_EQ(
+      SystemLines("report.txt"),
+      (std::vector<std::string>{"B/pair.zip#differs.nes\t" + crc + differs + "\tin archive: not written",
+                                "B/pair.zip#match.nes\t" + crc + "\tmatch" + entry,
+                                "B/pair.zip#raw.bin\t" + crc + "\theaderless" + entry + "\tin archive: not written",
+                                "one.nes.gz#one.nes\t" + crc + differs + "\tin archive: not written",
+                                "plain.nes\t" + crc + differs + "\told " + HexBytes(games.Differs.data(), 16) +
+                                    "\tnew " + HexBytes(games.Match.data(), 16) + "\twritten"}));
   EXPECT_EQ(ReadFileBytes("roms/plain.nes"), games.Match);
   EXPECT_EQ(ReadFileBytes("roms/B/pair.zip"), pair);
   EXPECT_EQ(ReadFileBytes("roms/one.nes.gz"), gz);

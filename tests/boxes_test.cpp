@@ -18,9 +18,7 @@ struct WindowState {
   uint8_t Attr;
 };
 
-WindowState CurrentState() {
-  return {CurrentTextWindow(), CursorX(), CursorY(), TextAttribute()};
-}
+WindowState CurrentState() { return {CurrentTextWindow(), CursorX(), CursorY(), TextAttribute()}; }
 
 void ExpectSameState(const WindowState& expected) {
   TextWindow w = CurrentTextWindow();
@@ -60,11 +58,9 @@ struct StyleCase {
 
 TEST(DrawBox, EachFrameStyleDrawsItsCharactersAndFillsTheInside) {
   const StyleCase cases[] = {
-      {0, "\xDA\xBF\xC0\xD9\xC4\xB3"}, {1, "\xDA\xBF\xC0\xD9\xC4\xB3"},
-      {2, "\xC9\xBB\xC8\xBC\xCD\xBA"}, {3, "\xD6\xB7\xD3\xBD\xC4\xBA"},
-      {4, "\xD5\xB8\xD4\xBE\xCD\xB3"}, {5, "      "},
-      {6, "\xC4\xC4\xC4\xC4\xC4 "},    {7, "\xDA\xBF\xC0\xD9\xC4\xB3"},
-      {200, "\xDA\xBF\xC0\xD9\xC4\xB3"},
+      {0, "\xDA\xBF\xC0\xD9\xC4\xB3"}, {1, "\xDA\xBF\xC0\xD9\xC4\xB3"}, {2, "\xC9\xBB\xC8\xBC\xCD\xBA"},
+      {3, "\xD6\xB7\xD3\xBD\xC4\xBA"}, {4, "\xD5\xB8\xD4\xBE\xCD\xB3"}, {5, "      "},
+      {6, "\xC4\xC4\xC4\xC4\xC4 "},    {7, "\xDA\xBF\xC0\xD9\xC4\xB3"}, {200, "\xDA\xBF\xC0\xD9\xC4\xB3"},
   };
   for (const StyleCase& c : cases) {
     SCOPED_TRACE("style " + std::to_string(c.Style));
@@ -108,8 +104,7 @@ struct ShadowCase {
 };
 
 TEST(DrawBox, ShadowKindsRightAndBelowStoreTheirCells) {
-  const ShadowCase cases[] = {
-      {1, 0xFF, 0x00}, {2, 0x00, 0x00}, {3, 0xB0, 0x07}, {4, 0xB1, 0x07}, {5, 0xB2, 0x07}};
+  const ShadowCase cases[] = {{1, 0xFF, 0x00}, {2, 0x00, 0x00}, {3, 0xB0, 0x07}, {4, 0xB1, 0x07}, {5, 0xB2, 0x07}};
   for (const ShadowCase& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.Kind));
     StartInProcess({});
@@ -163,13 +158,11 @@ struct NoShadowCase {
 
 TEST(DrawBox, NoShadowAtAllWhenItWouldLeaveTheScreenOrTheKindHasNone) {
   const NoShadowCase cases[] = {
-      {10, 5, 79, 12, 3},  {10, 5, 80, 12, 3}, {10, 5, 30, 25, 3}, {60, 20, 80, 25, 5},
-      {10, 5, 30, 12, 0},  {10, 5, 30, 12, 10}, {10, 5, 30, 12, 255},
-      {2, 5, 30, 12, 7},   {10, 5, 30, 25, 9},
+      {10, 5, 79, 12, 3},  {10, 5, 80, 12, 3},   {10, 5, 30, 25, 3}, {60, 20, 80, 25, 5}, {10, 5, 30, 12, 0},
+      {10, 5, 30, 12, 10}, {10, 5, 30, 12, 255}, {2, 5, 30, 12, 7},  {10, 5, 30, 25, 9},
   };
   for (const NoShadowCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.X1 << "," << c.Y1 << "-" << c.X2 << "," << c.Y2
-                                      << " kind " << c.Kind);
+    SCOPED_TRACE(::testing::Message() << c.X1 << "," << c.Y1 << "-" << c.X2 << "," << c.Y2 << " kind " << c.Kind);
     StartInProcess({});
     FillScreen('M', 0x2E);
     std::string before = ScreenCopy();
@@ -209,7 +202,7 @@ struct RejectedCase {
 
 TEST(DrawBox, RejectedBoxesDrawAndPushNothing) {
   const RejectedCase cases[] = {
-      {10, 5, 11, 9}, {10, 5, 20, 6}, {0, 5, 20, 9},  {10, 0, 20, 9}, {10, 5, 81, 9},
+      {10, 5, 11, 9},  {10, 5, 20, 6}, {0, 5, 20, 9},  {10, 0, 20, 9}, {10, 5, 81, 9},
       {10, 5, 20, 26}, {20, 5, 10, 9}, {10, 9, 20, 5}, {81, 5, 90, 9}, {10, 5, 10, 9},
   };
   for (const RejectedCase& c : cases) {
@@ -237,11 +230,10 @@ struct AnimationCase {
 
 TEST(DrawBox, AnimationPausesAfterEachIntermediateFrameAndEndsAsThePlainBox) {
   const AnimationCase cases[] = {
-      {5, 5, 74, 17, 5 + 33},      // a six-line message box
-      {10, 5, 30, 15, 4 + 9},
-      {10, 5, 13, 7, 0},           // differences below 4: no phase at all
-      {10, 5, 14, 8, 1},           // horizontal phase only
-      {10, 5, 13, 9, 1},           // vertical phase only
+      {5, 5, 74, 17, 5 + 33},                      // a six-line message box
+      {10, 5, 30, 15, 4 + 9},  {10, 5, 13, 7, 0},  // differences below 4: no phase at all
+      {10, 5, 14, 8, 1},                           // horizontal phase only
+      {10, 5, 13, 9, 1},                           // vertical phase only
       {1, 1, 80, 25, 11 + 38},
   };
   for (const AnimationCase& c : cases) {
@@ -335,8 +327,7 @@ struct CaptionCase {
 
 TEST(FrameTitle, PositionsPlaceTheCaptionOnTheFrame) {
   const CaptionCase cases[] = {
-      {1, 12, 5}, {2, 23, 5}, {3, 35, 5}, {4, 12, 15}, {5, 23, 15}, {6, 35, 15},
-      {0, 1, 1},  {7, 1, 1},
+      {1, 12, 5}, {2, 23, 5}, {3, 35, 5}, {4, 12, 15}, {5, 23, 15}, {6, 35, 15}, {0, 1, 1}, {7, 1, 1},
   };
   for (const CaptionCase& c : cases) {
     SCOPED_TRACE("position " + std::to_string(c.Position));

@@ -84,9 +84,9 @@ TEST(UnknownToolWord, IsAOneCharacterWordNamingNoTool) {
     std::vector<std::string> Arguments;
     std::string Word;
   } cases[] = {
-      {{"x"}, "x"},           {{"q", "file"}, "q"}, {{"1", "a.nes"}, "1"}, {{"?", "a", "b", "c"}, "?"},
-      {{}, ""},               {{"w"}, ""},          {{"D"}, ""},           {{"o", "a.nes"}, ""},
-      {{"l:s"}, ""},          {{"", "a.nes"}, ""},  {{"game.nes"}, ""},    {{"d:x", "a.nes"}, ""},
+      {{"x"}, "x"},  {{"q", "file"}, "q"}, {{"1", "a.nes"}, "1"}, {{"?", "a", "b", "c"}, "?"},
+      {{}, ""},      {{"w"}, ""},          {{"D"}, ""},           {{"o", "a.nes"}, ""},
+      {{"l:s"}, ""}, {{"", "a.nes"}, ""},  {{"game.nes"}, ""},    {{"d:x", "a.nes"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Arguments.empty() ? "(none)" : c.Arguments[0]);

@@ -1,14 +1,14 @@
 // Runs of the built program at the same time over one set: each takes the
 // lock of the names it writes, so the set always comes out as one run made
 // it, never a mix.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 

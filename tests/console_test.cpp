@@ -103,7 +103,7 @@ TEST_F(ConsoleTest, WindowAndCursorMovesOutsideAreIgnored) {
     MoveCursor(move[0], move[1]);
     ExpectCursor(4, 2);
   }
-  const int badWindows[][4] = {{0, 1, 10, 10}, {1, 0, 10, 10}, {1, 1, 81, 10},
+  const int badWindows[][4] = {{0, 1, 10, 10}, {1, 0, 10, 10},  {1, 1, 81, 10},
                                {1, 1, 10, 26}, {11, 1, 10, 10}, {1, 11, 10, 10}};
   for (const auto& w : badWindows) {
     SetTextWindow(w[0], w[1], w[2], w[3]);
@@ -228,7 +228,9 @@ TEST_F(ConsoleTest, ReadLineEditsOverTheShownText) {
       {"abcd\b\r", 126, "abc", "abc ZZZZZZ"},
       {"ab\x7f\r", 126, "ab\x7f", "ab\x7fZZZZZZZ"},  // 7Fh is printable here; the decoder turns DEL into 08h
       {"\b\bab\r", 126, "ab", "abZZZZZZZZ"},
-      {"abc\x1b" "de\r", 126, "de", "de ZZZZZZZ"},
+      {"abc\x1b"
+       "de\r",
+       126, "de", "de ZZZZZZZ"},
       {"abcdef\r", 3, "abc", "abcZZZZZZZ"},
       {"a" + keys::Left + "b\t\r", 126, "ab", "abZZZZZZZZ"},
       {"\r", 126, "", "ZZZZZZZZZZ"},

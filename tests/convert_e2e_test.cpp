@@ -85,8 +85,8 @@ TEST_F(ConvertEndToEnd, SplitAndJoinBack) {
   TerminalSession split(Dir.Path, CartolaCommand({"s", "game.nes"}));
   ASSERT_TRUE(split.WaitForText("an emulator."));
   ExpectBoxLines(split, {"Warning!", " You may need to edit the image's PRM file (use a normal text",
-                          " editor) or use a pre-made PRM file for it to work correctly with",
-                          " See the `Cartola' documentation for more information.", " Ok"});
+                         " editor) or use a pre-made PRM file for it to work correctly with",
+                         " See the `Cartola' documentation for more information.", " Ok"});
   split.SendKey("Enter");
   EXPECT_EQ(split.WaitForExit(), 0);
   EXPECT_TRUE(split.Shows("Split iCartola to Pasofami Format"));
@@ -117,10 +117,9 @@ TEST_F(ConvertEndToEnd, Nes2FieldsLostByConvertAndSplitAreWarnedOf) {
   const Bytes data = PatternBytes(2 * 16384 + 8192, 7);
   image.insert(image.end(), data.begin(), data.end());
   WriteFileBytes("game.nes", image);
-  const std::vector<std::string> box = {
-      "Warning!", " The source image has an NES 2.0 header, and the ",
-      " has no room for its submapper, RAM sizes, timing, console type",
-      " and wide mapper numbers: the new files do not keep them.", " Ok"};
+  const std::vector<std::string> box = {"Warning!", " The source image has an NES 2.0 header, and the ",
+                                        " has no room for its submapper, RAM sizes, timing, console type",
+                                        " and wide mapper numbers: the new files do not keep them.", " Ok"};
 
   {
     TerminalSession convert(Dir.Path, CartolaCommand({"c", "game.nes"}));

@@ -18,7 +18,6 @@ namespace cartola {
 
 namespace {
 
-
 ToolEnd RunConvertWith(const std::string& file, const std::string& keys = "") {
   return RunToolToEnd({"c", file}, keys, RunNamedTool);
 }

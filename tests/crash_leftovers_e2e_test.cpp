@@ -36,7 +36,9 @@ struct Killed {};
 // Passes calls on until `callsLeft` run out; then the process is gone.
 class KilledFileSystem final : public FileSystem {
  public:
-  explicit KilledFileSystem(int calls) : Inner(FileSystemInUse()), CallsLeft(calls) { Replaced = InstallFileSystem(this); }
+  explicit KilledFileSystem(int calls) : Inner(FileSystemInUse()), CallsLeft(calls) {
+    Replaced = InstallFileSystem(this);
+  }
   ~KilledFileSystem() override { InstallFileSystem(Replaced); }
   bool Dead() const { return CallsLeft < 0; }
 
@@ -74,10 +76,14 @@ class KilledFileSystem final : public FileSystem {
   FileError SyncDirectory(const std::string& p) override { return Call() ? Inner.SyncDirectory(p) : IoError; }
   FileError Lock(const std::string& p, FileHandle& h) override { return Call() ? Inner.Lock(p, h) : IoError; }
   FileError Unlock(const std::string& p, FileHandle h) override { return Call() ? Inner.Unlock(p, h) : IoError; }
-  FileError Stat(const std::string& p, Links l, FileStatus& s) override { return Call() ? Inner.Stat(p, l, s) : IoError; }
+  FileError Stat(const std::string& p, Links l, FileStatus& s) override {
+    return Call() ? Inner.Stat(p, l, s) : IoError;
+  }
   FileError CheckReadable(const std::string& p) override { return Call() ? Inner.CheckReadable(p) : IoError; }
   FileError Erase(const std::string& p) override { return Call() ? Inner.Erase(p) : IoError; }
-  FileError Rename(const std::string& f, const std::string& t) override { return Call() ? Inner.Rename(f, t) : IoError; }
+  FileError Rename(const std::string& f, const std::string& t) override {
+    return Call() ? Inner.Rename(f, t) : IoError;
+  }
   FileError ListDirectory(const std::string& p, const DirectoryVisitor& v) override {
     return Call() ? Inner.ListDirectory(p, v) : IoError;
   }
@@ -131,17 +137,26 @@ std::vector<CrashCase> Cases() {
     WriteFileBytes("game.nam", TitleBlockOf("Old title"));
   };
   return {
-      {"split over a set", [oldSet] {
+      {"split over a set",
+       [oldSet] {
          oldSet();
          WriteFileBytes("game.nes", MakeInes({2, 1, 0x01, 0, true, "New title", 0}));
        },
-       {"s", "game.nes"}, "", ""},
-      {"split of an untitled image over a titled set", [oldSet] {
+       {"s", "game.nes"},
+       "",
+       ""},
+      {"split of an untitled image over a titled set",
+       [oldSet] {
          oldSet();
          WriteFileBytes("game.nes", MakeInes({1, 0, 0x10, 0, false, "", 0}));
        },
-       {"s", "game.nes"}, "", ""},
-      {"editor's save of a set", oldSet, {"e", "game.prm"}, RetitleAndSave<InProcessKeys>(),
+       {"s", "game.nes"},
+       "",
+       ""},
+      {"editor's save of a set",
+       oldSet,
+       {"e", "game.prm"},
+       RetitleAndSave<InProcessKeys>(),
        RetitleAndSave<TerminalKeys>()},
   };
 }
@@ -205,7 +220,8 @@ TEST(CrashLeftovers, AKilledRunLosesNothingAndTheManualsRecoveryPutsTheSetBack) 
       UnlockAllNames();
       if (!killed) {
         ASSERT_GT(kills, 0) << "the run was never killed";
-        ASSERT_FALSE(ChangedPaths(SetFiles(before), SetFiles(SnapshotTree(dir.Path))).empty()) << "the run changed nothing";
+        ASSERT_FALSE(ChangedPaths(SetFiles(before), SetFiles(SnapshotTree(dir.Path))).empty())
+            << "the run changed nothing";
         break;
       }
       ++kills;

@@ -47,7 +47,9 @@ TEST(CheckImagePiped, ExitCodes) {
       {{"d", "differs.nes"}, images.Prefix(), 3, "Image NOT changed."},
       {{"d", "unknown.nes"}, images.Prefix(), 4, "Not in the database."},
       {{"d", "none.nes"}, images.Prefix(), 1, "cartola: File not found: none.nes"},
-      {{"d", "match.nes"}, "export CARTOLA_DATABASE=/nonexistent/db.xml;", 1,
+      {{"d", "match.nes"},
+       "export CARTOLA_DATABASE=/nonexistent/db.xml;",
+       1,
        "cartola: Cannot read the NES 2.0 database named by CARTOLA_DATABASE: /nonexistent/db.xml"},
       {{"d:l", "report.txt"}, images.Prefix(), 0, "Report complete. 3 images: 1 match, 1 differ, 1 unknown."},
   };
@@ -69,8 +71,10 @@ TEST(RepairPiped, TheLettersYAndNAnswer) {
     int Exit;
   };
   const Case cases[] = {
-      {"d", "y", true, 0}, {"d", "N", false, 3},
-      {"d:f", "Y", true, 0}, {"d:f", "n", false, 0},
+      {"d", "y", true, 0},
+      {"d", "N", false, 3},
+      {"d:f", "Y", true, 0},
+      {"d:f", "n", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Tool + " " + c.Keys);
@@ -97,8 +101,8 @@ TEST(CheckDirectoryPiped, WithoutASecondThreadTheReportIsTheSame) {
   chmod(images.Dir.Path.c_str(), 0777);
   // A sanitized build's leak check needs a thread of its own at the end.
   const std::string command = "cd " + ShellQuote(images.Dir.Path) + " && export ASAN_OPTIONS=detect_leaks=0; " +
-                              images.Prefix() + AsNobody +
-                              "prlimit --nproc=1 " + binary + " d:l alone.txt </dev/null >/dev/null 2>&1";
+                              images.Prefix() + AsNobody + "prlimit --nproc=1 " + binary +
+                              " d:l alone.txt </dev/null >/dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFileBytes("alone.txt"), ReadFileBytes("threads.txt"));
   EXPECT_EQ(SystemLines("alone.txt").size(), 15u);

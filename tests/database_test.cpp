@@ -127,7 +127,7 @@ TEST(DatabaseReader, MirroringOfEachMapper) {
     const char* Code;
     uint8_t Bits;
   };
-  const Case cases[] = {{0, "H", 0x00}, {0, "V", 0x01}, {4, "4", 0x08}, {30, "1", 0x08},
+  const Case cases[] = {{0, "H", 0x00},  {0, "V", 0x01},   {4, "4", 0x08},  {30, "1", 0x08},
                         {30, "4", 0x09}, {218, "0", 0x08}, {218, "1", 0x09}};
   for (const Case& c : cases) {
     GameFixture game;
@@ -300,9 +300,9 @@ TEST(DatabaseHeader, InesOneIsJudgedByWhatItCanSay) {
   const Case cases[] = {
       {"VS both", 0x01, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; }, "", ""},
       {"VS, entry NES", 0x01, 0, 0, [](DatabaseEntry&) {}, "Console type 1 (Vs. System)->0 (NES/Famicom)", ""},
-      {"no VS bit, entry VS", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; }, "Console type 0 (NES/Famicom)->1 (Vs. System)", ""},
-      {"extended console", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 5; }, "",
-       "NES 2.0 adds: Console type 5"},
+      {"no VS bit, entry VS", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 1; },
+       "Console type 0 (NES/Famicom)->1 (Vs. System)", ""},
+      {"extended console", 0x00, 0, 0, [](DatabaseEntry& e) { e.ConsoleType = 5; }, "", "NES 2.0 adds: Console type 5"},
       {"PAL, entry NTSC", 0x00, 0, 1, [](DatabaseEntry&) {}, "Timing 1 (PAL)->0 (NTSC)", ""},
       {"NTSC unsaid, entry Dendy", 0x00, 0, 0, [](DatabaseEntry& e) { e.Timing = 3; }, "", "NES 2.0 adds: Timing 3"},
       {"byte 8 agrees", 0x00, 2, 0, [](DatabaseEntry& e) { e.PrgNvramBytes = 16384; }, "", ""},
@@ -357,10 +357,12 @@ TEST(DatabaseHeader, InesOneFormWhereTheEntryFitsIt) {
       {"mapper 256", [](DatabaseEntry& e) { e.Mapper = 256; }, {}},
       {"PRG inside a page", [](DatabaseEntry& e) { e.PrgRomBytes = 3072; }, {}},
       {"misc ROM", [](DatabaseEntry& e) { e.MiscRoms = 1; }, {}},
-      {"VS PPU", [](DatabaseEntry& e) {
+      {"VS PPU",
+       [](DatabaseEntry& e) {
          e.ConsoleType = 1;
          e.VsPpu = 3;
-       }, {}},
+       },
+       {}},
       {"PRG NVRAM of 2 KB", [](DatabaseEntry& e) { e.PrgNvramBytes = 2048; }, {}},
       {"CHR RAM beside CHR ROM", [](DatabaseEntry& e) { e.ChrRamBytes = 8192; }, {}},
       {"Dendy", [](DatabaseEntry& e) { e.Timing = 3; }, {}},
@@ -378,7 +380,9 @@ TEST(DatabaseHeader, InesOneFormWhereTheEntryFitsIt) {
     std::array<uint8_t, 16> header{};
     const bool fits = InesOneHeaderOf(entry, false, header);
     EXPECT_EQ(fits, !c.Header.empty());
-    if (fits) { EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header); }
+    if (fits) {
+      EXPECT_EQ(Bytes(header.begin(), header.end()), c.Header);
+    }
   }
 }
 
@@ -491,10 +495,9 @@ TEST(CheckImage, WithEveryFieldDifferingEachRowIsScrolledIntoTheWindow) {
   const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 1, 0, 0x24, 0x09, 0x30, 0, 0x08, 0x77, 0x01, 0x34, 0x01, 0x01};
   const Bytes image = ImageOf(GameFixture{}, header);
   WriteFileBytes("game.nes", image);
-  const char* const fields[] = {"Mapper ",    "Submapper ", "PRG size ",     "CHR size ",    "Mirroring ",
-                                "Battery ",   "PRG RAM ",   "PRG NVRAM ",    "CHR RAM ",
-                                "CHR NVRAM ", "Timing ",    "Console type ", "VS hardware ", "VS PPU ",
-                                "Misc ROMs ", "Expansion "};
+  const char* const fields[] = {"Mapper ",      "Submapper ", "PRG size ",  "CHR size ",  "Mirroring ", "Battery ",
+                                "PRG RAM ",     "PRG NVRAM ", "CHR RAM ",   "CHR NVRAM ", "Timing ",    "Console type ",
+                                "VS hardware ", "VS PPU ",    "Misc ROMs ", "Expansion "};
   std::vector<bool> seen(std::size(fields), false);
   for (int downs = 0; downs <= 20; ++downs) {
     std::string keys;
@@ -719,9 +722,7 @@ struct Collection {
   }
 };
 
-std::string CrcOf(const Bytes& image) {
-  return CrcHex(SumsOf(image.data() + 16, image.size() - 16).Crc);
-}
+std::string CrcOf(const Bytes& image) { return CrcHex(SumsOf(image.data() + 16, image.size() - 16).Crc); }
 
 TEST(CheckDirectory, ReportLinesAndNothingWritten) {
   Collection c;
@@ -731,7 +732,8 @@ TEST(CheckDirectory, ReportLinesAndNothingWritten) {
   bool whole = false;
   EXPECT_EQ(SystemLines("report.txt", &whole),
             (std::vector<std::string>{"a.nes\t" + CrcOf(c.Match) + "\tmatch" + name,
-                                      "b.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name + "\tMapper 0->1, Mirroring 0 (horizontal)->1 (vertical), Battery 0->1",
+                                      "b.nes\t" + CrcOf(c.Differs) + "\tdiffers" + name +
+                                          "\tMapper 0->1, Mirroring 0 (horizontal)->1 (vertical), Battery 0->1",
                                       "c.nes\t" + CrcOf(c.Unknown) + "\tunknown\t", "d.nes\t00000000\tno data\t"}));
   EXPECT_TRUE(whole);
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
@@ -776,8 +778,8 @@ TEST(CheckDirectory, AFileThatCannotBeReadIsLeftOutAndFailsTheRun) {
     SCOPED_TRACE(tool);
     StartInProcess({tool, "report.txt"});
     EXPECT_EQ(ExitCodeOf(RunNamedTool), 1);
-    EXPECT_EQ(SystemLines("report.txt"), (std::vector<std::string>{"a.nes\t" + CrcOf(match) +
-                                                                  "\tmatch\tTest\\Game (World).nes"}));
+    EXPECT_EQ(SystemLines("report.txt"),
+              (std::vector<std::string>{"a.nes\t" + CrcOf(match) + "\tmatch\tTest\\Game (World).nes"}));
   }
 }
 
@@ -913,7 +915,7 @@ TEST(Headerless, TheWalksReportAndRepairHeaderlessImages) {
   EXPECT_TRUE(ScreenHas("Report complete. 5 images: 1 match, 1 differ, 1 headerless, 1 unknown."));
   EXPECT_EQ(RunCartolaWith({"d:f", "report.txt"}, "\t\r\r"), 0);
   EXPECT_EQ(SystemLines("report.txt")[4], "e.nes\t" + crc + "\theaderless\tTest\\Game (World).nes\tnew " +
-                                            HexBytes(MatchingHeader().data(), 16) + "\twritten");
+                                              HexBytes(MatchingHeader().data(), 16) + "\twritten");
   EXPECT_EQ(ReadFileBytes("e.nes"), ImageOf(GameFixture{}, MatchingHeader()));
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Match);
 }
@@ -1024,8 +1026,7 @@ TEST(RepairDirectory, EndOfInputWritesNothingButTheReport) {
   EXPECT_EQ(ReadFileBytes("b.nes"), c.Differs);
   const std::vector<std::string> lines = SystemLines("report.txt");
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_NE(lines[1].find("\told " + HexBytes(c.Differs.data(), 16) + "\tnew " +
-                          HexBytes(MatchingHeader().data(), 16)),
+  EXPECT_NE(lines[1].find("\told " + HexBytes(c.Differs.data(), 16) + "\tnew " + HexBytes(MatchingHeader().data(), 16)),
             std::string::npos)
       << lines[1];
   EXPECT_EQ(lines[1].find("written"), std::string::npos);
@@ -1125,10 +1126,11 @@ TEST(RepairFaults, EveryWriteSyncAndCloseFails) {
           int made = 0;
           {
             FailingFileSystem files;
-            if (once) files.FailOnce(call, ok, IoError);
-            else files.FailAfter(call, ok, IoError);
-            code = directory ? RunCartolaWith({"d:f", "report.txt"}, "\t\r\r")
-                             : RunCartolaWith({"d", "b.nes"}, "\t\r");
+            if (once)
+              files.FailOnce(call, ok, IoError);
+            else
+              files.FailAfter(call, ok, IoError);
+            code = directory ? RunCartolaWith({"d:f", "report.txt"}, "\t\r\r") : RunCartolaWith({"d", "b.nes"}, "\t\r");
             made = files.Calls(call);
           }
           const Bytes now = ReadFileBytes("b.nes");
@@ -1169,10 +1171,10 @@ struct CollectedImage {
   const char* Name;
   GameFixture Game;
   Bytes File;
-  const char* Status;      // the reports' word; "i" says the same
-  const char* Candidate;   // "i"'s rom_candidate
-  Bytes Nes2Repair;        // the header d (and d:f) writes; empty: none offered
-  Bytes InesOneRepair;     // the header d:f1 writes; empty: none
+  const char* Status;     // the reports' word; "i" says the same
+  const char* Candidate;  // "i"'s rom_candidate
+  Bytes Nes2Repair;       // the header d (and d:f) writes; empty: none offered
+  Bytes InesOneRepair;    // the header d:f1 writes; empty: none
 };
 
 GameFixture PlainGame() {
@@ -1190,8 +1192,8 @@ std::vector<CollectedImage> CollectedImages() {
   {
     GameFixture game;
     game.Name = "Trainer";
-    images.push_back({"trainer.nes", game, Joined({classic, TrainerBytes, game.Prg, game.Chr}), "differs",
-                      "declared", trained, trainedOne});
+    images.push_back({"trainer.nes", game, Joined({classic, TrainerBytes, game.Prg, game.Chr}), "differs", "declared",
+                      trained, trainedOne});
   }
   {
     GameFixture game;
@@ -1206,8 +1208,8 @@ std::vector<CollectedImage> CollectedImages() {
     game.Name = "Odd size";
     game.Prg = PatternBytes(3072, 0x41);
     const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 0x29, 1, 0, 0x08, 0, 0x0F, 0, 0, 0, 0, 0, 0};
-    images.push_back({"odd.nes", game, Joined({header, game.Prg, game.Chr, TitleBlockOf("Odd")}), "match",
-                      "declared", {}, {}});
+    images.push_back(
+        {"odd.nes", game, Joined({header, game.Prg, game.Chr, TitleBlockOf("Odd")}), "match", "declared", {}, {}});
   }
   {
     GameFixture game = PlainGame();
@@ -1222,8 +1224,8 @@ std::vector<CollectedImage> CollectedImages() {
     game.Name = "iNES 1.0 agrees";
     game.Prg = PatternBytes(32768, 0x61);
     const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    images.push_back({"agrees.nes", game, Joined({header, game.Prg, game.Chr}), "match-ines1", "declared",
-                      MatchingHeader(), {}});
+    images.push_back(
+        {"agrees.nes", game, Joined({header, game.Prg, game.Chr}), "match-ines1", "declared", MatchingHeader(), {}});
   }
   {
     // Its expansion device only NES 2.0 can state: no difference.
@@ -1232,8 +1234,13 @@ std::vector<CollectedImage> CollectedImages() {
     game.Prg = PatternBytes(32768, 0x71);
     game.Other = "<prgnvram size=\"8192\"/><expansion type=\"1\"/>";
     const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    images.push_back({"differs.nes", game, Joined({header, game.Prg, game.Chr}), "differs", "declared",
-                      WithByte(MatchingHeader(), 15, 1), {}});
+    images.push_back({"differs.nes",
+                      game,
+                      Joined({header, game.Prg, game.Chr}),
+                      "differs",
+                      "declared",
+                      WithByte(MatchingHeader(), 15, 1),
+                      {}});
   }
   {
     // A ripper's tag in bytes 7-15: archaic, the mapper byte 6's alone.
@@ -1241,8 +1248,8 @@ std::vector<CollectedImage> CollectedImages() {
     game.Name = "Archaic";
     game.Prg = PatternBytes(32768, 0x81);
     const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x13, 'D', 'i', 's', 'k', 'D', 'u', 'd', 'e', '!'};
-    images.push_back({"archaic.nes", game, Joined({header, game.Prg, game.Chr}), "match-ines1", "declared",
-                      MatchingHeader(), {}});
+    images.push_back(
+        {"archaic.nes", game, Joined({header, game.Prg, game.Chr}), "match-ines1", "declared", MatchingHeader(), {}});
   }
   {
     // An entry whose ROM holds 128 bytes more than its PRG and CHR ROM: found
@@ -1308,13 +1315,16 @@ TEST(CollectedImages, CheckedFoundAndRepairedToWhatTheFileHolds) {
     EXPECT_EQ(RunCartolaWith({"d", image.Name}), refused);
     EXPECT_TRUE(ScreenHas("Database  " + image.Game.Name));
     EXPECT_FALSE(ScreenHas("Not in the database."));
-    EXPECT_TRUE(ScreenHas("ROM data  " + std::string(RomKindText(image.Candidate == std::string("data")
-                                                                      ? RomWholeData
-                                                                      : RomDeclared))));
-    if (inesOne) { EXPECT_TRUE(ScreenHas("The header matches the database (iNES 1.0).")); }
+    EXPECT_TRUE(ScreenHas(
+        "ROM data  " + std::string(RomKindText(image.Candidate == std::string("data") ? RomWholeData : RomDeclared))));
+    if (inesOne) {
+      EXPECT_TRUE(ScreenHas("The header matches the database (iNES 1.0)."));
+    }
     EXPECT_EQ(ReadFileBytes(image.Name), image.File);
     if (image.Nes2Repair.empty()) {
-      if (refused) { EXPECT_TRUE(ScreenHas("Image NOT changed: the database's header does not fit this file.")); }
+      if (refused) {
+        EXPECT_TRUE(ScreenHas("Image NOT changed: the database's header does not fit this file."));
+      }
       continue;
     }
     EXPECT_EQ(RunCartolaWith({"d", image.Name}, "\t\r"), 0);
@@ -1348,8 +1358,8 @@ TEST(CollectedImages, ReportedAndRepairedInEachForm) {
       SCOPED_TRACE(image.Name);
       const std::string& line = lines[image.Name];
       EXPECT_NE(line.find("\t" + std::string(image.Status) + "\t" + image.Game.Name), std::string::npos) << line;
-      const bool trainer = image.File.size() > 16 + 512 && std::equal(TrainerBytes.begin(), TrainerBytes.end(),
-                                                                        image.File.begin() + 16);
+      const bool trainer =
+          image.File.size() > 16 + 512 && std::equal(TrainerBytes.begin(), TrainerBytes.end(), image.File.begin() + 16);
       EXPECT_EQ(line.find("\ttrainer kept") != std::string::npos, trainer) << line;
       const bool inesOne = image.Status == std::string("match-ines1");
       Bytes written;
@@ -1361,7 +1371,9 @@ TEST(CollectedImages, ReportedAndRepairedInEachForm) {
         written = image.InesOneRepair.empty() ? image.Nes2Repair : image.InesOneRepair;
         outcome = image.InesOneRepair.empty() ? "written nes2" : "written ines1";
       }
-      if (inesOne) { EXPECT_NE(line.find("\tNES 2.0 adds: PRG NVRAM 8192"), std::string::npos) << line; }
+      if (inesOne) {
+        EXPECT_NE(line.find("\tNES 2.0 adds: PRG NVRAM 8192"), std::string::npos) << line;
+      }
       if (written.empty()) {
         EXPECT_EQ(ReadFileBytes(image.Name), image.File);
       } else {

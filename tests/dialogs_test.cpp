@@ -7,8 +7,8 @@
 #include "platform/pending_error.h"
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
-#include "screen/dialogs.h"
 #include "screen/boxes.h"
+#include "screen/dialogs.h"
 #include "support/in_process.h"
 #include "support/key_scripts.h"
 #include "support/screen_cells.h"
@@ -39,9 +39,7 @@ TEST(MessageBox, KeyPathsGiveTheChosenButton) {
       {3, Left + Left + Enter, true},
       {3, "xq" + Up + Del + Enter, false},
       // Scan codes equal to Enter, Space or Esc do not end the loop.
-      {3, ExtendedKey(KeyEnter) + ExtendedKey(KeySpace) + ExtendedKey(KeyEsc) +
-              Left + Enter,
-       true},
+      {3, ExtendedKey(KeyEnter) + ExtendedKey(KeySpace) + ExtendedKey(KeyEsc) + Left + Enter, true},
       // Focus on " Yes" at the start, Esc chooses " Yes".
       {7, Enter, true},
       {7, Esc, true},
@@ -84,8 +82,7 @@ TEST(MessageBox, KeyPathsGiveTheChosenButton) {
       {2, Left + Enter, true},
   };
   for (const AnswerCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "flags " << int(c.Flags) << " case "
-                                      << (&c - cases));
+    SCOPED_TRACE(::testing::Message() << "flags " << int(c.Flags) << " case " << (&c - cases));
     StartInProcess({}, c.Keys);
     FillScreen('M', 0x2E);
     SetTextWindow(3, 3, 60, 20);
@@ -150,9 +147,15 @@ TEST(MessageBox, OneLineBoxLayout) {
   EXPECT_EQ(CellText(13, 6, 73), std::string(68, ' '));
   // Buttons: " Yes" dark grey at 25-36, " No" focused and white at 41-52.
   EXPECT_EQ(CellText(14, 25, 36), "\xD6" + std::string(10, '\xC4') + "\xB7");
-  EXPECT_EQ(CellText(15, 25, 36), "\xBA  " " Yes" "    \xBA");
+  EXPECT_EQ(CellText(15, 25, 36),
+            "\xBA  "
+            " Yes"
+            "    \xBA");
   EXPECT_EQ(CellText(16, 41, 52), "\xD3" + std::string(10, '\xC4') + "\xBD");
-  EXPECT_EQ(CellText(15, 41, 52), "\xBA   " " No" "    \xBA");
+  EXPECT_EQ(CellText(15, 41, 52),
+            "\xBA   "
+            " No"
+            "    \xBA");
   for (int row = 14; row <= 16; ++row) {
     EXPECT_TRUE(AttrsAre(row, 25, 36, 0x48)) << row;
     EXPECT_TRUE(AttrsAre(row, 41, 52, 0x4F)) << row;
@@ -245,8 +248,8 @@ TEST(MessageBox, MonochromeButtonsAreLightGreyAndKeysStillWork) {
 
 struct ErrorCase {
   std::string Message;
-  int BottomRow;   // the box's bottom frame row
-  int CursorRow;   // where the cursor ends, whole screen
+  int BottomRow;  // the box's bottom frame row
+  int CursorRow;  // where the cursor ends, whole screen
 };
 
 TEST(ErrorBox, LayoutOfTheRedBoxAcrossTheTop) {
@@ -308,8 +311,7 @@ TEST(ErrorBox, EachLineIsCentredAndLongLinesStartAtColumnTwo) {
 // characters; the run ends as a failure.
 TEST(ErrorBox, AUtf8NameOneCellPerCharacterAndTheRunFails) {
   StartInProcess({});
-  EXPECT_EQ(ExitCodeOf([] { ErrorBox("Cannot open file: pok\xC3\xA9mon \xE3\x83\x9D\xE3\x82\xB1.nes"); }),
-            ExitFailed);
+  EXPECT_EQ(ExitCodeOf([] { ErrorBox("Cannot open file: pok\xC3\xA9mon \xE3\x83\x9D\xE3\x82\xB1.nes"); }), ExitFailed);
   const std::string shown = "Cannot open file: pok\x82mon ??.nes";
   EXPECT_EQ(CellText(2, 24, 24 + static_cast<int>(shown.size()) - 1), shown);
   EXPECT_EQ(CellChar(23, 2), ' ');
@@ -332,8 +334,10 @@ TEST(ErrorBox, APendingFileErrorNeverLeavesTheBoxBlank) {
 
 TEST(ErrorBox, TheLineForStandardErrorIsOneLineOfPrintableText) {
   EXPECT_EQ(StandardErrorLine("File not found: GAME.nes"), "cartola: File not found: GAME.nes");
-  EXPECT_EQ(StandardErrorLine("first line\rs\xC3\xA9" "cond \x1b[31m\n\xE9"),
-            "cartola: first line s\xC3\xA9" "cond ?[31m??");
+  EXPECT_EQ(StandardErrorLine("first line\rs\xC3\xA9"
+                              "cond \x1b[31m\n\xE9"),
+            "cartola: first line s\xC3\xA9"
+            "cond ?[31m??");
 }
 
 // A message longer than the inside (a long path) gets the rows it wraps onto,

@@ -97,7 +97,10 @@ TEST_F(EditFields, EachNes2FieldChangesOnlyItsOwnBits) {
       {"VS PPU up", RowVsPpu, Right, {{13, 0x24}}, "VS PPU type         4"},
       {"VS hardware down", RowVsHardware, Left, {{13, 0x13}}, "VS hardware     1"},
       {"mapper typed", RowBankMode, "1000" + Enter, {{6, 0x81}, {7, 0xE9}, {8, 0x03}}, "Bank mode           1000"},
-      {"mapper stepped to the nearest known", RowBankMode, Right, {{6, 0x21}, {8, 0x00}},
+      {"mapper stepped to the nearest known",
+       RowBankMode,
+       Right,
+       {{6, 0x21}, {8, 0x00}},
        "Bank mode           34 32kB ROM switch"},
   };
   for (const auto& c : cases) {
@@ -210,8 +213,8 @@ StatedFacts DecodeByDefinition(const Bytes& h) {
 // The switch states what iNES 1.0 implies, each case byte for byte and as
 // decoded; every case's header has mapper 0x54 or 0x04 and 2 PRG pages.
 TEST_F(EditFields, HeaderFormatTurnsAnInesOneImageIntoNes2StatingItsImpliedFacts) {
-  auto facts = [](int chrPages, bool battery, int64_t prgRam, int64_t prgNvram, int64_t chrRam, int console,
-                  int timing, int mapper = 0x04) {
+  auto facts = [](int chrPages, bool battery, int64_t prgRam, int64_t prgNvram, int64_t chrRam, int console, int timing,
+                  int mapper = 0x04) {
     StatedFacts f;
     f.Mapper = mapper;
     f.PrgRom = 32768;
@@ -230,28 +233,50 @@ TEST_F(EditFields, HeaderFormatTurnsAnInesOneImageIntoNes2StatingItsImpliedFacts
     std::vector<Change> Written;
     StatedFacts Facts;
   } cases[] = {
-      {"nothing to carry", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x41, 0x50, 0, 0, 0, 0, 0, 0, 0, 0}, {{7, 0x58}},
+      {"nothing to carry",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x41, 0x50, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x58}},
        facts(1, false, 0, 0, 0, 0, 0, 0x54)},
-      {"byte 10 is cleared, no size", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 0, 0, 0x32, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {10, 0x00}}, facts(1, false, 0, 0, 0, 0, 0)},
-      {"no CHR ROM: 8 KB of CHR RAM", {0x4E, 0x45, 0x53, 0x1A, 2, 0, 0x40, 0x00, 0, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {11, 0x07}}, facts(0, false, 0, 0, 8192, 0, 0)},
-      {"battery, byte 8 zero: 8 KB PRG NVRAM", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x42, 0x00, 0, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {10, 0x70}}, facts(1, true, 0, 8192, 0, 0, 0)},
-      {"battery, byte 8 two: 16 KB PRG NVRAM", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x42, 0x00, 2, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {8, 0x00}, {10, 0x80}}, facts(1, true, 0, 16384, 0, 0, 0)},
-      {"no battery, byte 8 two: 16 KB PRG RAM", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 2, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {8, 0x00}, {10, 0x08}}, facts(1, false, 16384, 0, 0, 0, 0)},
-      {"24 KB of PRG RAM rounds up to 32 KB", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 3, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {8, 0x00}, {10, 0x09}}, facts(1, false, 32768, 0, 0, 0, 0)},
-      {"byte 9 PAL: timing", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 0, 1, 0, 0, 0, 0, 0, 0},
-       {{7, 0x08}, {9, 0x00}, {12, 0x01}}, facts(1, false, 0, 0, 0, 0, 1)},
-      {"VS UniSystem: console type 1", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x01, 0, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x09}}, facts(1, false, 0, 0, 0, 1, 0)},
-      {"PlayChoice-10: console type 2", {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x02, 0, 0, 0, 0, 0, 0, 0, 0},
-       {{7, 0x0A}}, facts(1, false, 0, 0, 0, 2, 0)},
-      {"all at once", {0x4E, 0x45, 0x53, 0x1A, 2, 0, 0x42, 0x02, 4, 1, 0x13, 0, 0, 0, 0, 0},
-       {{7, 0x0A}, {8, 0x00}, {9, 0x00}, {10, 0x90}, {11, 0x07}, {12, 0x01}}, facts(0, true, 0, 32768, 8192, 2, 1)},
+      {"byte 10 is cleared, no size",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 0, 0, 0x32, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {10, 0x00}},
+       facts(1, false, 0, 0, 0, 0, 0)},
+      {"no CHR ROM: 8 KB of CHR RAM",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 0, 0x40, 0x00, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {11, 0x07}},
+       facts(0, false, 0, 0, 8192, 0, 0)},
+      {"battery, byte 8 zero: 8 KB PRG NVRAM",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x42, 0x00, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {10, 0x70}},
+       facts(1, true, 0, 8192, 0, 0, 0)},
+      {"battery, byte 8 two: 16 KB PRG NVRAM",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x42, 0x00, 2, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {8, 0x00}, {10, 0x80}},
+       facts(1, true, 0, 16384, 0, 0, 0)},
+      {"no battery, byte 8 two: 16 KB PRG RAM",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 2, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {8, 0x00}, {10, 0x08}},
+       facts(1, false, 16384, 0, 0, 0, 0)},
+      {"24 KB of PRG RAM rounds up to 32 KB",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 3, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {8, 0x00}, {10, 0x09}},
+       facts(1, false, 32768, 0, 0, 0, 0)},
+      {"byte 9 PAL: timing",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x00, 0, 1, 0, 0, 0, 0, 0, 0},
+       {{7, 0x08}, {9, 0x00}, {12, 0x01}},
+       facts(1, false, 0, 0, 0, 0, 1)},
+      {"VS UniSystem: console type 1",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x01, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x09}},
+       facts(1, false, 0, 0, 0, 1, 0)},
+      {"PlayChoice-10: console type 2",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x40, 0x02, 0, 0, 0, 0, 0, 0, 0, 0},
+       {{7, 0x0A}},
+       facts(1, false, 0, 0, 0, 2, 0)},
+      {"all at once",
+       {0x4E, 0x45, 0x53, 0x1A, 2, 0, 0x42, 0x02, 4, 1, 0x13, 0, 0, 0, 0, 0},
+       {{7, 0x0A}, {8, 0x00}, {9, 0x00}, {10, 0x90}, {11, 0x07}, {12, 0x01}},
+       facts(0, true, 0, 32768, 8192, 2, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);

@@ -76,7 +76,7 @@ TEST(EditRules, DownAndUpVisitOnlyTheItemsOfEachFormat) {
     bool nes2;
     uint8_t console;
   };
-  const std::vector<int> table = {ItemTitle,   ItemProgramSize, ItemCharacterSize, ItemMirroring,
+  const std::vector<int> table = {ItemTitle,    ItemProgramSize, ItemCharacterSize, ItemMirroring,
                                   ItemBankMode, ItemBattery,     ItemTrainer,       ItemFourScreen};
   const std::vector<int> nes2 = {ItemSubmapper, ItemTiming,   ItemPrgRam,      ItemPrgNvram,
                                  ItemChrRam,    ItemChrNvram, ItemConsoleType, ItemExpansion};
@@ -222,7 +222,7 @@ TEST_F(Editor, MovingTheItemLeavesTheFormAsDrawnWhole) {
 
 TEST_F(Editor, EndingLeavesFormMessageAndCursorBelowFrame) {
   WriteFileBytes("game.nes", MakeInes(InesFixture{}));
-  Edit("game.nes", Down);  // then Esc
+  Edit("game.nes", Down);                                                   // then Esc
   EXPECT_EQ(ScreenAsPlainText().find("\xE2\x95\x91>"), std::string::npos);  // no row is chosen any more
   EXPECT_NE(Row(1).find("Cartola v3.40"), std::string::npos);
   EXPECT_NE(Row(2).find("Edit a Cartola"), std::string::npos);
@@ -375,8 +375,8 @@ TEST_F(Editor, TogglesFlipEachFlagAndSpaceWorksAsEnter) {
   InesFixture fixture;
   fixture.Flags6 = 0x35;  // mapper 3, vertical, trainer
   WriteFileBytes("game.nes", MakeInes(fixture));
-  std::string keys = Times(Down, 3) + Enter + Times(Down, 2) + Space + Down + Enter + Down + Space +
-                     Times(Down, 3) + Enter;
+  std::string keys =
+      Times(Down, 3) + Enter + Times(Down, 2) + Space + Down + Enter + Down + Space + Times(Down, 3) + Enter;
   Edit("game.nes", keys);
   Bytes file = ReadFileBytes("game.nes");
   EXPECT_EQ(file[6], 0x3A);  // horizontal, battery, no trainer, four-screen
@@ -549,8 +549,7 @@ TEST_F(Editor, ReadOnlyTitleFileStopsTheSaveBeforeTheHeader) {
   MakePasofamiSet("Old", true);
   MakeReadOnly("game.nam");
   Edit("game.prm", Down + Enter + Up + Enter + "New" + Enter + Times(Down, 4) + Enter);
-  EXPECT_NE(Row(2).find("An error occured while writing the image Header."), std::string::npos)
-      << ScreenText();
+  EXPECT_NE(Row(2).find("An error occured while writing the image Header."), std::string::npos) << ScreenText();
   EXPECT_EQ(ReadFileBytes("game.prm"), PasofamiPrm());
   EXPECT_EQ(ReadFileBytes("game.nam"), TitleBlockOf("Old"));
   EXPECT_FALSE(FileErrorPending());
@@ -578,8 +577,11 @@ TEST_F(Editor, LeavingWithChangesAsksBeforeTheyAreDiscarded) {
     std::string keys;
     bool discards;
   };
-  const Answer answers[] = {{"Yes", Left + Enter, true}, {"No", Enter, false}, {"Esc in the box", Esc, false},
-                            {"the letter y", "y", true}, {"the letter N", "N", false}};
+  const Answer answers[] = {{"Yes", Left + Enter, true},
+                            {"No", Enter, false},
+                            {"Esc in the box", Esc, false},
+                            {"the letter y", "y", true},
+                            {"the letter N", "N", false}};
   for (const Ending& ending : endings) {
     for (const Answer& answer : answers) {
       SCOPED_TRACE(std::string(ending.name) + " / " + answer.name);
@@ -658,8 +660,8 @@ TEST_F(Editor, AfterASaveWithNothingChangedSinceTheEndSaysSaved) {
   const Case cases[] = {
       {"saved, then Esc", toggleAndSave + Esc, "Image saved.", 0x01},
       {"saved, then exit without save", toggleAndSave + Times(Down, 2) + Enter, "Image saved.", 0x01},
-      {"saved, changed, discarded", toggleAndSave + Times(Up, 6) + Enter + Esc + Left + Enter,
-       "Image NOT saved.", 0x01},
+      {"saved, changed, discarded", toggleAndSave + Times(Up, 6) + Enter + Esc + Left + Enter, "Image NOT saved.",
+       0x01},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

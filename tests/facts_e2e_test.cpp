@@ -41,8 +41,9 @@ struct FactsRun {
 
 Members ParsedByPython(const std::string& scratch, const std::string& outputFile) {
   const std::string parsed = scratch + "/parsed";
-  const std::string command = "python3 " + ShellQuote(std::string(CARTOLA_SOURCE_DIR) + "/tests/support/json_lines.py") +
-                              " " + ShellQuote(outputFile) + " >" + ShellQuote(parsed) + " 2>&1";
+  const std::string command = "python3 " +
+                              ShellQuote(std::string(CARTOLA_SOURCE_DIR) + "/tests/support/json_lines.py") + " " +
+                              ShellQuote(outputFile) + " >" + ShellQuote(parsed) + " 2>&1";
   const int status = std::system(command.c_str());
   const std::string text = Text(ReadFileBytes(parsed));
   if (status != 0) return {{"!", text}};
@@ -136,7 +137,8 @@ struct Expected {
 };
 
 void ExpectFields(const FactsRun& run, int line, const std::vector<Expected>& fields) {
-  for (const Expected& field : fields) EXPECT_EQ(Field(run, line, field.Key), field.Value) << "line " << line << ", " << field.Key;
+  for (const Expected& field : fields)
+    EXPECT_EQ(Field(run, line, field.Key), field.Value) << "line " << line << ", " << field.Key;
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -152,51 +154,96 @@ std::string CrcOf(const Bytes& bytes) { return Quoted(CrcHex(SumsOf(bytes.data()
 
 TEST(FactsLines, EveryFormatEveryGenerationAndEveryFailure) {
   FactsTable table;
-  const std::vector<std::string> names = {"ines.nes", "nes2.nes",  "archaic.nes", "cut.nes",    "game.ffe",
-                                          "SET.PRM",  "text.txt",  "secret.nes",  NotUtf8Name, "missing.nes"};
+  const std::vector<std::string> names = {"ines.nes", "nes2.nes", "archaic.nes", "cut.nes",   "game.ffe",
+                                          "SET.PRM",  "text.txt", "secret.nes",  NotUtf8Name, "missing.nes"};
   const FactsRun run = table.Run(names);
   ASSERT_EQ(run.Fields.count("!"), 0u) << run.Fields.at("!") << run.Output;
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), static_cast<long>(names.size()));
 
-  ExpectFields(run, 0, {{"name", "\"ines.nes\""}, {"format", "\"ines\""}, {"size", "41104"},
-                        {"title", "\"Ines \\u00e9 title\""}, {"mapper", "4"}, {"mapper_name", "\"Nintendo MMC3 [SilverSurfer, SuperContra, Immortal]\""},
-                        {"prg_rom_bytes", "32768"}, {"chr_rom_bytes", "8192"}, {"mirroring", "\"vertical\""},
-                        {"battery", "true"}, {"trainer", "false"}, {"four_screen", "false"},
-                        {"prg_ram_units", "2"}, {"tv_system", "\"pal\""}, {"vs_unisystem", "false"},
-                        {"byte_10", "0"}, {"submapper", "null"}, {"missing_bytes", "0"},
-                        {"header", "\"4E45531A020143000201000000000000\""}, {"database", "null"}});
+  ExpectFields(run, 0,
+               {{"name", "\"ines.nes\""},
+                {"format", "\"ines\""},
+                {"size", "41104"},
+                {"title", "\"Ines \\u00e9 title\""},
+                {"mapper", "4"},
+                {"mapper_name", "\"Nintendo MMC3 [SilverSurfer, SuperContra, Immortal]\""},
+                {"prg_rom_bytes", "32768"},
+                {"chr_rom_bytes", "8192"},
+                {"mirroring", "\"vertical\""},
+                {"battery", "true"},
+                {"trainer", "false"},
+                {"four_screen", "false"},
+                {"prg_ram_units", "2"},
+                {"tv_system", "\"pal\""},
+                {"vs_unisystem", "false"},
+                {"byte_10", "0"},
+                {"submapper", "null"},
+                {"missing_bytes", "0"},
+                {"header", "\"4E45531A020143000201000000000000\""},
+                {"database", "null"}});
   const Bytes rom = RomOf(GameFixture{});
-  ExpectFields(run, 1, {{"format", "\"nes2\""}, {"mapper", "1"}, {"submapper", "0"}, {"prg_nvram_bytes", "8192"},
-                        {"prg_ram_bytes", "0"}, {"timing", "0"}, {"console_type", "0"}, {"vs_ppu", "null"},
-                        {"misc_roms", "0"}, {"expansion_device", "0"}, {"prg_ram_units", "null"},
-                        {"title", "null"}, {"header", Quoted(HexOf(MatchingHeader(), 16))},
-                        {"prg_crc32", CrcOf(GameFixture{}.Prg)}, {"chr_crc32", CrcOf(GameFixture{}.Chr)},
-                        {"rom_crc32", CrcOf(rom)}, {"rom_bytes", "40960"},
-                        {"rom_sha1", Quoted(Sha1Hex(SumsOf(rom.data(), rom.size()).Sha))}});
-  ExpectFields(run, 2, {{"format", "\"ines-archaic\""}, {"mapper", "1"}, {"vs_unisystem", "null"},
-                        {"submapper", "null"}});
+  ExpectFields(run, 1,
+               {{"format", "\"nes2\""},
+                {"mapper", "1"},
+                {"submapper", "0"},
+                {"prg_nvram_bytes", "8192"},
+                {"prg_ram_bytes", "0"},
+                {"timing", "0"},
+                {"console_type", "0"},
+                {"vs_ppu", "null"},
+                {"misc_roms", "0"},
+                {"expansion_device", "0"},
+                {"prg_ram_units", "null"},
+                {"title", "null"},
+                {"header", Quoted(HexOf(MatchingHeader(), 16))},
+                {"prg_crc32", CrcOf(GameFixture{}.Prg)},
+                {"chr_crc32", CrcOf(GameFixture{}.Chr)},
+                {"rom_crc32", CrcOf(rom)},
+                {"rom_bytes", "40960"},
+                {"rom_sha1", Quoted(Sha1Hex(SumsOf(rom.data(), rom.size()).Sha))}});
+  ExpectFields(run, 2,
+               {{"format", "\"ines-archaic\""}, {"mapper", "1"}, {"vs_unisystem", "null"}, {"submapper", "null"}});
   const Bytes prg = PatternBytes(32768, 0x11);
-  ExpectFields(run, 3, {{"format", "\"ines\""}, {"missing_bytes", "24576"}, {"prg_rom_bytes", "32768"},
-                        {"prg_crc32", CrcOf(Bytes(prg.begin(), prg.begin() + 16384))}, {"chr_crc32", "null"},
-                        {"rom_bytes", "16384"}});
-  ExpectFields(run, 4, {{"format", "\"ffe\""}, {"title", "\"FFE title\""}, {"header", Quoted(HexOf(table.Ffe, 16))},
-                        {"mapper", "null"}, {"mirroring", "null"}, {"battery", "null"}, {"trainer", "false"},
-                        {"missing_bytes", "null"}});
-  ExpectFields(run, 5, {{"name", "\"set.prm\""}, {"format", "\"pasofami\""}, {"header", "null"},
-                        {"title", "\"Set title\""}, {"mirroring", "\"vertical\""}, {"battery", "true"},
-                        {"mapper", "null"}, {"prg_rom_bytes", "16384"}, {"chr_rom_bytes", "8192"},
-                        {"chr_crc32", CrcOf(PatternBytes(8192, 2))}});
-  ExpectFields(run, 6, {{"format", "null"}, {"size", "6"}, {"error", "\"Not a Nintendo image file: text.txt\""},
-                        {"mapper", "(absent)"}});
+  ExpectFields(run, 3,
+               {{"format", "\"ines\""},
+                {"missing_bytes", "24576"},
+                {"prg_rom_bytes", "32768"},
+                {"prg_crc32", CrcOf(Bytes(prg.begin(), prg.begin() + 16384))},
+                {"chr_crc32", "null"},
+                {"rom_bytes", "16384"}});
+  ExpectFields(run, 4,
+               {{"format", "\"ffe\""},
+                {"title", "\"FFE title\""},
+                {"header", Quoted(HexOf(table.Ffe, 16))},
+                {"mapper", "null"},
+                {"mirroring", "null"},
+                {"battery", "null"},
+                {"trainer", "false"},
+                {"missing_bytes", "null"}});
+  ExpectFields(run, 5,
+               {{"name", "\"set.prm\""},
+                {"format", "\"pasofami\""},
+                {"header", "null"},
+                {"title", "\"Set title\""},
+                {"mirroring", "\"vertical\""},
+                {"battery", "true"},
+                {"mapper", "null"},
+                {"prg_rom_bytes", "16384"},
+                {"chr_rom_bytes", "8192"},
+                {"chr_crc32", CrcOf(PatternBytes(8192, 2))}});
+  ExpectFields(run, 6,
+               {{"format", "null"},
+                {"size", "6"},
+                {"error", "\"Not a Nintendo image file: text.txt\""},
+                {"mapper", "(absent)"}});
   if (table.Nobody) {
     ExpectFields(run, 7, {{"format", "null"}, {"size", "null"}, {"error", "\"Cannot open file: secret.nes\""}});
   }
-  ExpectFields(run, 8, {{"name", "\"bad\\ufffd.nes\""}, {"name_bytes", "\"626164FF2E6E6573\""},
-                        {"format", "\"ines\""}});
+  ExpectFields(run, 8,
+               {{"name", "\"bad\\ufffd.nes\""}, {"name_bytes", "\"626164FF2E6E6573\""}, {"format", "\"ines\""}});
   EXPECT_EQ(Field(run, 0, "name_bytes"), "(absent)");
-  ExpectFields(run, 9, {{"name", "\"missing.nes\""}, {"format", "null"},
-                        {"error", "\"File not found: missing.nes\""}});
+  ExpectFields(run, 9, {{"name", "\"missing.nes\""}, {"format", "null"}, {"error", "\"File not found: missing.nes\""}});
 
   std::string errors = "cartola: Not a Nintendo image file: text.txt\n";
   if (table.Nobody) errors += "cartola: Cannot open file: secret.nes\n";
@@ -213,13 +260,19 @@ TEST(FactsLines, TheDatabaseVerdictWhenOneIsFound) {
   EXPECT_EQ(run.Errors, "");
   const std::string name = Quoted("Test\\\\Game (World).nes");
   ExpectFields(run, 0, {{"database", "\"match\""}, {"database_name", name}, {"database_differences", "[]"}});
-  ExpectFields(run, 1, {{"database", "\"differs\""}, {"database_name", name},
-                        {"database_differences",
-                         "[{\"database\": 1, \"field\": \"mirroring\", \"header\": 0}, "
-                         "{\"database\": 1, \"field\": \"battery\", \"header\": 0}]"}});
+  ExpectFields(run, 1,
+               {{"database", "\"differs\""},
+                {"database_name", name},
+                {"database_differences",
+                 "[{\"database\": 1, \"field\": \"mirroring\", \"header\": 0}, "
+                 "{\"database\": 1, \"field\": \"battery\", \"header\": 0}]"}});
   ExpectFields(run, 2, {{"database", "\"unknown\""}, {"database_name", "null"}, {"database_differences", "null"}});
-  ExpectFields(run, 3, {{"format", "\"headerless\""}, {"database", "\"headerless\""}, {"database_name", name},
-                        {"header", Quoted(HexOf(MatchingHeader(), 16))}, {"rom_bytes", "40960"}});
+  ExpectFields(run, 3,
+               {{"format", "\"headerless\""},
+                {"database", "\"headerless\""},
+                {"database_name", name},
+                {"header", Quoted(HexOf(MatchingHeader(), 16))},
+                {"rom_bytes", "40960"}});
   // Without a database it is no image, as any file of no layout.
   EXPECT_EQ(Field(table.Run({"raw.bin"}), 0, "error"), Quoted("Not a Nintendo image file: raw.bin"));
 
@@ -251,7 +304,8 @@ TEST(FactsLines, ADatabaseThatCannotBeUsedIsAnErrorBeforeAnyLine) {
   const Case cases[] = {
       {table.Scratch + "/none.xml",
        "cartola: Cannot read the NES 2.0 database named by CARTOLA_DATABASE: " + table.Scratch + "/none.xml\n"},
-      {table.Scratch + "/broken.xml", "cartola: The NES 2.0 database is malformed: " + table.Scratch + "/broken.xml line 1: "},
+      {table.Scratch + "/broken.xml",
+       "cartola: The NES 2.0 database is malformed: " + table.Scratch + "/broken.xml line 1: "},
   };
   for (const Case& c : cases) {
     const FactsRun run = table.Run({"nes2.nes"}, table.WithDatabase(c.Path));
@@ -292,8 +346,11 @@ TEST(FactsLines, ManyNamesKeepTheirOrderAndTheKnownCandidateIsChosen) {
     ExpectFields(run, 3 * i, {{"name", Quoted("nes2.nes")}, {"database", "\"match\""}});
     ExpectFields(run, 3 * i + 1, {{"name", Quoted("text.txt")}});
     ExpectFields(run, 3 * i + 2,
-                 {{"name", Quoted("less.nes")}, {"rom_candidate", "\"size\""}, {"database", "\"differs\""},
-                  {"rom_crc32", CrcOf(rom)}, {"rom_bytes", std::to_string(rom.size())},
+                 {{"name", Quoted("less.nes")},
+                  {"rom_candidate", "\"size\""},
+                  {"database", "\"differs\""},
+                  {"rom_crc32", CrcOf(rom)},
+                  {"rom_bytes", std::to_string(rom.size())},
                   {"prg_crc32", CrcOf(Bytes(rom.begin(), rom.begin() + 16384))},
                   {"chr_crc32", CrcOf(Bytes(rom.begin() + 16384, rom.begin() + 24576))}});
   }
@@ -334,7 +391,6 @@ TEST(FactsLines, AFolderIsWalkedWithEveryFolderBelowIt) {
   EXPECT_EQ(Field(named, 1, "name"), Quoted("bad.zip"));
   EXPECT_NE(Field(named, 1, "error").find("Cannot read archive: bad.zip ("), std::string::npos);
 }
-
 
 // On a terminal too only the lines are written: no screen, no escape sequence.
 TEST_F(FactsInTerminal, WritesTheLinesAndDrawsNothing) {

@@ -65,44 +65,89 @@ std::vector<FaultScenario> Scenarios() {
   const std::string answerNo = keys::Right + keys::Enter;
   const std::string removeTitleAndSave = keys::Del + keys::Esc + keys::Up + keys::Up + keys::Enter;
   return {
-      {"convert iNES to FFE", [] {
+      {"convert iNES to FFE",
+       [] {
          WriteFileBytes("game.nes", TitledInes());
          WriteOldTargets({"game.ffe"});
        },
-       {"c", "game.nes"}, answerNo,
-       RunNamedTool, {"game.ffe"}, "", 0, 0, "Cannot write target file: game.ffe"},
-      {"convert FFE to iNES", [] { WriteFileBytes("game.ffe", MakeFfe(2 * 16384 + 512, "FFE title")); },
-       {"c", "game.ffe"}, answerNo, RunNamedTool, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
-      {"split iNES", [] {
+       {"c", "game.nes"},
+       answerNo,
+       RunNamedTool,
+       {"game.ffe"},
+       "",
+       0,
+       0,
+       "Cannot write target file: game.ffe"},
+      {"convert FFE to iNES",
+       [] { WriteFileBytes("game.ffe", MakeFfe(2 * 16384 + 512, "FFE title")); },
+       {"c", "game.ffe"},
+       answerNo,
+       RunNamedTool,
+       {"game.nes"},
+       "",
+       0,
+       0,
+       "Cannot write target file: game.nes"},
+      {"split iNES",
+       [] {
          WriteFileBytes("game.nes", TitledInes());
          WriteOldTargets({"game.prm", "game.prg", "game.chr", "game.nam"});
        },
-       {"s", "game.nes"}, "",
-       RunNamedTool, {"game.prm", "game.prg", "game.chr", "game.nam"}, "", 0, 0, "Cannot write target file: ",
+       {"s", "game.nes"},
+       "",
+       RunNamedTool,
+       {"game.prm", "game.prg", "game.chr", "game.nam"},
+       "",
+       0,
+       0,
+       "Cannot write target file: ",
        true},
       // The old .nam goes with the old set: the new one has no title.
-      {"split untitled over a titled set", [] {
+      {"split untitled over a titled set",
+       [] {
          WriteFileBytes("game.nes", MakeInes({2, 1, 0x01, 0, false, "", 0}));
          WriteOldTargets({"game.prm", "game.prg", "game.chr", "game.nam"});
        },
-       {"s", "game.nes"}, "",
-       RunNamedTool, {"game.prm", "game.prg", "game.chr", "game.nam"}, "", 0, 0, "Cannot write target file: ",
+       {"s", "game.nes"},
+       "",
+       RunNamedTool,
+       {"game.prm", "game.prg", "game.chr", "game.nam"},
+       "",
+       0,
+       0,
+       "Cannot write target file: ",
        true},
-      {"join", [] {
+      {"join",
+       [] {
          WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384 + 512, 1));
          WriteFileBytes("game.chr", PatternBytes(8192, 2));
          WriteFileBytes("game.nam", TitleBlockOf("Set title"));
          WriteOldTargets({"game.nes"});
        },
-       {"j", "game.prm"}, "", RunNamedTool, {"game.nes"}, "", 0, 0, "Cannot write target file: game.nes"},
-      {"save header", [] {
+       {"j", "game.prm"},
+       "",
+       RunNamedTool,
+       {"game.nes"},
+       "",
+       0,
+       0,
+       "Cannot write target file: game.nes"},
+      {"save header",
+       [] {
          WriteFileBytes("game.nes", TitledInes());
          WriteOldTargets({"game.hdr"});
        },
-       {"v", "game.nes"}, "",
-       RunNamedTool, {"game.hdr"}, "", 0, 0, "Cannot write target file: game.hdr"},
-      {"load header", [] {
+       {"v", "game.nes"},
+       "",
+       RunNamedTool,
+       {"game.hdr"},
+       "",
+       0,
+       0,
+       "Cannot write target file: game.hdr"},
+      {"load header",
+       [] {
          WriteFileBytes("game.nes", TitledInes());
          Bytes header = MakeInes({1, 1, 0x01, 0, false, "", 0});
          header.resize(16);
@@ -110,54 +155,132 @@ std::vector<FaultScenario> Scenarios() {
          header.insert(header.end(), title.begin(), title.end());
          WriteFileBytes("new.hdr", header);
        },
-       {"o", "game.nes", "new.hdr"}, "", RunNamedTool, {"game.nes"}, "game.nes", 16 + 512,
-       2 * 16384 + 8192, "Cannot write target file: game.nes", false, true},
-      {"edit iNES title", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"}, newTitleAndSave,
-       [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
-       "An error occured while writing the image Header.", true},
-      {"edit iNES title removed", [] { WriteFileBytes("game.nes", TitledInes()); }, {"e", "game.nes"},
-       removeTitleAndSave, [] { RunEdit("game.nes"); }, {"game.nes"}, "game.nes", 16 + 512, 2 * 16384 + 8192,
-       "An error occured while writing the image Header.", true},
-      {"edit FFE title", [] { WriteFileBytes("game.ffe", MakeFfe(16384, "")); }, {"e", "game.ffe"},
-       newTitleAndSave, [] { RunEdit("game.ffe"); }, {"game.ffe"}, "game.ffe", 512, 16384,
-       "An error occured while writing the image Header.", true},
-      {"edit Pasofami set", [] {
+       {"o", "game.nes", "new.hdr"},
+       "",
+       RunNamedTool,
+       {"game.nes"},
+       "game.nes",
+       16 + 512,
+       2 * 16384 + 8192,
+       "Cannot write target file: game.nes",
+       false,
+       true},
+      {"edit iNES title",
+       [] { WriteFileBytes("game.nes", TitledInes()); },
+       {"e", "game.nes"},
+       newTitleAndSave,
+       [] { RunEdit("game.nes"); },
+       {"game.nes"},
+       "game.nes",
+       16 + 512,
+       2 * 16384 + 8192,
+       "An error occured while writing the image Header.",
+       true},
+      {"edit iNES title removed",
+       [] { WriteFileBytes("game.nes", TitledInes()); },
+       {"e", "game.nes"},
+       removeTitleAndSave,
+       [] { RunEdit("game.nes"); },
+       {"game.nes"},
+       "game.nes",
+       16 + 512,
+       2 * 16384 + 8192,
+       "An error occured while writing the image Header.",
+       true},
+      {"edit FFE title",
+       [] { WriteFileBytes("game.ffe", MakeFfe(16384, "")); },
+       {"e", "game.ffe"},
+       newTitleAndSave,
+       [] { RunEdit("game.ffe"); },
+       {"game.ffe"},
+       "game.ffe",
+       512,
+       16384,
+       "An error occured while writing the image Header.",
+       true},
+      {"edit Pasofami set",
+       [] {
          WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384, 1));
          WriteFileBytes("game.nam", TitleBlockOf("Set title"));
        },
-       {"e", "game.prm"}, keys::Enter + "Renamed" + keys::Enter + toggleAndSave, [] { RunEdit("game.prm"); },
-       {"game.prm", "game.nam"}, "", 0, 0, "An error occured while writing the image Header."},
-      {"edit Pasofami set, title removed", [] {
+       {"e", "game.prm"},
+       keys::Enter + "Renamed" + keys::Enter + toggleAndSave,
+       [] { RunEdit("game.prm"); },
+       {"game.prm", "game.nam"},
+       "",
+       0,
+       0,
+       "An error occured while writing the image Header."},
+      {"edit Pasofami set, title removed",
+       [] {
          WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384, 1));
          WriteFileBytes("game.nam", TitleBlockOf("Set title"));
        },
-       {"e", "game.prm"}, keys::Down + keys::Enter + keys::Up + removeTitleAndSave, [] { RunEdit("game.prm"); },
-       {"game.prm", "game.nam"}, "", 0, 0, "An error occured while writing the image Header.", true},
-      {"edit Pasofami set, title into a new .nam", [] {
+       {"e", "game.prm"},
+       keys::Down + keys::Enter + keys::Up + removeTitleAndSave,
+       [] { RunEdit("game.prm"); },
+       {"game.prm", "game.nam"},
+       "",
+       0,
+       0,
+       "An error occured while writing the image Header.",
+       true},
+      {"edit Pasofami set, title into a new .nam",
+       [] {
          WriteFileBytes("game.prm", Bytes(Prm.begin(), Prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384, 1));
        },
-       {"e", "game.prm"}, keys::Down + keys::Enter + keys::Up + newTitleAndSave, [] { RunEdit("game.prm"); },
-       {"game.prm", "game.nam"}, "", 0, 0, "An error occured while writing the image Header.", true},
-      {"edit Pasofami set, short .nam retitled", [] {
+       {"e", "game.prm"},
+       keys::Down + keys::Enter + keys::Up + newTitleAndSave,
+       [] { RunEdit("game.prm"); },
+       {"game.prm", "game.nam"},
+       "",
+       0,
+       0,
+       "An error occured while writing the image Header.",
+       true},
+      {"edit Pasofami set, short .nam retitled",
+       [] {
          const std::string prm = "H\r\n;mapper=4\r\n" + std::string(20, '-');
          WriteFileBytes("game.prm", Bytes(prm.begin(), prm.end()));
          WriteFileBytes("game.prg", PatternBytes(16384, 1));
          WriteFileBytes("game.nam", Bytes{'S', 'h', 'o', 'r', 't', '\r', '\n'});
        },
-       {"e", "game.prm"}, keys::Down + keys::Down + keys::Enter + keys::Up + keys::Up + newTitleAndSave,
-       [] { RunEdit("game.prm"); }, {"game.prm", "game.nam"}, "", 0, 0,
-       "An error occured while writing the image Header.", true},
-      {"detailed list", [] {
+       {"e", "game.prm"},
+       keys::Down + keys::Down + keys::Enter + keys::Up + keys::Up + newTitleAndSave,
+       [] { RunEdit("game.prm"); },
+       {"game.prm", "game.nam"},
+       "",
+       0,
+       0,
+       "An error occured while writing the image Header.",
+       true},
+      {"detailed list",
+       [] {
          WriteFileBytes("a.nes", TitledInes());
          WriteFileBytes("b.ffe", MakeFfe(16384, "B"));
          WriteOldTargets({"list.txt"});
        },
-       {"l", "list.txt"}, "", RunNamedTool, {"list.txt"}, "", 0, 0, "Cannot write list file: list.txt"},
-      {"simple list", [] { WriteFileBytes("a.nes", TitledInes()); }, {"L:S", "list.txt"}, "",
-       RunNamedTool, {"list.txt"}, "", 0, 0, "Cannot write list file: list.txt"},
+       {"l", "list.txt"},
+       "",
+       RunNamedTool,
+       {"list.txt"},
+       "",
+       0,
+       0,
+       "Cannot write list file: list.txt"},
+      {"simple list",
+       [] { WriteFileBytes("a.nes", TitledInes()); },
+       {"L:S", "list.txt"},
+       "",
+       RunNamedTool,
+       {"list.txt"},
+       "",
+       0,
+       0,
+       "Cannot write list file: list.txt"},
   };
 }
 
@@ -236,8 +359,8 @@ void CheckFilesKept(const FaultScenario& scenario, const FileSnapshot& before, c
   const bool errorBox = faulty.Screen.find("Error!") != std::string::npos;
   // A list that left out a file it could not read says so on standard
   // error and ends with exit code 1 after its screen.
-  const bool listLeftOut = scenario.FailureText == std::string("Cannot write list file: list.txt") &&
-                           faulty.End.ExitCode == ExitFailed;
+  const bool listLeftOut =
+      scenario.FailureText == std::string("Cannot write list file: list.txt") && faulty.End.ExitCode == ExitFailed;
   EXPECT_EQ(faulty.End.ExitCode, errorBox || listLeftOut ? ExitFailed : ExitDone);
   for (const std::string& path : ChangedPaths(before, faulty.Files)) {
     EXPECT_TRUE(IsTarget(scenario, path)) << "changed: " << path;
@@ -248,15 +371,14 @@ void CheckFilesKept(const FaultScenario& scenario, const FileSnapshot& before, c
     const auto whole = clean->find(path);
     const bool asBefore =
         now == faulty.Files.end() ? old == before.end() : old != before.end() && old->second == now->second;
-    const bool asClean = now == faulty.Files.end() ? whole == clean->end()
-                                                  : whole != clean->end() && whole->second == now->second;
+    const bool asClean =
+        now == faulty.Files.end() ? whole == clean->end() : whole != clean->end() && whole->second == now->second;
     EXPECT_TRUE(asBefore || asClean) << "half-written: " << path;
   }
   if (!scenario.EditedImage.empty()) {
     const std::string original = ContentOf(before, scenario.EditedImage);
     const std::string now = ContentOf(faulty.Files, scenario.EditedImage);
-    EXPECT_EQ(now.substr(scenario.RomFrom, scenario.RomLength),
-              original.substr(scenario.RomFrom, scenario.RomLength))
+    EXPECT_EQ(now.substr(scenario.RomFrom, scenario.RomLength), original.substr(scenario.RomFrom, scenario.RomLength))
         << "the ROM data of the image was damaged";
   }
 }
@@ -352,9 +474,9 @@ TEST(Faults, EveryWriteCreateRenameCloseAndSyncOfEveryToolFails) {
 // file other than a target changes, none is left behind and the edited
 // image's ROM data stays.
 TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
-  const FileCall calls[] = {FileCall::Open, FileCall::Read, FileCall::StatHandle, FileCall::Truncate,
-                            FileCall::Erase, FileCall::Stat, FileCall::CheckReadable, FileCall::ListDirectory,
-                            FileCall::CopyRange};
+  const FileCall calls[] = {FileCall::Open,          FileCall::Read,          FileCall::StatHandle,
+                            FileCall::Truncate,      FileCall::Erase,         FileCall::Stat,
+                            FileCall::CheckReadable, FileCall::ListDirectory, FileCall::CopyRange};
   for (const FaultScenario& scenario : Scenarios()) {
     SCOPED_TRACE(scenario.Name);
     const FileSnapshot before = FilesBefore(scenario);
@@ -374,9 +496,9 @@ TEST(Faults, EveryOtherFileCallFailsWithoutHarm) {
 // fails once, at every point: the files come out all as before or all as
 // without the fault (the steps already taken undone).
 TEST(Faults, EveryStepOfSplitAndSetSaveFailsOnceAndTheFilesMoveTogether) {
-  const FileCall calls[] = {FileCall::Rename,   FileCall::Write,      FileCall::Create, FileCall::Close,
-                            FileCall::Erase,    FileCall::Truncate,   FileCall::StatHandle, FileCall::Read,
-                            FileCall::Sync,     FileCall::SyncDirectory};
+  const FileCall calls[] = {FileCall::Rename, FileCall::Write,        FileCall::Create,     FileCall::Close,
+                            FileCall::Erase,  FileCall::Truncate,     FileCall::StatHandle, FileCall::Read,
+                            FileCall::Sync,   FileCall::SyncDirectory};
   for (const FaultScenario& scenario : Scenarios()) {
     if (!scenario.AllOrNone) continue;
     SCOPED_TRACE(scenario.Name);

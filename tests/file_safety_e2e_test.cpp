@@ -83,7 +83,8 @@ TEST_F(FileSafety, OfTwoNamesDifferingInCaseTheNamedOneIsUsed) {
   Put("game.nes", other);
 
   // Mirroring toggled, then "Save and exit       ".
-  const PipedRun edit = Run({"e", "Game.nes"}, Down + Down + Down + Enter + Down + Down + Down + Down + Down + Down + Enter);
+  const PipedRun edit =
+      Run({"e", "Game.nes"}, Down + Down + Down + Enter + Down + Down + Down + Down + Down + Down + Enter);
   EXPECT_EQ(edit.ExitCode, 0) << edit.Output;
   EXPECT_NE(edit.Output.find("Image saved."), std::string::npos) << edit.Output;
   EXPECT_EQ(Get("Game.nes")[6], named[6] | 0x01);
@@ -152,16 +153,19 @@ TEST_F(FileSafety, ATargetThatIsTheSourceOnDiskIsRefused) {
          fs::create_symlink("nowhere.nes", t.At("game.nes"));
          fs::create_symlink("GAME.NES", t.At("game.ffe"));
        },
-       {"c", "game.nes"}, "Cannot write over the source file: GAME.NES"},
+       {"c", "game.nes"},
+       "Cannot write over the source file: GAME.NES"},
       {"the target a hard link of the source",
        [](const FileSafety& t) {
          t.Put("game.nes", Image("Real"));
          fs::create_hard_link(t.At("game.nes"), t.At("game.prg"));
        },
-       {"s", "game.nes"}, "Cannot write over the source file: game.nes"},
+       {"s", "game.nes"},
+       "Cannot write over the source file: game.nes"},
       {"an FFE image stored as .NES",
        [](const FileSafety& t) { t.Put("game.NES", MakeFfe(16384, "F")); },
-       {"c", "game.NES"}, "Cannot write over the source file: game.NES"},
+       {"c", "game.NES"},
+       "Cannot write over the source file: game.NES"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -202,8 +206,8 @@ TEST_F(FileSafety, NewFilesHaveThePermissionsOfAPlainCreate) {
   Put("game.nes", Image("T"));
   Put("set.prm", Text(Prm));
   Put("set.prg", PatternBytes(16384, 1));
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"c", "game.nes"},
-                                                    std::vector<std::string>{"j", "set.prm"}}) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"c", "game.nes"}, std::vector<std::string>{"j", "set.prm"}}) {
     SCOPED_TRACE(arguments[1]);
     const PipedRun run = Run(arguments, "", "umask 0277;");
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
@@ -224,11 +228,8 @@ TEST_F(FileSafety, TheMessageNamesTheFileThatFailed) {
     std::vector<std::string> Arguments;
   };
   const Case cases[] = {
-      {"game.nam", {"s", "game.nes"}},
-      {"game.chr", {"s", "game.nes"}},
-      {"game.prm", {"s", "game.nes"}},
-      {"set.nes", {"j", "set.prm"}},
-      {"game.hdr", {"v", "game.nes"}},
+      {"game.nam", {"s", "game.nes"}}, {"game.chr", {"s", "game.nes"}}, {"game.prm", {"s", "game.nes"}},
+      {"set.nes", {"j", "set.prm"}},   {"game.hdr", {"v", "game.nes"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Blocked);
@@ -287,13 +288,13 @@ TEST_F(EditorWhileWaiting, SavesOnlyIntoTheFilesItLoaded) {
          struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
          utimensat(AT_FDCWD, (dir + "/game.nes").c_str(), times, 0);
        }},
-      {"rewritten, its times put back", "game.nes", [](const std::string& dir) { RewriteKeepingTimes(dir + "/game.nes"); }},
+      {"rewritten, its times put back", "game.nes",
+       [](const std::string& dir) { RewriteKeepingTimes(dir + "/game.nes"); }},
       {"a set's .prm rewritten, times put back", "set.prm",
        [](const std::string& dir) { RewriteKeepingTimes(dir + "/set.prm"); }},
       {"a set's .prg rewritten, times put back", "set.prm",
        [](const std::string& dir) { RewriteKeepingTimes(dir + "/set.prg"); }},
-      {"a set's .chr grown", "set.prm",
-       [](const std::string& dir) { fs::resize_file(dir + "/set.chr", 16384); }},
+      {"a set's .chr grown", "set.prm", [](const std::string& dir) { fs::resize_file(dir + "/set.chr", 16384); }},
       {"a set's .nam rewritten, times put back", "set.prm",
        [](const std::string& dir) { RewriteKeepingTimes(dir + "/set.nam"); }},
       {"a set's .nam removed", "set.prm", [](const std::string& dir) { fs::remove(dir + "/set.nam"); }},
@@ -327,7 +328,8 @@ TEST_F(EditorWhileWaiting, SavesASetTwiceWhenNothingElseChanged) {
   TerminalSession session(dir.Path, CartolaCommand({"e", "set.prm"}));
   ASSERT_TRUE(session.WaitForText("Press `Enter' to edit the image title or `Del' to remove it."));
   // Mirroring toggled and saved, staying; then toggled back and saved again.
-  for (const char* key : {"Down", "Enter", "Down", "Down", "Enter", "Up", "Up", "Enter", "Down", "Down", "Down", "Enter"})
+  for (const char* key :
+       {"Down", "Enter", "Down", "Down", "Enter", "Up", "Up", "Enter", "Down", "Down", "Down", "Enter"})
     session.SendKey(key);
   ASSERT_TRUE(session.WaitForText("Image saved."));
   EXPECT_EQ(session.WaitForExit(), 0);
@@ -371,26 +373,41 @@ std::vector<InPlaceCase> InPlaceCases() {
   const std::string newTitleAndSave = Enter + "Longer title" + Enter + Up + Up + Enter;
   const Bytes nesCr = MakeInes({1, 1, 0x00, 0, true, "\rhidden", 0});
   return {
-      {"FFE title: only bytes 384-511", {{"game.ffe", CopierFfe("Old")}}, "game.ffe", newTitleAndSave,
+      {"FFE title: only bytes 384-511",
+       {{"game.ffe", CopierFfe("Old")}},
+       "game.ffe",
+       newTitleAndSave,
        {{"game.ffe", Replaced(CopierFfe("Old"), 384, TitleBlockOf("Longer title"))}}},
       {".prm mirroring: one character, comments and the second line kept",
-       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}}, "game.prm", setMirroringAndSave,
+       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}},
+       "game.prm",
+       setMirroringAndSave,
        {{"game.prm", Replaced(Text(LongPrm), 0, Text("V"))}}},
       {".prm battery on a short first line: padded in front of its end",
-       {{"game.prm", Text("H\r\n;mapper=4 (MMC3)\r\n\x1a")}}, "game.prm",
+       {{"game.prm", Text("H\r\n;mapper=4 (MMC3)\r\n\x1a")}},
+       "game.prm",
        Repeat(Down, 2) + Enter + Repeat(Down, 2) + Enter,
        {{"game.prm", Text("H             E\r\n;mapper=4 (MMC3)\r\n\x1a")}}},
       {".nam whose first byte is CR kept by a mirroring toggle",
-       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("\rXYZ")}}, "game.prm", setMirroringAndSave,
+       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("\rXYZ")}},
+       "game.prm",
+       setMirroringAndSave,
        {{"game.prm", Replaced(Text(LongPrm), 0, Text("V"))}}},
       {"7-byte .nam rewritten in place for a new title",
-       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}}, "game.prm", newTitleAndSave,
+       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}},
+       "game.prm",
+       newTitleAndSave,
        {{"game.nam", TitleBlockOf("Longer title")}}},
       {".nam erased when the title is removed",
-       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}}, "game.prm", Del + Esc + Up + Up + Enter,
+       {{"game.prm", Text(LongPrm)}, {"game.nam", Text("Short\r\n")}},
+       "game.prm",
+       Del + Esc + Up + Up + Enter,
        {{"game.nam", {}}}},
-      {"iNES title whose first byte is CR kept by a mirroring toggle", {{"game.nes", nesCr}}, "game.nes",
-       Repeat(Down, 3) + Enter + Repeat(Down, 6) + Enter, {{"game.nes", Replaced(nesCr, 6, {0x01})}}},
+      {"iNES title whose first byte is CR kept by a mirroring toggle",
+       {{"game.nes", nesCr}},
+       "game.nes",
+       Repeat(Down, 3) + Enter + Repeat(Down, 6) + Enter,
+       {{"game.nes", Replaced(nesCr, 6, {0x01})}}},
   };
 }
 
@@ -465,7 +482,9 @@ TEST_F(FileSafety, AnImmutableNamLeavesTheOldSetByteForByte) {
   const Case cases[] = {
       {"split of a titled image", Image("New title"), "", "cartola: Cannot write target file: game.nam"},
       {"split of an untitled image", Image(""), "", "cartola: Cannot write target file: game.nam"},
-      {"set save removing the title", {}, Down + Enter + Up + Del + Esc + Up + Up + Enter,
+      {"set save removing the title",
+       {},
+       Down + Enter + Up + Del + Esc + Up + Up + Enter,
        "cartola: An error occured while writing the image Header."},
   };
   for (const Case& c : cases) {
@@ -503,16 +522,17 @@ TEST_F(FileSafety, AListFileNameThatNamesAnImageIsRefused) {
       {"an image matching without regard to case", {{"Game.nes", Image("G")}}, "GAME.NES", "Game.nes"},
       {"an FFE image without extension", {{"game.nes", Image("G")}, {"ffe", MakeFfe(16384)}}, "FFE", "ffe"},
       {"a Pasofami set's .prm",
-       {{"game.nes", Image("G")}, {"set.prm", Text(Prm)}, {"set.prg", PatternBytes(16384, 1)}}, "SET.PRM",
+       {{"game.nes", Image("G")}, {"set.prm", Text(Prm)}, {"set.prg", PatternBytes(16384, 1)}},
+       "SET.PRM",
        "set.prm"},
       {"a set's .prg", {{"set.prm", Text(Prm)}, {"set.prg", PatternBytes(16384, 1)}}, "set.prg", "set.prg"},
       {"a set's .chr without regard to case",
        {{"set.prm", Text(Prm)}, {"set.prg", PatternBytes(16384, 1)}, {"Set.Chr", PatternBytes(8192, 2)}},
-       "SET.CHR", "Set.Chr"},
+       "SET.CHR",
+       "Set.Chr"},
       {"a .nam of no set", {{"game.nes", Image("G")}, {"lone.nam", Text("Title\r\n")}}, "lone.nam", "lone.nam"},
       {"a .prm of no set", {{"game.nes", Image("G")}, {"lone.PRM", Text("junk")}}, "lone.prm", "lone.PRM"},
-      {"a header file", {{"game.nes", Image("G")}, {"game.hdr", Slice(Image("G"), 0, 16)}}, "Game.HDR",
-       "game.hdr"},
+      {"a header file", {{"game.nes", Image("G")}, {"game.hdr", Slice(Image("G"), 0, 16)}}, "Game.HDR", "game.hdr"},
       {"an old list", {{"game.nes", Image("G")}, {"list.txt", Text("old list\r\n")}}, "list.txt", ""},
       {"a 3-byte file", {{"game.nes", Image("G")}, {"x.nes", Text("NES")}}, "x.nes", ""},
   };
@@ -612,15 +632,15 @@ TEST_F(FileSafety, AFileOverTwoGigabytesIsNoImage) {
 struct SmallDisk {
   SmallDisk(const std::string& path, const std::string& size) : Path(path) {
     fs::create_directories(path);
-    Mounted = geteuid() == 0 &&
-              std::system(("mount -t tmpfs -o size=" + size + " tmpfs " + ShellQuote(path) + " 2>/dev/null").c_str()) == 0;
+    Mounted =
+        geteuid() == 0 &&
+        std::system(("mount -t tmpfs -o size=" + size + " tmpfs " + ShellQuote(path) + " 2>/dev/null").c_str()) == 0;
   }
   ~SmallDisk() {
-    if (Mounted && std::system(("umount " + ShellQuote(Path)).c_str()) != 0) {}  // best effort in teardown
+    if (Mounted && std::system(("umount " + ShellQuote(Path)).c_str()) != 0) {
+    }  // best effort in teardown
   }
-  bool MakeReadOnly() const {
-    return std::system(("mount -o remount,ro " + ShellQuote(Path)).c_str()) == 0;
-  }
+  bool MakeReadOnly() const { return std::system(("mount -o remount,ro " + ShellQuote(Path)).c_str()) == 0; }
   std::string Path;
   bool Mounted = false;
 };
@@ -638,8 +658,8 @@ TEST_F(FileSafety, AFullDiskLeavesOldTargetsAndNoPartialFile) {
   SmallDisk disk(Work, "256k");
   if (!disk.Mounted) GTEST_SKIP() << "needs root and a tmpfs mount";
   Put("game.nes", Image("T"));
-  for (const char* old : {"game.ffe", "game.prm", "game.prg", "game.chr", "game.nam", "game.hdr", "set.nes",
-                          "list.txt"})
+  for (const char* old :
+       {"game.ffe", "game.prm", "game.prg", "game.chr", "game.nam", "game.hdr", "set.nes", "list.txt"})
     Put(old, Bytes(200, 0x0e));
   Put("set.prm", Text(Prm));
   Put("set.prg", PatternBytes(16384, 1));

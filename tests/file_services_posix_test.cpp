@@ -80,8 +80,8 @@ TEST_F(FileServices, NamesAreFoundWithoutRegardToCase) {
   WriteFileBytes("Roms/C.nes", {3});
   WriteFileBytes("Roms/c.NES", {4});
   EXPECT_EQ(ResolveFileName("roms/game.nes"), "Roms/Game.Nes");
-  EXPECT_EQ(ResolveFileName("ROMS/b.nes"), "Roms/b.nes");   // the exact name wins
-  EXPECT_EQ(ResolveFileName("roms/c.nes"), "Roms/C.nes");   // else the first in byte order
+  EXPECT_EQ(ResolveFileName("ROMS/b.nes"), "Roms/b.nes");  // the exact name wins
+  EXPECT_EQ(ResolveFileName("roms/c.nes"), "Roms/C.nes");  // else the first in byte order
   EXPECT_EQ(ResolveFileName("roms/new.nes"), "Roms/new.nes");
   EXPECT_EQ(ResolveFileName("none/x.nes"), "none/x.nes");
   EXPECT_EQ(ResolveFileName(Dir.Path + "/ROMS/GAME.NES"), Dir.Path + "/Roms/Game.Nes");

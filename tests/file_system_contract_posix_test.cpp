@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <set>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "platform/file_system.h"
 #include "support/memory_file_system.h"
@@ -84,14 +84,10 @@ TYPED_TEST(FileSystemContract, FailuresOfNamesComeAsTheProgramsCodes) {
     FileAccess Access;
     FileError Error;
   } cases[] = {
-      {"missing.nes", FileAccess::ReadOnly, FileNotFound},
-      {"missing/x.nes", FileAccess::ReadOnly, FileNotFound},
-      {"file.nes/x.nes", FileAccess::ReadOnly, NotADirectory},
-      {"file.nes/", FileAccess::ReadOnly, NotADirectory},
-      {"folder", FileAccess::ReadWrite, IsADirectory},
-      {"", FileAccess::ReadOnly, FileNotFound},
-      {"folder/../file.nes", FileAccess::ReadWrite, FileOk},
-      {"./file.nes", FileAccess::ReadOnly, FileOk},
+      {"missing.nes", FileAccess::ReadOnly, FileNotFound},     {"missing/x.nes", FileAccess::ReadOnly, FileNotFound},
+      {"file.nes/x.nes", FileAccess::ReadOnly, NotADirectory}, {"file.nes/", FileAccess::ReadOnly, NotADirectory},
+      {"folder", FileAccess::ReadWrite, IsADirectory},         {"", FileAccess::ReadOnly, FileNotFound},
+      {"folder/../file.nes", FileAccess::ReadWrite, FileOk},   {"./file.nes", FileAccess::ReadOnly, FileOk},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Path);
@@ -136,7 +132,8 @@ TYPED_TEST(FileSystemContract, CreateNewTakesOnlyAFreeName) {
   MakeDirectory("folder");
   FileHandle handle;
   FileStatus status;
-  for (const char* name : {"taken.nes", "folder"}) EXPECT_EQ(this->files.CreateNew(name, handle, status), AlreadyExists);
+  for (const char* name : {"taken.nes", "folder"})
+    EXPECT_EQ(this->files.CreateNew(name, handle, status), AlreadyExists);
   EXPECT_EQ(this->files.CreateNew("missing/new.nes", handle, status), FileNotFound);
   EXPECT_EQ(ReadFileBytes("taken.nes"), Bytes{7});
   ASSERT_EQ(this->files.CreateNew("folder/new.nes", handle, status), FileOk);
@@ -273,9 +270,13 @@ TYPED_TEST(FileSystemContract, ListDirectoryGivesEveryEntryWithItsKind) {
   WriteFileBytes("sub/b.nes", {});
   const auto listing = [&](const std::string& path, FileError want) {
     std::set<std::pair<std::string, FileKind>> entries;
-    EXPECT_EQ(this->files.ListDirectory(path, [&](const char* name, FileKind kind) {
-      if (std::string(name) != "." && std::string(name) != "..") entries.emplace(name, kind);
-    }), want) << path;
+    EXPECT_EQ(this->files.ListDirectory(path,
+                                        [&](const char* name, FileKind kind) {
+                                          if (std::string(name) != "." && std::string(name) != "..")
+                                            entries.emplace(name, kind);
+                                        }),
+              want)
+        << path;
     return entries;
   };
   using Entries = std::set<std::pair<std::string, FileKind>>;

@@ -46,8 +46,8 @@ TEST(HashPool, ReadsPiecesOfFilesOneAfterAnother) {
   Bytes joined(prg.begin() + 512, prg.end());
   joined.insert(joined.end(), chr.begin(), chr.end());
   HashPool pool(2);
-  const size_t whole = HashPoolRead(pool, {{"a.prg", 512, 20000 - 512}, {"a.chr", 0, 9000}},
-                                    {{0, joined.size()}, {0, 20000 - 512}});
+  const size_t whole =
+      HashPoolRead(pool, {{"a.prg", 512, 20000 - 512}, {"a.chr", 0, 9000}}, {{0, joined.size()}, {0, 20000 - 512}});
   const size_t missing = HashPoolRead(pool, {{"a.prg", 0, 100}, {"none.chr", 0, 10}}, {{0, 110}});
   const size_t cutShort = HashPoolRead(pool, {{"a.chr", 8000, 1001}}, {{0, 1001}});
   const HashDone done = HashPoolTake(pool, whole);

@@ -177,8 +177,8 @@ TEST_F(HeaderFilesTest, LoadRefusesAnInvalidHeaderFileBeforeTouchingTheImage) {
   Bytes wrongSignature = HeaderFile(1, 1, 0);
   wrongSignature[3] = 0x1B;
   const Bytes full = Join(HeaderFile(1, 1, 0), TitleBlockOf("T"));
-  const std::vector<Bytes> invalid = {Slice(full, 0, 15), Slice(full, 0, 17), Join(full, {0}),
-                                      wrongSignature, Join(wrongSignature, TitleBlockOf("T"))};
+  const std::vector<Bytes> invalid = {Slice(full, 0, 15), Slice(full, 0, 17), Join(full, {0}), wrongSignature,
+                                      Join(wrongSignature, TitleBlockOf("T"))};
   const Bytes image = InesWithOddHeader(true);
   for (const Bytes& header : invalid) {
     SCOPED_TRACE(header.size());
@@ -206,8 +206,8 @@ TEST_F(HeaderFilesTest, LoadRefusesAHeaderThatDeclaresMoreThanTheImageHolds) {
     ToolEnd end = LoadHeader("game.nes", "big.hdr");
 
     EXPECT_EQ(end.ExitCode, ExitFailed);
-    EXPECT_TRUE(ScreenShows(std::string("The header declares ") + declared[i] +
-                            " bytes, the image holds 41104 bytes: big.hdr"))
+    EXPECT_TRUE(
+        ScreenShows(std::string("The header declares ") + declared[i] + " bytes, the image holds 41104 bytes: big.hdr"))
         << ScreenAsPlainText();
     EXPECT_EQ(ReadFileBytes("game.nes"), image);
   }
@@ -288,8 +288,8 @@ TEST_F(HeaderFilesTest, LoadWithTwoOrFourArgumentsShowsTheUsageScreen) {
   const Bytes image = InesWithOddHeader(false);
   WriteFileBytes("game.nes", image);
   WriteFileBytes("good.hdr", HeaderFile(1, 1, 0));
-  const std::vector<std::vector<std::string>> commandLines = {
-      {"o", "game.nes"}, {"o", "game.nes", "good.hdr", "extra"}};
+  const std::vector<std::vector<std::string>> commandLines = {{"o", "game.nes"},
+                                                              {"o", "game.nes", "good.hdr", "extra"}};
   for (const auto& arguments : commandLines) {
     SCOPED_TRACE(arguments.size());
 

@@ -30,8 +30,8 @@ ImageInfo InesRecord(const std::string& name) {
 }
 
 std::string PrmText(char mirroring, char battery, char chr) {
-  std::string line1 = std::string(1, mirroring) + std::string(13, ' ') + battery +
-                      std::string(3, ' ') + chr + std::string(9, ' ') + "X022A";
+  std::string line1 = std::string(1, mirroring) + std::string(13, ' ') + battery + std::string(3, ' ') + chr +
+                      std::string(9, ' ') + "X022A";
   return line1 + "\r\n1234567890123456789012345678901234\r\n\x1a";
 }
 
@@ -97,8 +97,7 @@ TEST_F(HeaderWriter, InesHeaderBytesFromFields) {
     info.Trainer = c.trainer;
     info.FourScreen = c.fourScreen;
     ASSERT_TRUE(WriteImageHeader(info));
-    Bytes expected = {0x4E, 0x45, 0x53, 0x1A, c.byte4, c.byte5, c.byte6, c.byte7,
-                      0, c.byte9, 0, 0, 0, 0, 0, 0};
+    Bytes expected = {0x4E, 0x45, 0x53, 0x1A, c.byte4, c.byte5, c.byte6, c.byte7, 0, c.byte9, 0, 0, 0, 0, 0, 0};
     expected.resize(40, 0xEE);
     EXPECT_EQ(ReadFileBytes("game.nes"), expected);
   }

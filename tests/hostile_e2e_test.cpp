@@ -34,7 +34,9 @@ Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end());
 
 // 128 title bytes without an end: escape sequences, C0 and C1 controls, DEL.
 Bytes HostileTitle() {
-  std::string title = "\x1b[2J\x1b]0;owned\x07\x1b[31m\x9b" "6n\x1bP+q\x1b\\\x7f\x08\x0e\x0f";
+  std::string title =
+      "\x1b[2J\x1b]0;owned\x07\x1b[31m\x9b"
+      "6n\x1bP+q\x1b\\\x7f\x08\x0e\x0f";
   for (int byte = 1; title.size() < 128; ++byte) {
     if (byte == 0x0D || byte == 0x0A || byte == 0x1A) continue;  // would end the title
     title += static_cast<char>(byte % 0x20 == 0 ? 0x9b : byte % 0x20);
@@ -109,14 +111,14 @@ Bytes SmallNes2Image(const std::string& title = "") {
 struct HostileCase {
   const char* Name;
   std::function<std::string(const std::string& dir)> Make;  // returns the argument
-  bool Refused;        // every tool that opens the image refuses it
-  bool AsNobody = false;  // run without root's right to write anywhere
-  const char* ViewShows = "";  // a text the view of the image shows
+  bool Refused;                                             // every tool that opens the image refuses it
+  bool AsNobody = false;                                    // run without root's right to write anywhere
+  const char* ViewShows = "";                               // a text the view of the image shows
   // Files no tool may change, but for a tool that writes into the image
   // named (found without regard to case) and is not refused.
   std::vector<std::string> Kept = {};
   std::vector<std::string> RefusingTools = {};  // tools that must end in the error box
-  std::vector<std::string> Aliases = {};  // hard links of the image: they change with it
+  std::vector<std::string> Aliases = {};        // hard links of the image: they change with it
 };
 
 const std::vector<std::string> ListTools = {"l", "L", "l:s", "L:S"};
@@ -162,21 +164,29 @@ std::vector<HostileCase> Cases() {
   const Bytes title = HostileTitle();
   return {
       {"ines_shorter_than_declared",
-       [](const std::string& d) { return MakeFile(d, "short.nes", Joined({InesHeader(2, 1, 0x04), PatternBytes(1000, 1)})); },
+       [](const std::string& d) {
+         return MakeFile(d, "short.nes", Joined({InesHeader(2, 1, 0x04), PatternBytes(1000, 1)}));
+       },
        false},
       {"ffe_shorter_than_its_header",
-       [](const std::string& d) { return MakeFile(d, "short.ffe", Prefix(FfeHeader({}), 300)); },
-       false},
+       [](const std::string& d) { return MakeFile(d, "short.ffe", Prefix(FfeHeader({}), 300)); }, false},
       {"zero_length", [](const std::string& d) { return MakeFile(d, "empty.nes", {}); }, true},
-      {"fifteen_bytes", [](const std::string& d) { return MakeFile(d, "tiny.nes", Prefix(InesHeader(1, 1), 15)); }, true},
+      {"fifteen_bytes", [](const std::string& d) { return MakeFile(d, "tiny.nes", Prefix(InesHeader(1, 1), 15)); },
+       true},
       {"page_counts_255",
-       [](const std::string& d) { return MakeFile(d, "big.nes", Joined({InesHeader(255, 255, 0xff), PatternBytes(300, 2)})); },
+       [](const std::string& d) {
+         return MakeFile(d, "big.nes", Joined({InesHeader(255, 255, 0xff), PatternBytes(300, 2)}));
+       },
        false, false, "Program size        4177920 bytes (255 x 16kb pages)"},
       {"ines_hostile_title",
-       [title](const std::string& d) { return MakeFile(d, "title.nes", Joined({InesHeader(1, 0), PatternBytes(16384, 3), title})); },
+       [title](const std::string& d) {
+         return MakeFile(d, "title.nes", Joined({InesHeader(1, 0), PatternBytes(16384, 3), title}));
+       },
        false, false, "Image title         \xe2\x86\x90[2J\xe2\x86\x90]0;owned"},
       {"ffe_hostile_title",
-       [title](const std::string& d) { return MakeFile(d, "title.ffe", Joined({FfeHeader(title), PatternBytes(16384, 4)})); },
+       [title](const std::string& d) {
+         return MakeFile(d, "title.ffe", Joined({FfeHeader(title), PatternBytes(16384, 4)}));
+       },
        false},
       {"pasofami_hostile_set",
        [title](const std::string& d) {
@@ -194,27 +204,33 @@ std::vector<HostileCase> Cases() {
          return MakeFile(d, "odd.prm", BytesOf(Prm));
        },
        false},
-      {"directory", [](const std::string& d) { fs::create_directory(d + "/dir.nes"); return std::string("dir.nes"); }, true},
-      {"fifo", [](const std::string& d) { mkfifo((d + "/fifo.nes").c_str(), 0644); return std::string("fifo.nes"); }, true},
+      {"directory",
+       [](const std::string& d) {
+         fs::create_directory(d + "/dir.nes");
+         return std::string("dir.nes");
+       },
+       true},
+      {"fifo",
+       [](const std::string& d) {
+         mkfifo((d + "/fifo.nes").c_str(), 0644);
+         return std::string("fifo.nes");
+       },
+       true},
       {"dangling_link", [](const std::string& d) { return MakeLink(d, "dangling.nes", "nowhere/missing.nes"); }, true},
       {"looping_link", [](const std::string& d) { return MakeLink(d, "loop.nes", "loop.nes"); }, true},
       {"device_zero", [](const std::string& d) { return MakeLink(d, "zero.nes", "/dev/zero"); }, true},
       {"device_null", [](const std::string& d) { return MakeLink(d, "null.nes", "/dev/null"); }, true},
-      {"name_with_spaces",
-       [](const std::string& d) { return MakeFile(d, "my game (v1).nes", Image()); }, false, false,
+      {"name_with_spaces", [](const std::string& d) { return MakeFile(d, "my game (v1).nes", Image()); }, false, false,
        "Filename            my game (v1).nes (24592 bytes)"},
-      {"name_with_quotes",
-       [](const std::string& d) { return MakeFile(d, "it's \"q\" `x` $HOME.nes", Image()); }, false, false,
-       "Filename            it's \"q\" `x` $HOME.nes (24592 bytes)"},
-      {"name_with_leading_dashes",
-       [](const std::string& d) { return MakeFile(d, "--help.nes", Image()); }, false, false,
-       "Filename            --help.nes (24592 bytes)"},
+      {"name_with_quotes", [](const std::string& d) { return MakeFile(d, "it's \"q\" `x` $HOME.nes", Image()); }, false,
+       false, "Filename            it's \"q\" `x` $HOME.nes (24592 bytes)"},
+      {"name_with_leading_dashes", [](const std::string& d) { return MakeFile(d, "--help.nes", Image()); }, false,
+       false, "Filename            --help.nes (24592 bytes)"},
       {"name_non_ascii",
-       [](const std::string& d) { return MakeFile(d, "\xc3\x89T\xc3\x89 \xe6\x97\xa5\xe6\x9c\xac.NES", Image()); }, false,
-       false, "Filename            \xc3\x89T\xc3\x89 ??.NES (24592 bytes)"},
-      {"name_with_escape_bytes",
-       [](const std::string& d) { return MakeFile(d, "\x1b[2Jx\x07\x9b.nes", Image()); }, false, false,
-       "Filename            ?[2Jx??.nes (24592 bytes)"},
+       [](const std::string& d) { return MakeFile(d, "\xc3\x89T\xc3\x89 \xe6\x97\xa5\xe6\x9c\xac.NES", Image()); },
+       false, false, "Filename            \xc3\x89T\xc3\x89 ??.NES (24592 bytes)"},
+      {"name_with_escape_bytes", [](const std::string& d) { return MakeFile(d, "\x1b[2Jx\x07\x9b.nes", Image()); },
+       false, false, "Filename            ?[2Jx??.nes (24592 bytes)"},
       {"path_of_300_characters",
        [](const std::string& d) { return MakeFile(d, LongDirectory(d, 300) + "game.nes", Image()); }, false},
       {"path_of_3000_characters",
@@ -226,7 +242,11 @@ std::vector<HostileCase> Cases() {
          MakeFile(d, "game.nes", Image("Other"));
          return MakeFile(d, "Game.nes", Image("Named"));
        },
-       false, false, "Image title         Named", {"game.nes"}, ListTools},
+       false,
+       false,
+       "Image title         Named",
+       {"game.nes"},
+       ListTools},
       // The name given is a dangling link; the image found without regard to
       // case is the source, and a target linked to it is refused.
       {"source_found_past_dangling_link",
@@ -235,7 +255,11 @@ std::vector<HostileCase> Cases() {
          MakeLink(d, "game.ffe", "GAME.NES");
          return MakeLink(d, "game.nes", "nowhere.nes");
        },
-       false, false, "Image title         Real", {"GAME.NES"}, With(ListTools, {"c"})},
+       false,
+       false,
+       "Image title         Real",
+       {"GAME.NES"},
+       With(ListTools, {"c"})},
       // Every target name is a link to another file: the links are replaced,
       // the file stays.
       {"targets_link_elsewhere",
@@ -244,7 +268,11 @@ std::vector<HostileCase> Cases() {
          for (const char* ext : TargetExtensions) MakeLink(d, std::string("game") + ext, "other.bin");
          return MakeFile(d, "game.nes", Image("T"));
        },
-       false, false, "", {"other.bin"}, ListTools},
+       false,
+       false,
+       "",
+       {"other.bin"},
+       ListTools},
       // Target names that are hard links of the source are the source.
       {"targets_hard_link_the_source",
        [](const std::string& d) {
@@ -252,7 +280,12 @@ std::vector<HostileCase> Cases() {
          for (const char* ext : {".ffe", ".prg", ".hdr"}) MakeHardLink(d, std::string("game") + ext, "game.nes");
          return std::string("game.nes");
        },
-       false, false, "", {"game.nes"}, With(ListTools, {"c", "s", "v"}), {"game.ffe", "game.prg", "game.hdr"}},
+       false,
+       false,
+       "",
+       {"game.nes"},
+       With(ListTools, {"c", "s", "v"}),
+       {"game.ffe", "game.prg", "game.hdr"}},
       // Only read by most tools; the two that write into it refuse it.
       {"read_only_image",
        [](const std::string& d) {
@@ -260,11 +293,15 @@ std::vector<HostileCase> Cases() {
          chmod((d + "/ro.nes").c_str(), 0444);
          return std::string("ro.nes");
        },
-       false, false, "Image title         Locked", {"ro.nes"}, With(ListTools, {"e", "o_into_case"})},
+       false,
+       false,
+       "Image title         Locked",
+       {"ro.nes"},
+       With(ListTools, {"e", "o_into_case"})},
       {"three_bytes", [](const std::string& d) { return MakeFile(d, "three.nes", BytesOf("NES")); }, true, false,
        "Not a Nintendo image file: three.nes"},
-      {"larger_than_2gb", [](const std::string& d) { return MakeSparseImage(d, "huge.nes", int64_t{5} << 30); },
-       true, false, "Not a Nintendo image file: huge.nes"},
+      {"larger_than_2gb", [](const std::string& d) { return MakeSparseImage(d, "huge.nes", int64_t{5} << 30); }, true,
+       false, "Not a Nintendo image file: huge.nes"},
       {"cut_dump", [](const std::string& d) { return MakeFile(d, "cut.nes", CutDump()); }, false, false,
        "Missing  10976 bytes: the file is shorter than its header declares"},
       {"ripper_tag", [](const std::string& d) { return MakeFile(d, "tag.nes", DiskDudeImage()); }, false, false,
@@ -274,7 +311,9 @@ std::vector<HostileCase> Cases() {
       {"nes2_sizes_inside_a_page", [](const std::string& d) { return MakeFile(d, "small.nes", SmallNes2Image()); },
        false, false, "Image title         (none)"},
       {"header_and_title_sized_file",
-       [](const std::string& d) { return MakeFile(d, "only.nes", Joined({InesHeader(0, 0), PatternBytes(112, 15)})); },
+       [](const std::string& d) {
+         return MakeFile(d, "only.nes", Joined({InesHeader(0, 0), PatternBytes(112, 15)}));
+       },
        false, false, "Image title         (none)"},
       // A set whose .chr and .nam are there but cannot be read: no tool
       // takes them for missing.
@@ -287,7 +326,11 @@ std::vector<HostileCase> Cases() {
          chmod((d + "/set.nam").c_str(), 0);
          return MakeFile(d, "set.prm", BytesOf(Prm));
        },
-       false, true, "", {}, {"w", "short_form_view", "j", "e", "c", "s", "v"}},
+       false,
+       true,
+       "",
+       {},
+       {"w", "short_form_view", "j", "e", "c", "s", "v"}},
       {"read_only_target_directory",
        [](const std::string& d) {
          fs::create_directory(d + "/ro");
@@ -307,23 +350,83 @@ struct ToolRun {
   std::vector<std::string> TargetExtensions;  // beside the image, same base name
   bool TargetIsArgument = false;              // the list file, the image of tool o
   bool OpensImage = true;
-  bool WritesGoodImage = false;               // tool o loading the case as header file
+  bool WritesGoodImage = false;  // tool o loading the case as header file
 };
 
 const std::vector<ToolRun> Tools = {
     {"short_form_view", [](const std::string& x) { return std::vector<std::string>{x}; }, {}},
-    {"w", [](const std::string& x) { return std::vector<std::string>{"w", x}; }, {}},
-    {"c", [](const std::string& x) { return std::vector<std::string>{"c", x}; }, {".ffe", ".nes"}},
-    {"s", [](const std::string& x) { return std::vector<std::string>{"s", x}; }, {".prm", ".prg", ".chr", ".nam"}},
-    {"j", [](const std::string& x) { return std::vector<std::string>{"j", x}; }, {".nes"}},
-    {"e", [](const std::string& x) { return std::vector<std::string>{"e", x}; }, {}},
-    {"v", [](const std::string& x) { return std::vector<std::string>{"v", x}; }, {".hdr"}},
-    {"o_into_case", [](const std::string& x) { return std::vector<std::string>{"o", x, "good.hdr"}; }, {".nes"}, true},
-    {"o_from_case", [](const std::string& x) { return std::vector<std::string>{"o", "good.nes", x}; }, {}, false, true, true},
-    {"l", [](const std::string& x) { return std::vector<std::string>{"l", x}; }, {}, true, false},
-    {"L", [](const std::string& x) { return std::vector<std::string>{"L", x}; }, {}, true, false},
-    {"l:s", [](const std::string& x) { return std::vector<std::string>{"l:s", x}; }, {}, true, false},
-    {"L:S", [](const std::string& x) { return std::vector<std::string>{"L:S", x}; }, {}, true, false},
+    {"w",
+     [](const std::string& x) {
+       return std::vector<std::string>{"w", x};
+     },
+     {}},
+    {"c",
+     [](const std::string& x) {
+       return std::vector<std::string>{"c", x};
+     },
+     {".ffe", ".nes"}},
+    {"s",
+     [](const std::string& x) {
+       return std::vector<std::string>{"s", x};
+     },
+     {".prm", ".prg", ".chr", ".nam"}},
+    {"j",
+     [](const std::string& x) {
+       return std::vector<std::string>{"j", x};
+     },
+     {".nes"}},
+    {"e",
+     [](const std::string& x) {
+       return std::vector<std::string>{"e", x};
+     },
+     {}},
+    {"v",
+     [](const std::string& x) {
+       return std::vector<std::string>{"v", x};
+     },
+     {".hdr"}},
+    {"o_into_case",
+     [](const std::string& x) {
+       return std::vector<std::string>{"o", x, "good.hdr"};
+     },
+     {".nes"},
+     true},
+    {"o_from_case",
+     [](const std::string& x) {
+       return std::vector<std::string>{"o", "good.nes", x};
+     },
+     {},
+     false,
+     true,
+     true},
+    {"l",
+     [](const std::string& x) {
+       return std::vector<std::string>{"l", x};
+     },
+     {},
+     true,
+     false},
+    {"L",
+     [](const std::string& x) {
+       return std::vector<std::string>{"L", x};
+     },
+     {},
+     true,
+     false},
+    {"l:s",
+     [](const std::string& x) {
+       return std::vector<std::string>{"l:s", x};
+     },
+     {},
+     true,
+     false},
+    {"L:S",
+     [](const std::string& x) {
+       return std::vector<std::string>{"L:S", x};
+     },
+     {},
+     true,
+     false},
 };
 
 std::string Lower(std::string text) {
@@ -361,8 +464,8 @@ struct RunResult {
   std::string Output;
 };
 
-RunResult RunTool(const std::string& dir, const std::vector<std::string>& arguments,
-                  const std::string& binary, bool asNobody, const std::string& outputFile) {
+RunResult RunTool(const std::string& dir, const std::vector<std::string>& arguments, const std::string& binary,
+                  bool asNobody, const std::string& outputFile) {
   std::string command = "cd " + ShellQuote(dir) + " && ";
   if (asNobody) command += AsNobody;
   command += "timeout -k 2 10 " + ShellQuote(binary);
@@ -402,8 +505,8 @@ TEST(HostileInput, EveryToolOnEveryCase) {
       const std::string x = hostile.Make(dir);
       const FileSnapshot before = SnapshotTree(dir);
 
-      const RunResult result = RunTool(dir, tool.Arguments(x), hostile.AsNobody ? nobodyBinary : Binary,
-                                       hostile.AsNobody, output);
+      const RunResult result =
+          RunTool(dir, tool.Arguments(x), hostile.AsNobody ? nobodyBinary : Binary, hostile.AsNobody, output);
       ++runs;
       EXPECT_FALSE(HasControlBytes(result.Output)) << result.Output;
       const bool errorBox = result.Output.find("Error!") != std::string::npos;
@@ -462,8 +565,8 @@ struct HeaderWrite {
   std::string Keys;
   Bytes HeaderFile;
   int ExitCode;
-  const char* Says;      // a text of the run's output
-  Bytes Expected;        // game.nes after the run
+  const char* Says;       // a text of the run's output
+  Bytes Expected;         // game.nes after the run
   const char* ViewShows;  // a text of the view of game.nes after the run
 };
 
@@ -477,28 +580,75 @@ std::vector<HeaderWrite> HeaderWrites() {
   const char* const saved = "Image saved.";
   const char* const refused = "cartola: An error occured while writing the image Header.";
   return {
-      {"ripper's tag, battery toggled", tag, edit, EditThenSave(6, Enter), {}, 0, saved,
+      {"ripper's tag, battery toggled",
+       tag,
+       edit,
+       EditThenSave(6, Enter),
+       {},
+       0,
+       saved,
        Changed(tag, {{6, 0xcd}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}}),
        "Bank mode           12 "},
-      {"iNES 1.0 fields, battery toggled", vs, edit, EditThenSave(6, Enter), {}, 0, saved, Changed(vs, {{6, 0x02}}),
+      {"iNES 1.0 fields, battery toggled",
+       vs,
+       edit,
+       EditThenSave(6, Enter),
+       {},
+       0,
+       saved,
+       Changed(vs, {{6, 0x02}}),
        "Console type        VS UniSystem"},
-      {"iNES 1.0 fields, next mapper", vs, edit, EditThenSave(5, Right), {}, 0, saved, Changed(vs, {{6, 0x10}}),
+      {"iNES 1.0 fields, next mapper",
+       vs,
+       edit,
+       EditThenSave(5, Right),
+       {},
+       0,
+       saved,
+       Changed(vs, {{6, 0x10}}),
        "PRG RAM             16384 bytes (2 x 8kb pages)"},
-      {"iNES 1.0 fields, one PRG page fewer", vs, edit, EditThenSave(2, Left), {}, 0, saved, Changed(vs, {{4, 1}}),
+      {"iNES 1.0 fields, one PRG page fewer",
+       vs,
+       edit,
+       EditThenSave(2, Left),
+       {},
+       0,
+       saved,
+       Changed(vs, {{4, 1}}),
        "TV system           PAL"},
-      {"iNES 1.0 fields, a title typed", vs, edit, TitleThenSave("Vs"), {}, 0, saved,
-       Joined({vs, TitleBlockOf("Vs")}), "Byte 10             PAL, no PRG RAM, bus conflicts (32h)"},
-      {"iNES 1.0 header loaded as it stands", plainVs, load, "", Prefix(vs, 16), 0, "Writing new iNES header",
-       vs, "Console type        VS UniSystem"},
+      {"iNES 1.0 fields, a title typed",
+       vs,
+       edit,
+       TitleThenSave("Vs"),
+       {},
+       0,
+       saved,
+       Joined({vs, TitleBlockOf("Vs")}),
+       "Byte 10             PAL, no PRG RAM, bus conflicts (32h)"},
+      {"iNES 1.0 header loaded as it stands", plainVs, load, "", Prefix(vs, 16), 0, "Writing new iNES header", vs,
+       "Console type        VS UniSystem"},
       {"a header declaring more than the image", vs, load, "", HeaderOf({8, 1}), 1,
        "cartola: The header declares 139280 bytes, the image holds 40976 bytes: new.hdr", vs,
        "Program size        32768 bytes"},
-      {"cut dump, mirroring toggled", cut, edit, EditThenSave(4, Enter), {}, 0, saved, Changed(cut, {{6, 0x00}}),
+      {"cut dump, mirroring toggled",
+       cut,
+       edit,
+       EditThenSave(4, Enter),
+       {},
+       0,
+       saved,
+       Changed(cut, {{6, 0x00}}),
        "Missing  10976 bytes: the file is shorter than its header declares"},
-      {"cut dump, trainer switched on", cut, edit, EditThenSave(7, Enter), {}, 0, saved, Changed(cut, {{6, 0x05}}),
+      {"cut dump, trainer switched on",
+       cut,
+       edit,
+       EditThenSave(7, Enter),
+       {},
+       0,
+       saved,
+       Changed(cut, {{6, 0x05}}),
        "Missing  11488 bytes: the file is shorter than its header declares"},
-      {"cut dump, a title typed", cut, edit, TitleThenSave("Whole"), {}, 1, refused, cut,
-       "Image title         (none)"},
+      {"cut dump, a title typed", cut, edit, TitleThenSave("Whole"), {}, 1, refused, cut, "Image title         (none)"},
   };
 }
 
@@ -594,27 +744,42 @@ TEST(HostileInput, UnreadableIsNotMissing) {
     chmod((d + "/game.nam").c_str(), 0);
   };
   const Case cases[] = {
-      {"join, .chr and .nam unreadable", [&](const std::string& d) { set(d, false); }, {"j", "game.prm"},
-       {"cartola: Cannot open file: game.chr"}, {}},
-      {"view, .nam unreadable", [&](const std::string& d) { set(d, true); }, {"w", "game.prm"},
-       {"cartola: Cannot open file: game.nam"}, {}},
-      {"list of a directory that cannot be read", [](const std::string& d) {
+      {"join, .chr and .nam unreadable",
+       [&](const std::string& d) { set(d, false); },
+       {"j", "game.prm"},
+       {"cartola: Cannot open file: game.chr"},
+       {}},
+      {"view, .nam unreadable",
+       [&](const std::string& d) { set(d, true); },
+       {"w", "game.prm"},
+       {"cartola: Cannot open file: game.nam"},
+       {}},
+      {"list of a directory that cannot be read",
+       [](const std::string& d) {
          MakeFile(d, "good.nes", Image("Good"));
          chmod(d.c_str(), 0333);
        },
-       {"l", "list.txt"}, {"cartola: Cannot read directory: ."}, {}},
-      {"list with a file that cannot be read", [](const std::string& d) {
+       {"l", "list.txt"},
+       {"cartola: Cannot read directory: ."},
+       {}},
+      {"list with a file that cannot be read",
+       [](const std::string& d) {
          MakeFile(d, "good.nes", Image("Good"));
          MakeFile(d, "bad.nes", Image("Bad"));
          chmod((d + "/bad.nes").c_str(), 0);
        },
-       {"l", "list.txt"}, {"cartola: cannot read bad.nes; it is not in the list"}, {"list.txt"}},
-      {"list named over an image that cannot be read", [](const std::string& d) {
+       {"l", "list.txt"},
+       {"cartola: cannot read bad.nes; it is not in the list"},
+       {"list.txt"}},
+      {"list named over an image that cannot be read",
+       [](const std::string& d) {
          MakeFile(d, "locked.nes", Image("Locked"));
          EXPECT_EQ(0, chown((d + "/locked.nes").c_str(), 65534, 65534));
          chmod((d + "/locked.nes").c_str(), 0200);
        },
-       {"l", "locked.nes"}, {"cartola: Cannot open file: locked.nes"}, {}},
+       {"l", "locked.nes"},
+       {"cartola: Cannot open file: locked.nes"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -627,7 +792,8 @@ TEST(HostileInput, UnreadableIsNotMissing) {
     const RunResult result = RunTool(dir, c.Arguments, binary, true, output);
     chmod(dir.c_str(), 0777);
     EXPECT_EQ(result.ExitCode, 1) << result.Output;
-    for (const std::string& line : c.Says) EXPECT_NE(result.Output.find(line + "\n"), std::string::npos) << result.Output;
+    for (const std::string& line : c.Says)
+      EXPECT_NE(result.Output.find(line + "\n"), std::string::npos) << result.Output;
     std::vector<std::string> expected = c.Made;
     EXPECT_EQ(ChangedPaths(before, SnapshotTree(dir)), expected);
   }

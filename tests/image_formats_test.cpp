@@ -139,7 +139,7 @@ TEST(ImageFormats, FieldsAreThoseTheFormatsScreensShow) {
     std::vector<HeaderField> Held;
   };
   const std::vector<HeaderField> classic = {FieldTitle,  FieldPrgRom,  FieldChrRom,  FieldMirroring,
-                                           FieldMapper, FieldBattery, FieldTrainer, FieldFourScreen};
+                                            FieldMapper, FieldBattery, FieldTrainer, FieldFourScreen};
   std::vector<HeaderField> nes2 = classic;
   nes2.insert(nes2.end(), {FieldSubmapper, FieldPrgRam, FieldPrgNvram, FieldChrRam, FieldChrNvram, FieldTiming,
                            FieldConsoleType, FieldMiscRoms, FieldExpansionDevice});

@@ -46,12 +46,12 @@ struct GenerationCase {
 };
 
 const GenerationCase GenerationCases[] = {
-    {"ripper's tag: mapper 12, not 76", Concat({0x4E, 0x45, 0x53, 0x1A, 1, 1, 0xC0}, DiskDude), 16384 + 8192, InesArchaic, 12, "iNES composite (archaic)"},
+    {"ripper's tag: mapper 12, not 76", Concat({0x4E, 0x45, 0x53, 0x1A, 1, 1, 0xC0}, DiskDude), 16384 + 8192,
+     InesArchaic, 12, "iNES composite (archaic)"},
     {"byte 7 AND 0Ch = 04h", Header({1, 1, 0x20, 0x34}), 16384 + 8192, InesArchaic, 2, "iNES composite (archaic)"},
     {"NES 2.0 marker, ROM larger than the file, byte 12 set", Header({1, 1, 0x00, 0x08, 0x05, 0x01, 7, 7, 1}),
      16384 + 8192, InesArchaic, 0, "iNES composite (archaic)"},
-    {"VS UniSystem, PRG RAM, PAL", Header({1, 1, 0x10, 0x01, 0x02, 0x01}), 16384 + 8192, InesOne, 1,
-     "iNES composite"},
+    {"VS UniSystem, PRG RAM, PAL", Header({1, 1, 0x10, 0x01, 0x02, 0x01}), 16384 + 8192, InesOne, 1, "iNES composite"},
     {"PlayChoice-10, byte 10, mapper 0x21", Header({1, 1, 0x10, 0x22, 0, 0, 0x32}), 16384 + 8192, InesOne, 0x21,
      "iNES composite"},
     {"byte 7 AND 0Ch = 0Ch, bytes 12 to 15 zero: mapper 4, not 0x14", Header({1, 1, 0x40, 0x1C, 0, 0, 0, 9}),
@@ -111,8 +111,7 @@ std::vector<TitleCase> TitleCases() {
       {"a 128-byte file: its last bytes are its header", Concat(Header({}), PatternBytes(112, 1)), false},
       {"a 144-byte file: a title behind the header", Concat(Header({}), title), true},
       {"NES 2.0, 1 KB PRG and 8 KB CHR, nothing behind", Concat(nes2Small, PatternBytes(1024 + 8192, 2)), false},
-      {"NES 2.0, 1 KB PRG and 8 KB CHR, a title behind", Concat(Concat(nes2Small, PatternBytes(9216, 2)), title),
-       true},
+      {"NES 2.0, 1 KB PRG and 8 KB CHR, a title behind", Concat(Concat(nes2Small, PatternBytes(9216, 2)), title), true},
       {"NES 2.0 with miscellaneous ROM behind its CHR",
        Concat(Header({1, 1, 0x00, 0x08, 0, 0, 0, 0, 0, 0, 1}), PatternBytes(16384 + 8192 + 128, 3)), false},
       {"NES 2.0, 127 bytes behind the ROM", Concat(Header({1, 1, 0x00, 0x08}), PatternBytes(16384 + 8192 + 127, 4)),
@@ -144,17 +143,23 @@ struct ViewCase {
 std::vector<ViewCase> ViewCases() {
   const size_t rom = 16384 + 8192;
   return {
-      {"iNES 1.0 fields that are set", Concat(Header({1, 1, 0x00, 0x01, 0x02, 0x01, 0x32}), PatternBytes(rom, 1)),
+      {"iNES 1.0 fields that are set",
+       Concat(Header({1, 1, 0x00, 0x01, 0x02, 0x01, 0x32}), PatternBytes(rom, 1)),
        {"Console type        VS UniSystem", "PRG RAM             16384 bytes (2 x 8kb pages)",
         "TV system           PAL", "Byte 10             PAL, no PRG RAM, bus conflicts (32h)"},
        {"Missing"}},
-      {"only PlayChoice-10", Concat(Header({1, 1, 0x00, 0x02}), PatternBytes(rom, 1)),
-       {"Console type        PlayChoice-10"}, {"PRG RAM", "TV system", "Byte 10"}},
-      {"a cut dump", Prefix(Concat(Header({2, 1}), PatternBytes(40960, 2)), 30000),
-       {"Image title         (none)", "Missing  10976 bytes: the file is shorter than its header declares"}, {}},
+      {"only PlayChoice-10",
+       Concat(Header({1, 1, 0x00, 0x02}), PatternBytes(rom, 1)),
+       {"Console type        PlayChoice-10"},
+       {"PRG RAM", "TV system", "Byte 10"}},
+      {"a cut dump",
+       Prefix(Concat(Header({2, 1}), PatternBytes(40960, 2)), 30000),
+       {"Image title         (none)", "Missing  10976 bytes: the file is shorter than its header declares"},
+       {}},
       {"archaic: its bytes 7 to 15 are no fields",
        Concat(Concat({0x4E, 0x45, 0x53, 0x1A, 1, 1, 0xC0}, DiskDude), PatternBytes(rom, 3)),
-       {"Bank mode           12 "}, {"Console type", "PRG RAM", "Missing"}},
+       {"Bank mode           12 "},
+       {"Console type", "PRG RAM", "Missing"}},
   };
 }
 

@@ -36,9 +36,7 @@ void ShowUnderBanner(const ImageInfo& info, int highlight) {
   ShowImageInfo(info, highlight);
 }
 
-std::string Padded(const std::string& text) {
-  return text + std::string(76 - text.size(), ' ');
-}
+std::string Padded(const std::string& text) { return text + std::string(76 - text.size(), ' '); }
 
 void ExpectRows(const std::vector<std::string>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -80,8 +78,7 @@ TEST(ShowImageInfo, FfeAndPasofamiShowEightRowsWithoutBankModeOrFourScreen) {
     ImageFormat Format;
     const char* Text;
   };
-  for (const FormatCase& c : {FormatCase{FormatFfe, "FFE composite"},
-                              FormatCase{FormatPasofami, "Pasofami split"}}) {
+  for (const FormatCase& c : {FormatCase{FormatFfe, "FFE composite"}, FormatCase{FormatPasofami, "Pasofami split"}}) {
     SCOPED_TRACE(c.Text);
     ImageInfo info = InesInfo();
     info.Format = c.Format;
@@ -118,10 +115,9 @@ TEST(ShowImageInfo, SizesAndTitles) {
   const std::string title100(100, 't');
   const ValueCase cases[] = {
       {"no pages", 0, 0, "", "0 bytes (0 x 16kb pages)", "(none)", "(none)"},
-      {"long title", 1, 2, title100, "16384 bytes (1 x 16kb pages)",
-       "16384 bytes (2 x 8kb pages)", std::string(55, 't')},
-      {"255 pages", 255, 255, "x", "4177920 bytes (255 x 16kb pages)",
-       "2088960 bytes (255 x 8kb pages)", "x"},
+      {"long title", 1, 2, title100, "16384 bytes (1 x 16kb pages)", "16384 bytes (2 x 8kb pages)",
+       std::string(55, 't')},
+      {"255 pages", 255, 255, "x", "4177920 bytes (255 x 16kb pages)", "2088960 bytes (255 x 8kb pages)", "x"},
       {"32-bit product", 131072, -3, "y", "-2147483648 bytes (131072 x 16kb pages)", "(none)", "y"},
   };
   for (const ValueCase& c : cases) {
@@ -156,16 +152,13 @@ TEST(ShowImageInfo, ValuesCarryTheirTrailingBlanks) {
   const TableCase cases[] = {
       {ines,
        {"Filename            game.nes (41104 bytes)", "Image title         Hello World",
-        "Image format        iNES composite",
-        "Program size        32768 bytes (2 x 16kb pages)          ",
+        "Image format        iNES composite", "Program size        32768 bytes (2 x 16kb pages)          ",
         "Character size      (none)                        ", "Mirroring           Horizontal ",
-        "Bank mode           1 Nintendo MMC1 [Megaman2, Bomberman2, etc]             ",
-        "Battery backup      (none) ", "Trainer             (none) ",
-        "Four-screen VRAM    (none)       "}},
+        "Bank mode           1 Nintendo MMC1 [Megaman2, Bomberman2, etc]             ", "Battery backup      (none) ",
+        "Trainer             (none) ", "Four-screen VRAM    (none)       "}},
       {ffe,
        {"Filename            game.nes (41104 bytes)", "Image title         (none)",
-        "Image format        FFE composite ",
-        "Program size        32768 bytes (2 x 16kb pages)          ",
+        "Image format        FFE composite ", "Program size        32768 bytes (2 x 16kb pages)          ",
         "Character size      8192 bytes (1 x 8kb pages)     ", "Mirroring           Vertical  ",
         "Battery backup      In use", "Trainer             In use"}},
   };
@@ -221,8 +214,7 @@ TEST(ShowImageInfo, HighlightPaintsOneFieldRowRedAcrossTheWindow) {
       {FormatPasofami, HighlightOf(FieldMapper), 0},
   };
   for (const HighlightCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "format " << int(c.Format) << " highlight "
-                                      << c.Highlight);
+    SCOPED_TRACE(::testing::Message() << "format " << int(c.Format) << " highlight " << c.Highlight);
     ImageInfo info = InesInfo();
     info.Format = c.Format;
     ShowUnderBanner(info, c.Highlight);
@@ -244,8 +236,7 @@ TEST(ShowImageInfo, ALongFileNameShowsItsEndOnOneRow) {
   ImageInfo info = InesInfo();
   info.FileName = "roms/" + std::string(80, 'd') + "/Dr. Mario (USA).nes";
   ShowUnderBanner(info, 0);
-  const std::string row = "Filename            ..." +
-                          std::string(19, 'd') + "/Dr. Mario (USA).nes (41104 bytes)";
+  const std::string row = "Filename            ..." + std::string(19, 'd') + "/Dr. Mario (USA).nes (41104 bytes)";
   ASSERT_EQ(row.size(), 76u);
   EXPECT_EQ(CellText(4, 3, 78), row);
   EXPECT_EQ(CellText(5, 3, 78), Padded("Image title         Hello World"));

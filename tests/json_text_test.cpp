@@ -19,8 +19,8 @@ TEST(JsonText, StringsEscapeWhatWouldBreakTheLine) {
       {"line\nfeed\r\ttab", "\"line\\nfeed\\r\\ttab\""},
       {std::string("\x01\x1f\x7f", 3) + std::string(1, '\0'), "\"\\u0001\\u001f\\u007f\\u0000\""},
       {"pok\xC3\xA9mon \xE3\x83\x9D", "\"pok\xC3\xA9mon \xE3\x83\x9D\""},
-      {"bad\xFF.nes", "\"bad\xEF\xBF\xBD.nes\""},       // U+FFFD for the byte
-      {"\xC3(", "\"\xEF\xBF\xBD(\""},                 // a cut-off sequence
+      {"bad\xFF.nes", "\"bad\xEF\xBF\xBD.nes\""},                    // U+FFFD for the byte
+      {"\xC3(", "\"\xEF\xBF\xBD(\""},                                // a cut-off sequence
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate, byte by byte
   };
   for (const Case& c : cases) EXPECT_EQ(JsonString(c.Text), c.Json) << c.Text;
@@ -40,8 +40,8 @@ TEST(JsonText, ObjectsOnOneLine) {
   Put(object, "size", JsonNumber(-1));
   Put(object, "battery", JsonBool(true));
   Put(object, "mapper", JsonNull);
-  EXPECT_EQ(Line(object), std::string("{\"name\":\"a.nes\",\"size\":-1,\"battery\":true,\"mapper\":null}") +
-                              SystemLineEnd());
+  EXPECT_EQ(Line(object),
+            std::string("{\"name\":\"a.nes\",\"size\":-1,\"battery\":true,\"mapper\":null}") + SystemLineEnd());
   EXPECT_EQ(Line(JsonObject{}), std::string("{}") + SystemLineEnd());
 }
 

@@ -35,8 +35,7 @@ TEST(KeyDecoder, TableOfSequences) {
       {"ss3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", keys::Up + keys::Down + keys::Right + keys::Left},
       {"modified arrow", "\x1b[1;5C", keys::Right},
       {"home end", "\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
-       keys::Home + keys::End + keys::Home + keys::End + keys::Home + keys::End + keys::Home +
-           keys::End},
+       keys::Home + keys::End + keys::Home + keys::End + keys::Home + keys::End + keys::Home + keys::End},
       {"ins del pgup pgdn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", keys::Insert + keys::Del + keys::PageUp + keys::PageDown},
       {"shift tab", "\x1b[Z", keys::ShiftTab},
       {"function keys", "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[24~",
@@ -56,7 +55,11 @@ TEST(KeyDecoder, TableOfSequences) {
       {"broken utf-8 keeps the next key", "\xc3q", "q"},
       // Pasted characters come marked (00h FEh before each), for line input only.
       {"paste gives marked printable characters only", "\x1b[200~ab\r\n\x1b\tc\xc3\xa9\x1b[A\x1b[201~\r",
-       std::string("\0\xfe" "a\0\xfe" "b\0\xfe" "c\0\xfe\x82\r", 13)},
+       std::string("\0\xfe"
+                   "a\0\xfe"
+                   "b\0\xfe"
+                   "c\0\xfe\x82\r",
+                   13)},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.Name);

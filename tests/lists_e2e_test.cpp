@@ -129,8 +129,8 @@ TEST_F(ListsEndToEnd, NoImageBeepsAndLeavesNoListFile) {
 }
 
 TEST_F(ListsPiped, OutputIsTheFinalScreenAsText) {
-  const std::string output =
-      CommandOutput("cd " + ShellQuote(Dir.Path + "/samples") + " && " + CartolaCommand({"l", "list.txt"}) + " < /dev/null");
+  const std::string output = CommandOutput("cd " + ShellQuote(Dir.Path + "/samples") + " && " +
+                                           CartolaCommand({"l", "list.txt"}) + " < /dev/null");
 
   EXPECT_EQ(output.find('\x1b'), std::string::npos);
   EXPECT_NE(output.find("\u2551 List complete. Added 3 images to list."), std::string::npos);

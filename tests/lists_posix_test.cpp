@@ -22,8 +22,7 @@ std::vector<std::string> SearchAll() {
   std::vector<std::string> names;
   DirectorySearch search;
   std::string name;
-  for (bool found = FindFirstFile(search, name); found; found = FindNextFile(search, name))
-    names.push_back(name);
+  for (bool found = FindFirstFile(search, name); found; found = FindNextFile(search, name)) names.push_back(name);
   return names;
 }
 

@@ -19,31 +19,26 @@ namespace cartola {
 
 namespace {
 
-
-const std::string DetailedTop8 = std::string(
-    "──────────────┬────────────────────────┬───────┬───────┬─────┬─────┬─────┬─────");
-const std::string DetailedHeaderRule8 = std::string(
-    "──────────────┼────────────────────────┼───────┼───────┼─────┼─────┼─────┼─────");
-const std::string DetailedBottom8 = std::string(
-    "──────────────┴────────────────────────┴───────┴───────┴─────┴─────┴─────┴─────");
-const std::string DetailedHeader8 = std::string(
-    " Filename     │ Title                  │ PRG   │ CHR   │ Bnk │ Mir │ Bat │ Trn ");
-const std::string DetailedRule7 =
-    "--------------+------------------------+-------+-------+-----+-----+-----+-----";
-const std::string DetailedHeader7 =
-    " Filename     | Title                  | PRG   | CHR   | Bnk | Mir | Bat | Trn ";
-const std::string SimpleTop8 = std::string(
-    "──────────────┬────────────────────────────────────────────────────────┬───────");
-const std::string SimpleHeaderRule8 = std::string(
-    "──────────────┼────────────────────────────────────────────────────────┼───────");
-const std::string SimpleBottom8 = std::string(
-    "──────────────┴────────────────────────────────────────────────────────┴───────");
-const std::string SimpleHeader8 = std::string(
-    " Filename     │ Title                                                  │ Size  ");
-const std::string SimpleRule7 =
-    "--------------+--------------------------------------------------------+-------";
-const std::string SimpleHeader7 =
-    " Filename     | Title                                                  | Size  ";
+const std::string DetailedTop8 =
+    std::string("──────────────┬────────────────────────┬───────┬───────┬─────┬─────┬─────┬─────");
+const std::string DetailedHeaderRule8 =
+    std::string("──────────────┼────────────────────────┼───────┼───────┼─────┼─────┼─────┼─────");
+const std::string DetailedBottom8 =
+    std::string("──────────────┴────────────────────────┴───────┴───────┴─────┴─────┴─────┴─────");
+const std::string DetailedHeader8 =
+    std::string(" Filename     │ Title                  │ PRG   │ CHR   │ Bnk │ Mir │ Bat │ Trn ");
+const std::string DetailedRule7 = "--------------+------------------------+-------+-------+-----+-----+-----+-----";
+const std::string DetailedHeader7 = " Filename     | Title                  | PRG   | CHR   | Bnk | Mir | Bat | Trn ";
+const std::string SimpleTop8 =
+    std::string("──────────────┬────────────────────────────────────────────────────────┬───────");
+const std::string SimpleHeaderRule8 =
+    std::string("──────────────┼────────────────────────────────────────────────────────┼───────");
+const std::string SimpleBottom8 =
+    std::string("──────────────┴────────────────────────────────────────────────────────┴───────");
+const std::string SimpleHeader8 =
+    std::string(" Filename     │ Title                                                  │ Size  ");
+const std::string SimpleRule7 = "--------------+--------------------------------------------------------+-------";
+const std::string SimpleHeader7 = " Filename     | Title                                                  | Size  ";
 const std::string CreditLine = "This list was created using `Cartola v3.40'";
 const std::string AddressLine = std::string(45, ' ') + "http://cartola.example.org/";
 
@@ -77,8 +72,7 @@ TEST(ListLines, RulesAndHeadersOfBothListsInBothModes) {
   EXPECT_EQ(ListAddressLine(), AddressLine);
 }
 
-ImageInfo Ines(int prg, int chr, int mapper, bool vertical, bool battery, bool trainer,
-               const std::string& title) {
+ImageInfo Ines(int prg, int chr, int mapper, bool vertical, bool battery, bool trainer, const std::string& title) {
   ImageInfo info;
   info.Format = FormatInes;
   info.PrgPages = prg;
@@ -121,8 +115,7 @@ TEST(ListLines, RowsColumnByColumn) {
        " a.nes        |                        |  16kb |   0kb | #15 | Hor |  No | Yes "},
       {"FFE", Detailed8, "f.ffe", WithFormat(Ines(3, 0, 0, false, false, true, "F"), FormatFfe),
        std::string(" f.ffe        │                      F │  48kb │   0kb │ n/a │ n/a │ n/a │ Yes ")},
-      {"Pasofami", Detailed8, "set.prm",
-       WithFormat(Ines(2, 1, 0, true, true, false, "Paso"), FormatPasofami),
+      {"Pasofami", Detailed8, "set.prm", WithFormat(Ines(2, 1, 0, true, true, false, "Paso"), FormatPasofami),
        std::string(" set.prm      │                   Paso │  32kb │   8kb │ n/a │ Vrt │ Yes │  No ")},
       {"title cut at 22", Detailed7, "t.nes", Ines(2, 1, 1, false, false, false, title30),
        " t.nes        | ABCDEFGHIJKLMNOPQRSTUV |  32kb |   8kb |  #1 | Hor |  No |  No "},
@@ -136,8 +129,7 @@ TEST(ListLines, RowsColumnByColumn) {
        " big.nes      |                        | 1024kb |   1mb |  #0 | Hor |  No |  No "},
       {"megabytes drop the remainder", Detailed7, "huge.nes", Ines(255, 129, 0, false, false, false, ""),
        " huge.nes     |                        |   3mb |   1mb |  #0 | Hor |  No |  No "},
-      {"a name longer than its column", Detailed7, "A long file name.nes",
-       Ines(1, 1, 0, false, false, false, ""),
+      {"a name longer than its column", Detailed7, "A long file name.nes", Ines(1, 1, 0, false, false, false, ""),
        " A long file name.nes|                        |  16kb |   8kb |  #0 | Hor |  No |  No "},
       {"simple, 40,976 bytes", Simple8, "GAME.NES", WithSize(Ines(2, 1, 0, false, false, false, "Game"), 40976),
        std::string(" GAME.NES     │ Game                                                   │   40kb")},
@@ -158,7 +150,10 @@ TEST(ListLines, RowsColumnByColumn) {
       {"title bytes in 7 bits", Simple7, "t.nes",
        Ines(1, 0, 0, false, false, false, std::string("A\x01\x1b\x7f\xB3\x82\0Z", 8)),
        " t.nes        | A????? Z" + std::string(46, ' ') + " |    0kb"},
-      {"a Filename column widened to 20", {ListSimple, false, 20}, "a.nes", Ines(1, 0, 0, false, false, false, ""),
+      {"a Filename column widened to 20",
+       {ListSimple, false, 20},
+       "a.nes",
+       Ines(1, 0, 0, false, false, false, ""),
        " a.nes" + std::string(16, ' ') + "|" + std::string(56, ' ') + "|    0kb"},
   };
   for (const RowCase& c : cases) {
@@ -227,13 +222,13 @@ TEST_F(ListsTest, DetailedListOfTwoImagesAndATextFileInBothModes) {
       {"l",
        {DetailedTop8, DetailedHeader8, DetailedHeaderRule8,
         std::string(" GAME.NES     │                   Game │ 128kb │ 128kb │  #4 │ Vrt │ Yes │  No "),
-        std::string(" other.nes    │                        │  16kb │   0kb │  #0 │ Hor │  No │ Yes "),
-        DetailedBottom8, "", CreditLine, AddressLine}},
+        std::string(" other.nes    │                        │  16kb │   0kb │  #0 │ Hor │  No │ Yes "), DetailedBottom8,
+        "", CreditLine, AddressLine}},
       {"L",
        {DetailedRule7, DetailedHeader7, DetailedRule7,
         " GAME.NES     |                   Game | 128kb | 128kb |  #4 | Vrt | Yes |  No ",
-        " other.nes    |                        |  16kb |   0kb |  #0 | Hor |  No | Yes ",
-        DetailedRule7, "", CreditLine, AddressLine}},
+        " other.nes    |                        |  16kb |   0kb |  #0 | Hor |  No | Yes ", DetailedRule7, "",
+        CreditLine, AddressLine}},
   };
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(c.Tool);
@@ -254,11 +249,9 @@ TEST_F(ListsTest, SimpleListOfTheSameDirectory) {
 
   const Bytes game = ReadFileBytes("GAME.NES");
   ASSERT_EQ(game.size(), 40976u);
-  EXPECT_EQ(ListLines("list.txt"),
-            (std::vector<std::string>{
-                SimpleRule7, SimpleHeader7, SimpleRule7,
-                " GAME.NES     | " + std::string(54, ' ') + " |   40kb",
-                SimpleRule7, "", CreditLine, AddressLine}));
+  EXPECT_EQ(ListLines("list.txt"), (std::vector<std::string>{SimpleRule7, SimpleHeader7, SimpleRule7,
+                                                             " GAME.NES     | " + std::string(54, ' ') + " |   40kb",
+                                                             SimpleRule7, "", CreditLine, AddressLine}));
   EXPECT_EQ(WindowRow(9), "List complete. Added 1 image to list.");
 }
 
@@ -281,14 +274,12 @@ TEST_F(ListsTest, EveryKindOfEntryInOneDirectory) {
 
   const std::string plainRow = "|                        |  16kb |   8kb |  #0 | Hor |  No |  No ";
   EXPECT_EQ(ListLines("list.txt"),
-            (std::vector<std::string>{
-                DetailedRule7, DetailedHeader7, DetailedRule7,
-                " f.ffe        |                    Ffe |  48kb |   0kb | n/a | n/a | n/a |  No ",
-                " locked.nes   " + plainRow,  // only read, so read-only is no obstacle
-                " noext        " + plainRow,
-                " noext.nes    " + plainRow,
-                " set.prm      |                   Paso |  32kb |   8kb | n/a | Vrt | Yes |  No ",
-                DetailedRule7, "", CreditLine, AddressLine}));
+            (std::vector<std::string>{DetailedRule7, DetailedHeader7, DetailedRule7,
+                                      " f.ffe        |                    Ffe |  48kb |   0kb | n/a | n/a | n/a |  No ",
+                                      " locked.nes   " + plainRow,  // only read, so read-only is no obstacle
+                                      " noext        " + plainRow, " noext.nes    " + plainRow,
+                                      " set.prm      |                   Paso |  32kb |   8kb | n/a | Vrt | Yes |  No ",
+                                      DetailedRule7, "", CreditLine, AddressLine}));
   EXPECT_EQ(WindowRow(9), "List complete. Added 5 images to list.");
 }
 
@@ -373,7 +364,7 @@ TEST_F(ListsTest, TheProgressRowNeverWrapsALongName) {
 
   RunList("l", "list.txt");
 
-  EXPECT_EQ(WindowRow(10), "");  // nothing wrapped below the progress row
+  EXPECT_EQ(WindowRow(10), "");               // nothing wrapped below the progress row
   EXPECT_EQ(ScreenCells(79, 9, 2), " \xBA");  // nor over the frame beside it
   EXPECT_EQ(Row(11).substr(0, 3), "╚");
 }
@@ -405,8 +396,7 @@ TEST_F(ListsTest, AListFileThatCannotBeWrittenIsReported) {
     files.FailAfter(FileCall::Write, -1);
     EXPECT_TRUE(end.Stopped);
     EXPECT_EQ(end.ExitCode, ExitFailed);
-    EXPECT_NE(ScreenAsPlainText().find(std::string("Cannot write list file: ") + c.ListFile),
-              std::string::npos);
+    EXPECT_NE(ScreenAsPlainText().find(std::string("Cannot write list file: ") + c.ListFile), std::string::npos);
     EXPECT_EQ(ScreenAsPlainText().find("List complete."), std::string::npos);
   }
 }
@@ -425,7 +415,7 @@ TEST_F(ListsTest, AChunkOfALongListThatFailsIsReported) {
   EXPECT_TRUE(end.Stopped);
   EXPECT_NE(ScreenAsPlainText().find("Cannot write list file: list.txt"), std::string::npos);
   EXPECT_GE(files.Calls(FileCall::Write), 2);  // the first chunk went out during the walk
-  EXPECT_FALSE(PathExists("list.txt"));     // and nothing of the list stays
+  EXPECT_FALSE(PathExists("list.txt"));        // and nothing of the list stays
   EXPECT_EQ(DirectoryEntries().size(), 300u);
 }
 

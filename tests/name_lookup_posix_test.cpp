@@ -94,10 +94,9 @@ TEST(NameLookup, AHeldListingAnswersWithoutTheSystem) {
     FileKind Kind;
   };
   const Case cases[] = {
-      {"Game.nes", "Game.nes", FileKind::Regular},   // the exact name first
-      {"game.nes", "GAME.NES", FileKind::Regular},   // then the first in byte order
-      {"LOWER.NES", "lower.nes", FileKind::Regular},
-      {"folder", "Folder", FileKind::Directory},
+      {"Game.nes", "Game.nes", FileKind::Regular},  // the exact name first
+      {"game.nes", "GAME.NES", FileKind::Regular},  // then the first in byte order
+      {"LOWER.NES", "lower.nes", FileKind::Regular}, {"folder", "Folder", FileKind::Directory},
       {"missing.nes", "", FileKind::Unknown},
   };
   for (const Case& c : cases) {

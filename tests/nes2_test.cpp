@@ -24,7 +24,6 @@ namespace cartola {
 
 namespace {
 
-
 // A file of `size` bytes beginning with `start`, the rest a hole of zeros.
 void WriteSparseFile(const std::string& name, const Bytes& start, uintmax_t size) {
   WriteFileBytes(name, start);
@@ -62,39 +61,69 @@ struct Nes2Case {
 const Nes2Case Cases[] = {
     {"mapper 300, submapper 2",
      {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0xC1, 0x28, 0x21, 0, 0, 0, 0, 0, 0, 0},
-     2 * 16384 + 8192, 2, 1, 300,
-     {"Image format        iNES composite (NES 2.0)", "Bank mode           300",
-      "Mapper / submapper  300 / 2", "Timing              NTSC"},
-     {{6, 0xC0}}, {{4, 1}}, {{6, 0x21}, {8, 0x00}}},  // the nearest known number, submapper 0
+     2 * 16384 + 8192,
+     2,
+     1,
+     300,
+     {"Image format        iNES composite (NES 2.0)", "Bank mode           300", "Mapper / submapper  300 / 2",
+      "Timing              NTSC"},
+     {{6, 0xC0}},
+     {{4, 1}},
+     {{6, 0x21}, {8, 0x00}}},  // the nearest known number, submapper 0
     {"PRG RAM and CHR NVRAM",
      {0x4E, 0x45, 0x53, 0x1A, 2, 0, 0x42, 0x08, 0x10, 0, 0x07, 0x70, 0, 0, 0, 0},
-     2 * 16384, 2, 0, 4,
+     2 * 16384,
+     2,
+     0,
+     4,
      {"Mapper / submapper  4 / 1", "PRG RAM / NVRAM     8192 bytes / (none)",
       "CHR RAM / NVRAM     (none) / 8192 bytes"},
-     {{6, 0x43}}, {{4, 1}}, {{6, 0x52}, {8, 0x00}}},
+     {{6, 0x43}},
+     {{4, 1}},
+     {{6, 0x52}, {8, 0x00}}},
     {"PRG NVRAM, CHR RAM, PAL",
      {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x12, 0x08, 0, 0, 0x90, 0x0A, 0x01, 0, 0x02, 0x05},
-     2 * 16384 + 8192, 2, 1, 1,
+     2 * 16384 + 8192,
+     2,
+     1,
+     1,
      {"PRG RAM / NVRAM     (none) / 32768 bytes", "CHR RAM / NVRAM     65536 bytes / (none)",
       "Timing              PAL"},
-     {{6, 0x13}}, {{4, 1}}, {{6, 0x22}}},
+     {{6, 0x13}},
+     {{4, 1}},
+     {{6, 0x22}}},
     {"Vs. System, mapper 99",
      {0x4E, 0x45, 0x53, 0x1A, 2, 1, 0x30, 0x69, 0, 0, 0, 0, 0x03, 0x23, 0, 0},
-     2 * 16384 + 8192, 2, 1, 99,
+     2 * 16384 + 8192,
+     2,
+     1,
+     99,
      {"Bank mode           99  ", "Timing              Dendy",
       "Console type        Vs. System (PPU type 3, hardware type 2)"},
-     {{6, 0x31}}, {{4, 1}}, {{6, 0x20}, {7, 0x29}}},
+     {{6, 0x31}},
+     {{4, 1}},
+     {{6, 0x20}, {7, 0x29}}},
     {"exponent PRG size of 48 KB, submapper 3",
      {0x4E, 0x45, 0x53, 0x1A, 0x39, 1, 0x00, 0x08, 0x30, 0x0F, 0, 0, 0x02, 0, 0, 0},
-     3 * 16384 + 8192, 3, 1, 0,
+     3 * 16384 + 8192,
+     3,
+     1,
+     0,
      {"Program size        49152 bytes (3 x 16kb pages)", "Mapper / submapper  0 / 3",
       "Timing              Multiple-region"},
-     {{6, 0x01}}, {{4, 2}, {9, 0x00}}, {{6, 0x10}, {8, 0x00}}},
+     {{6, 0x01}},
+     {{4, 2}, {9, 0x00}},
+     {{6, 0x10}, {8, 0x00}}},
     {"256 PRG pages, extended console",
      {0x4E, 0x45, 0x53, 0x1A, 0, 0, 0x00, 0x0B, 0, 0x01, 0, 0, 0, 0x04, 0, 0},
-     256 * 16384, 256, 0, 0,
+     256 * 16384,
+     256,
+     0,
+     0,
      {"Program size        4194304 bytes (256 x 16kb pages)", "Console type        Extended console type 4"},
-     {{6, 0x01}}, {{4, 0xFF}, {9, 0x00}}, {{6, 0x10}}},
+     {{6, 0x01}},
+     {{4, 0xFF}, {9, 0x00}},
+     {{6, 0x10}}},
 };
 
 class Nes2Test : public ::testing::Test {
@@ -170,8 +199,7 @@ TEST_F(Nes2Test, ConvertAndJoinWriteCountsAbove255InNes2Form) {
   ffe[9] = 0xBB;
   WriteSparseFile("big.ffe", ffe, 512 + 4 * 1024 * 1024);
   RunToolToEnd({"c", "big.ffe"}, keys::Right + keys::Enter, RunNamedTool);  // " No" to the editor
-  EXPECT_EQ(FirstBytes("big.nes", 16),
-            Bytes({0x4E, 0x45, 0x53, 0x1A, 0x00, 0, 0x00, 0x08, 0, 0x01, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(FirstBytes("big.nes", 16), Bytes({0x4E, 0x45, 0x53, 0x1A, 0x00, 0, 0x00, 0x08, 0, 0x01, 0, 0, 0, 0, 0, 0}));
   ImageInfo converted = LoadedImage("big.nes");
   EXPECT_EQ(converted.Generation, InesNes2);
   EXPECT_EQ(converted.PrgPages, 256);
@@ -212,8 +240,8 @@ TEST_F(Nes2Test, ConvertAndSplitOfAnNes2ImageEndAfterTheirWarning) {
 // 8 KB of PRG ROM in the exponent form: the data ends inside the first page,
 // and the image is copied whole, not refused as short.
 TEST_F(Nes2Test, AnExponentSizeInsideAPageIsCopiedWhole) {
-  const Bytes image = Concat({0x4E, 0x45, 0x53, 0x1A, 0x34, 1, 0x00, 0x08, 0, 0x0F, 0, 0, 0, 0, 0, 0},
-                             PatternBytes(8192 + 8192, 8));
+  const Bytes image =
+      Concat({0x4E, 0x45, 0x53, 0x1A, 0x34, 1, 0x00, 0x08, 0, 0x0F, 0, 0, 0, 0, 0, 0}, PatternBytes(8192 + 8192, 8));
   WriteFileBytes("game.nes", image);
   EXPECT_EQ(LoadedImage("game.nes").PrgPages, 1);
   RunToolToEnd({"c", "game.nes"}, "", RunNamedTool);
@@ -245,8 +273,8 @@ TEST_F(Nes2Test, SizesInsideAPageReachEachTargetToTheByte) {
   for (const ExactSizeCase& c : ExactSizeCases) {
     SCOPED_TRACE(c.What);
     MemoryDir dir;
-    const Bytes header = {0x4E, 0x45, 0x53, 0x1A, c.SizeBytes[0], c.SizeBytes[1], c.Flags6, 0x08,
-                          0, c.SizeBytes[2], 0, 0, 0, 0, 0, 0};
+    const Bytes header = {
+        0x4E, 0x45, 0x53, 0x1A, c.SizeBytes[0], c.SizeBytes[1], c.Flags6, 0x08, 0, c.SizeBytes[2], 0, 0, 0, 0, 0, 0};
     const Bytes prgData = PatternBytes(c.PrgBytes, 3);
     const Bytes chrData = PatternBytes(c.ChrBytes, 9);
     const Bytes title = TitleBlockOf(c.WithTitle ? "Exact" : "");

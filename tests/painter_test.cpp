@@ -70,18 +70,15 @@ TEST(Painter, ColoursMapFromPcToAnsiOrder) {
     uint8_t Attr;
     const char* Sequence;
   } cases[] = {
-      {0x07, "\x1b[0m"},          // the terminal's own colours
-      {0x70, "\x1b[0;30;47m"},
-      {0x17, "\x1b[0;37;44m"},    // PC blue is ANSI 4
-      {0x4f, "\x1b[0;97;41m"},    // PC red is ANSI 1
-      {0x06, "\x1b[0;33;40m"},    // PC brown is ANSI 3
-      {0x1e, "\x1b[0;93;44m"},    // yellow
-      {0x39, "\x1b[0;94;46m"},    // light blue on cyan
-      {0x0c, "\x1b[0;91;40m"},    // light red
-      {0x08, "\x1b[0;90;40m"},
-      {0x00, "\x1b[0;30;40m"},
-      {0x0f, "\x1b[0;97;40m"},    // white is not the default colours
-      {0xce, "\x1b[0;93;41;5m"},  // blink bit
+      {0x07, "\x1b[0m"},                                                            // the terminal's own colours
+      {0x70, "\x1b[0;30;47m"},   {0x17, "\x1b[0;37;44m"},                           // PC blue is ANSI 4
+      {0x4f, "\x1b[0;97;41m"},                                                      // PC red is ANSI 1
+      {0x06, "\x1b[0;33;40m"},                                                      // PC brown is ANSI 3
+      {0x1e, "\x1b[0;93;44m"},                                                      // yellow
+      {0x39, "\x1b[0;94;46m"},                                                      // light blue on cyan
+      {0x0c, "\x1b[0;91;40m"},                                                      // light red
+      {0x08, "\x1b[0;90;40m"},   {0x00, "\x1b[0;30;40m"}, {0x0f, "\x1b[0;97;40m"},  // white is not the default colours
+      {0xce, "\x1b[0;93;41;5m"},                                                    // blink bit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.Attr));
@@ -177,24 +174,24 @@ bool HasColourSgr(const std::string& bytes) {
 
 TEST(Painter, WithoutColoursABandIsReverseAndDarkGreyIsFaint) {
   Screen screen;
-  FillRows(screen, 1, 12, 0x1F);    // a blue window
-  FillRows(screen, 4, 4, 0x4B);     // its highlighted row
-  FillRows(screen, 7, 9, 0x4F);     // a red box, three rows high
-  screen.Put(10, 8, 'Y', 0x48);     // a dark grey button label in it
-  FillRows(screen, 10, 11, 0x3F);   // a cyan panel on the window's last rows...
-  FillRows(screen, 12, 12, 0x1F);   // ...above a blue edge with black below
-  screen.Put(5, 4, 'N', 0x48);      // dark grey inside the band stays reverse
+  FillRows(screen, 1, 12, 0x1F);   // a blue window
+  FillRows(screen, 4, 4, 0x4B);    // its highlighted row
+  FillRows(screen, 7, 9, 0x4F);    // a red box, three rows high
+  screen.Put(10, 8, 'Y', 0x48);    // a dark grey button label in it
+  FillRows(screen, 10, 11, 0x3F);  // a cyan panel on the window's last rows...
+  FillRows(screen, 12, 12, 0x1F);  // ...above a blue edge with black below
+  screen.Put(5, 4, 'N', 0x48);     // dark grey inside the band stays reverse
   const struct {
     int Column, Row;
     uint8_t Look;
   } cases[] = {
-      {1, 4, 0x70}, {80, 4, 0x70}, {5, 4, 0x70},  // the band, all of it
-      {1, 3, 0x07}, {1, 5, 0x07},                 // the window around it
-      {1, 7, 0x07}, {1, 8, 0x07}, {1, 9, 0x07},   // a box is not a band
-      {10, 8, 0x08},                              // faint
-      {1, 11, 0x07},                              // the panel is no band
-      {1, 12, 0x07},                              // blue between cyan and black
-      {1, 20, 0x07},                              // black never stands out
+      {1, 4, 0x70},  {80, 4, 0x70}, {5, 4, 0x70},  // the band, all of it
+      {1, 3, 0x07},  {1, 5, 0x07},                 // the window around it
+      {1, 7, 0x07},  {1, 8, 0x07},  {1, 9, 0x07},  // a box is not a band
+      {10, 8, 0x08},                               // faint
+      {1, 11, 0x07},                               // the panel is no band
+      {1, 12, 0x07},                               // blue between cyan and black
+      {1, 20, 0x07},                               // black never stands out
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AttributeWithoutColours(screen.Cells, c.Column, c.Row), c.Look) << c.Column << "," << c.Row;
@@ -238,14 +235,11 @@ TEST(Painter, APictureIsClippedOnlyWhenSomethingIsLost) {
     uint8_t Char, Attr;
     bool Clipped;
   } cases[] = {
-      {80, 25, 1, 80, 25, 'X', 0x07, false},
-      {80, 24, 1, 80, 24, 'X', 0x07, false},  // row 25 blank: nothing lost
-      {80, 24, 1, 1, 25, 'X', 0x07, true},
-      {80, 24, 1, 1, 25, ' ', 0x10, true},    // a coloured blank is lost too
-      {80, 24, 1, 1, 25, 0x00, 0x0F, false},  // a blank in black is not
-      {60, 20, 1, 61, 1, 'X', 0x07, true},
-      {60, 20, 1, 60, 20, 'X', 0x07, false},
-      {80, 25, 3, 1, 24, 'X', 0x07, true},    // the region starts lower down
+      {80, 25, 1, 80, 25, 'X', 0x07, false}, {80, 24, 1, 80, 24, 'X', 0x07, false},  // row 25 blank: nothing lost
+      {80, 24, 1, 1, 25, 'X', 0x07, true},   {80, 24, 1, 1, 25, ' ', 0x10, true},    // a coloured blank is lost too
+      {80, 24, 1, 1, 25, 0x00, 0x0F, false},                                         // a blank in black is not
+      {60, 20, 1, 61, 1, 'X', 0x07, true},   {60, 20, 1, 60, 20, 'X', 0x07, false},
+      {80, 25, 3, 1, 24, 'X', 0x07, true},  // the region starts lower down
   };
   for (const auto& c : cases) {
     Screen screen;
@@ -254,7 +248,8 @@ TEST(Painter, APictureIsClippedOnlyWhenSomethingIsLost) {
     state.TerminalColumns = c.Columns;
     state.TerminalRows = c.Rows;
     state.OriginRow = c.OriginRow;
-    EXPECT_EQ(PictureClipped(state, screen.Cells), c.Clipped) << c.Columns << "x" << c.Rows << " " << c.Column << "," << c.Row;
+    EXPECT_EQ(PictureClipped(state, screen.Cells), c.Clipped)
+        << c.Columns << "x" << c.Rows << " " << c.Column << "," << c.Row;
   }
 }
 
@@ -262,16 +257,14 @@ TEST(TerminalRegion, StartsAtTheCursorRowAndScrollsOnlyAsNeeded) {
   const struct {
     int Row, Column, Wanted, TerminalRows, Origin;
   } cases[] = {
-      {1, 1, 25, 50, 1},    // room below the cursor: no scrolling
-      {10, 1, 25, 50, 10},
-      {10, 5, 25, 50, 11},  // the cursor stood after some text: keep that row
-      {40, 1, 25, 50, 26},  // not enough room: the terminal scrolls up
-      {24, 1, 24, 24, 1},   // a small terminal gets as many rows as it has
+      {1, 1, 25, 50, 1},                         // room below the cursor: no scrolling
+      {10, 1, 25, 50, 10}, {10, 5, 25, 50, 11},  // the cursor stood after some text: keep that row
+      {40, 1, 25, 50, 26},                       // not enough room: the terminal scrolls up
+      {24, 1, 24, 24, 1},                        // a small terminal gets as many rows as it has
       {25, 3, 25, 25, 1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RegionOrigin(c.Row, c.Column, c.Wanted, c.TerminalRows), c.Origin)
-        << c.Row << "," << c.Column;
+    EXPECT_EQ(RegionOrigin(c.Row, c.Column, c.Wanted, c.TerminalRows), c.Origin) << c.Row << "," << c.Column;
   }
 }
 

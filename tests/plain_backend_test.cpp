@@ -1,7 +1,7 @@
 // The plain-text backend, seen from outside: a small program run with its
 // output piped and its keys from a file or from nothing at all.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -54,7 +54,7 @@ void ExpectPlainScreen(const std::string& out, const std::string& answer) {
   EXPECT_NE(boxScreen.find(" Is this box drawn"), std::string::npos);
   const std::string last = "Answer: button " + answer + "\n";
   ASSERT_GE(out.size(), last.size());
-  EXPECT_EQ(out.substr(out.size() - last.size()), last);  // ends at the last row holding text
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);                 // ends at the last row holding text
   EXPECT_EQ(out.find("Demo Question", finalScreen), std::string::npos);  // the closed box is gone
 }
 
@@ -64,11 +64,10 @@ TEST(PlainBackend, KeysFromStandardInputAnswerTheBox) {
     std::string Keys;
     const char* Answer;
   } cases[] = {
-      {"3", "\r", "2"},
-      {"3", "\x1b[D\r", "1"},    // Left, Enter
-      {"3", "\x1b[Z\n", "1"},    // Shift-Tab, LF as Enter
-      {"3", "xyz", "1"},         // input ends: Esc, which chooses Yes here
-      {"19", "", "2"},           // 13h: Esc chooses No
+      {"3", "\r", "2"},       {"3", "\x1b[D\r", "1"},  // Left, Enter
+      {"3", "\x1b[Z\n", "1"},                          // Shift-Tab, LF as Enter
+      {"3", "xyz", "1"},                               // input ends: Esc, which chooses Yes here
+      {"19", "", "2"},                                 // 13h: Esc chooses No
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Keys);

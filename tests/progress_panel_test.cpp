@@ -33,7 +33,7 @@ TEST(ProgressPanel, CyanPanelWithTargetActionAndEmptyBar) {
   EXPECT_TRUE(AttrsAre(18, 5, 74, 0x37));
   EXPECT_EQ(CellText(19, 3, 78), std::string(76, ' '));
   for (int row = 15; row <= 19; ++row) {
-    EXPECT_TRUE(AttrsAre(row, 2, 2, 0x1F)) << row;   // the banner's inside is untouched
+    EXPECT_TRUE(AttrsAre(row, 2, 2, 0x1F)) << row;  // the banner's inside is untouched
     EXPECT_TRUE(AttrsAre(row, 79, 79, 0x1F)) << row;
     EXPECT_EQ(CellChar(1, row), 0xBA) << row;
   }

@@ -86,8 +86,8 @@ TEST(RomChecksums, Crc32OfTheCheckString) {
 TEST(RomChecksums, Crc32HardwareAgreesWithZlib) {
   if (!Crc32HasHardware()) GTEST_SKIP() << "no carry-less multiply on this processor";
   const Bytes bytes = PatternBytes(70000, 7);
-  for (size_t count : {size_t{0}, size_t{15}, size_t{63}, size_t{64}, size_t{65}, size_t{79}, size_t{80},
-                       size_t{127}, size_t{128}, size_t{129}, size_t{1000}, size_t{65536}, size_t{69990}})
+  for (size_t count : {size_t{0}, size_t{15}, size_t{63}, size_t{64}, size_t{65}, size_t{79}, size_t{80}, size_t{127},
+                       size_t{128}, size_t{129}, size_t{1000}, size_t{65536}, size_t{69990}})
     for (size_t offset : {size_t{0}, size_t{1}, size_t{9}})
       for (uint32_t start : {0u, 0xCBF43926u}) {
         EXPECT_EQ(Crc32With(start, bytes.data() + offset, count, true),

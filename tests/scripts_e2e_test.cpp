@@ -24,13 +24,11 @@ using Outcome = ProgramOutcome;
 // Runs `program` in `dir` with standard input empty and both output streams
 // going to files.
 Outcome RunProgram(const std::string& dir, const std::vector<std::string>& arguments,
-            const std::string& program = Binary) {
+                   const std::string& program = Binary) {
   return cartola::RunProgram(dir, program, arguments);
 }
 
-Bytes Image(const std::string& title = "") {
-  return MakeInes({2, 1, 0x01, 0, !title.empty(), title, 0});
-}
+Bytes Image(const std::string& title = "") { return MakeInes({2, 1, 0x01, 0, !title.empty(), title, 0}); }
 
 class Scripts : public ::testing::Test {
  protected:
@@ -46,9 +44,9 @@ class Scripts : public ::testing::Test {
 struct ExitCase {
   std::vector<std::string> Arguments;
   int ExitCode;
-  std::string Errors;  // all of standard error
-  std::string Shows;   // a text of standard output
-  std::string In = ""; // a subdirectory to run in
+  std::string Errors;   // all of standard error
+  std::string Shows;    // a text of standard output
+  std::string In = "";  // a subdirectory to run in
 };
 
 TEST_F(Scripts, ExitCodesAndTheErrorLine) {
@@ -61,9 +59,12 @@ TEST_F(Scripts, ExitCodesAndTheErrorLine) {
       {{"-h"}, 0, "", usage},
       {{"--version"}, 0, "", std::string("cartola ") + CARTOLA_VERSION},
       {{"game.nes"}, 0, "", "View Cartola Information"},
-      {{"text.nes", "game.nes"}, 0, "cartola: only game.nes is viewed; text.nes is ignored" + manyFiles,
+      {{"text.nes", "game.nes"},
+       0,
+       "cartola: only game.nes is viewed; text.nes is ignored" + manyFiles,
        "Filename            game.nes"},
-      {{"text.nes", "game.nes", "a.nes", "b.nes"}, 0,
+      {{"text.nes", "game.nes", "a.nes", "b.nes"},
+       0,
        "cartola: only game.nes is viewed; text.nes, a.nes and b.nes are ignored" + manyFiles,
        "Filename            game.nes"},
       {{"w", "game.nes"}, 0, "", "Filename            game.nes"},
@@ -79,7 +80,8 @@ TEST_F(Scripts, ExitCodesAndTheErrorLine) {
       {{"\x1b", "game.nes"}, 2, "cartola: unknown tool: ?\n" + usageLine, usage},
       {{"o", "game.nes"}, 2, usageLine, usage},
       {{"missing.nes"}, 1, "cartola: File not found: missing.nes\n", "File not found: missing.nes"},
-      {{"game.nes", "missing.nes"}, 1,
+      {{"game.nes", "missing.nes"},
+       1,
        "cartola: File not found: missing.nes\ncartola: only missing.nes is viewed; game.nes is ignored" + manyFiles,
        "File not found: missing.nes"},
       {{"w", "text.nes"}, 1, "cartola: Not a Nintendo image file: text.nes\n", "Error!"},
@@ -87,13 +89,15 @@ TEST_F(Scripts, ExitCodesAndTheErrorLine) {
       {{"j", "game.nes"}, 1, "cartola: Not a Pasofami image file: game.nes\n", "Error!"},
       {{"o", "game.nes", "text.nes"}, 1, "cartola: Invalid iNES header file!\n", "Error!"},
       {{"l", "nodir/list.txt"}, 1, "cartola: Cannot write list file: nodir/list.txt\n", "Error!"},
-      {{"w", "pok\xC3\xA9mon \xE3\x83\x9D.nes"}, 1, "cartola: File not found: pok\xC3\xA9mon \xE3\x83\x9D.nes\n",
+      {{"w", "pok\xC3\xA9mon \xE3\x83\x9D.nes"},
+       1,
+       "cartola: File not found: pok\xC3\xA9mon \xE3\x83\x9D.nes\n",
        "File not found: pok\xC3\xA9mon ?.nes"},
       {{"w", "\x1b[31mred"}, 1, "cartola: File not found: ?[31mred.nes\n", "File not found: ?[31mred.nes"},
   };
   for (const ExitCase& c : cases) {
-    const std::string described = c.Arguments.empty() ? "(none)" : c.Arguments[0] + " " +
-                                  (c.Arguments.size() > 1 ? c.Arguments[1] : "");
+    const std::string described =
+        c.Arguments.empty() ? "(none)" : c.Arguments[0] + " " + (c.Arguments.size() > 1 ? c.Arguments[1] : "");
     SCOPED_TRACE(described + " " + c.In);
     const Outcome outcome = RunProgram(c.In.empty() ? Work : Work + "/" + c.In, c.Arguments);
     EXPECT_EQ(outcome.ExitCode, c.ExitCode);
@@ -135,8 +139,7 @@ TEST_F(Scripts, TheInformationTableShowsAUtf8Name) {
   WriteFileBytes(Work + "/pok\xC3\xA9mon \xCE\xA3 \xE3\x83\x9D.nes", Image("Pocket"));
   const Outcome outcome = RunProgram(Work, {"pok\xC3\xA9mon \xCE\xA3 \xE3\x83\x9D.nes"});
   EXPECT_EQ(outcome.ExitCode, 0);
-  EXPECT_NE(outcome.Output.find("Filename            pok\xC3\xA9mon \xCE\xA3 ?.nes (41104 bytes)"),
-            std::string::npos)
+  EXPECT_NE(outcome.Output.find("Filename            pok\xC3\xA9mon \xCE\xA3 ?.nes (41104 bytes)"), std::string::npos)
       << outcome.Output;
 }
 

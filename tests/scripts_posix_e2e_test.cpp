@@ -29,9 +29,7 @@ ProgramOutcome RunProgram(const std::string& dir, const std::vector<std::string>
   return cartola::RunProgram(dir, CARTOLA_BINARY, arguments);
 }
 
-Bytes Image(const std::string& title = "") {
-  return MakeInes({2, 1, 0x01, 0, !title.empty(), title, 0});
-}
+Bytes Image(const std::string& title = "") { return MakeInes({2, 1, 0x01, 0, !title.empty(), title, 0}); }
 
 // Standard output on a terminal and standard error in a file: the line is
 // written all the same; with both on the terminal it is not (the box says it).
@@ -105,8 +103,7 @@ TEST_F(ListFiles, EightBitListsAreUtf8TextAndSevenBitListsAscii) {
     }
     const std::vector<std::string> lines = LinesOf(text);
     ASSERT_EQ(lines.size(), 3u + 5u + 4u);  // header, five images, footer
-    for (size_t i = 0; i + 3 < lines.size(); ++i)
-      EXPECT_EQ(TextColumns(lines[i]), tableColumns) << lines[i];
+    for (size_t i = 0; i + 3 < lines.size(); ++i) EXPECT_EQ(TextColumns(lines[i]), tableColumns) << lines[i];
   }
 }
 
@@ -122,7 +119,8 @@ TEST_F(ListFiles, NamesAndTitlesAsTheListShowsThem) {
   EXPECT_TRUE(starts(eight[3], " " + LongName + " " + bar + " Long ")) << eight[3];
   EXPECT_TRUE(starts(eight[4], " caf?.nes" + std::string(21, ' ') + bar)) << eight[4];
   EXPECT_TRUE(starts(eight[5], " new?line.nes" + std::string(17, ' ') + bar)) << eight[5];
-  EXPECT_TRUE(starts(eight[6], " pok\xC3\xA9mon \xE3\x83\x9D\xE3\x82\xB1.nes" + std::string(13, ' ') + bar)) << eight[6];
+  EXPECT_TRUE(starts(eight[6], " pok\xC3\xA9mon \xE3\x83\x9D\xE3\x82\xB1.nes" + std::string(13, ' ') + bar))
+      << eight[6];
   EXPECT_TRUE(starts(eight[7], " short.nes" + std::string(20, ' ') + bar +
                                    " Hero\xE2\x98\xBA\xE2\x86\x90[31m\xE2\x8C\x82\xC3\xA9\xE2\x94\x82   "))
       << eight[7];
@@ -130,11 +128,9 @@ TEST_F(ListFiles, NamesAndTitlesAsTheListShowsThem) {
   EXPECT_TRUE(starts(seven[7], " short.nes" + std::string(20, ' ') + "| Hero??[31m???   ")) << seven[7];
 
   // grep reads the 8-bit list as text in a UTF-8 locale.
-  const std::string found =
-      CommandOutput("LC_ALL=C.UTF-8 grep Wide " + ShellQuote(Dir.Path + "/list8.txt") + " 2>&1");
+  const std::string found = CommandOutput("LC_ALL=C.UTF-8 grep Wide " + ShellQuote(Dir.Path + "/list8.txt") + " 2>&1");
   EXPECT_EQ(found.find("binary"), std::string::npos) << found;
   EXPECT_NE(found.find(" Wide"), std::string::npos) << found;
-
 }
 
 // Output that cannot all be written fails the run, as the system's own

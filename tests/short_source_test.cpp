@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "support/image_checks.h"
+#include "support/in_process.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
-#include "support/in_process.h"
 
 namespace cartola {
 
@@ -38,11 +38,14 @@ TEST(ShortSource, IsRefusedAndLeavesNoTarget) {
       {"convert iNES to FFE", {{"game.nes", claims255}}, {"c", "game.nes"}, "game.nes"},
       {"split an iNES image", {{"game.nes", claims255}}, {"s", "game.nes"}, "game.nes"},
       {"split an FFE image", {{"game.ffe", shortFfe}}, {"s", "game.ffe"}, "game.ffe"},
-      {"join a .prg of 10,000 bytes", {{"game.prm", Prm()}, {"game.prg", PatternBytes(10000, 3)}}, {"j", "game"},
+      {"join a .prg of 10,000 bytes",
+       {{"game.prm", Prm()}, {"game.prg", PatternBytes(10000, 3)}},
+       {"j", "game"},
        "game.prg"},
       {"join a .chr of 100 bytes",
        {{"game.prm", Prm()}, {"game.prg", PatternBytes(16384, 3)}, {"game.chr", PatternBytes(100, 4)}},
-       {"j", "game"}, "game.chr"},
+       {"j", "game"},
+       "game.chr"},
   };
   for (const ShortCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -65,8 +65,9 @@ void RunSignalCase(const KeyWaitCase& wait, const SignalCase& signalCase) {
   // The program passes a crash signal on to the handler that was there
   // before its own: in a sanitized build the sanitizer's, whose report would
   // end the run in place of the signal.
-  TerminalSession session(dir.Path, "ulimit -c 0; export ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0; exec " +
-                                        CartolaCommand(wait.Arguments));
+  TerminalSession session(dir.Path,
+                          "ulimit -c 0; export ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0; exec " +
+                              CartolaCommand(wait.Arguments));
   const int pid = session.ProgramPid();
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(session.WaitForText("Cartola v3.40"));
@@ -127,8 +128,8 @@ pid_t StartConvert(const std::string& dir) {
 }
 
 TEST(SignalsInARun, AnEndingSignalDuringAConvertLeavesNoTemporaryFile) {
-  for (const SignalCase& signalCase : {SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP},
-                                       SignalCase{"SIGQUIT", SIGQUIT}}) {
+  for (const SignalCase& signalCase :
+       {SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGQUIT", SIGQUIT}}) {
     SCOPED_TRACE(signalCase.Name);
     TempDir dir;
     MakeLargeImage(dir.Path + "/big.nes");

@@ -15,9 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ToolEnd RunSplitWith(const std::string& file) {
-  return RunToolToEnd({"s", file}, "", RunNamedTool);
-}
+ToolEnd RunSplitWith(const std::string& file) { return RunToolToEnd({"s", file}, "", RunNamedTool); }
 
 TEST(SplitJoinTest, SplitNamesTheSetAfterTheSourceAndShowsThePrmName) {
   struct NameCase {
@@ -39,12 +37,12 @@ TEST(SplitJoinTest, SplitNamesTheSetAfterTheSourceAndShowsThePrmName) {
     RunSplitWith(c.Argument);
 
     const std::string base = c.Base;
-    for (const char* extension : {".prm", ".prg", ".chr", ".nam"}) EXPECT_TRUE(PathExists(base + extension)) << extension;
+    for (const char* extension : {".prm", ".prg", ".chr", ".nam"})
+      EXPECT_TRUE(PathExists(base + extension)) << extension;
     ExpectFullPanel("Pasofami target     " + base + ".prm", "Splitting...");
     ExpectEndingOnRow21();
   }
 }
-
 
 }  // namespace
 

@@ -17,7 +17,6 @@ namespace cartola {
 
 namespace {
 
-
 ToolEnd RunSplitWith(const std::string& file, const std::string& keys = "") {
   return RunToolToEnd({"s", file}, keys, RunNamedTool);
 }
@@ -159,8 +158,7 @@ void ExpectOldSetAndNothingElse(const Bytes& source) {
   for (const char* name : {"game.prm", "game.prg", "game.chr", "game.nam"})
     EXPECT_EQ(ReadFileBytes(name), Bytes(300, 0x6f)) << name;
   EXPECT_EQ(ReadFileBytes("game.nes"), source);
-  EXPECT_EQ(DirectoryEntries(),
-            (std::vector<std::string>{"game.chr", "game.nam", "game.nes", "game.prg", "game.prm"}));
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"game.chr", "game.nam", "game.nes", "game.prg", "game.prm"}));
 }
 
 // The set's files take their names together, or none of them does.
@@ -324,8 +322,8 @@ TEST_F(SplitJoinTest, JoinRefusesATargetThatIsTheSetsOwnPrgFile) {
 // The old target stays whether the system copies the bytes or the copy goes
 // through the buffer.
 TEST_F(SplitJoinTest, JoinWithAWriteFailingDuringTheCopyLeavesTheOldTarget) {
-  const SetFiles set = {PrmFile(false, false, true), PatternBytes(32768, 5), PatternBytes(8192, 6), TitleBlockOf("T"),
-                        true, true};
+  const SetFiles set = {
+      PrmFile(false, false, true), PatternBytes(32768, 5), PatternBytes(8192, 6), TitleBlockOf("T"), true, true};
   for (bool inSystem : {true, false}) {
     SCOPED_TRACE(inSystem ? "copied by the system" : "copied through the buffer");
     MemoryDir own;

@@ -31,7 +31,12 @@ std::string Columns(const std::string& line, int first, int count) {
   for (size_t i = 0; i < line.size();) {
     size_t length = 1;
     const unsigned char lead = static_cast<unsigned char>(line[i]);
-    if (lead >= 0xF0) length = 4; else if (lead >= 0xE0) length = 3; else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
     ++column;
     if (column >= first && column < first + count) out += line.substr(i, length);
     i += length;
@@ -56,8 +61,7 @@ TEST_F(TerminalEndToEnd, MessageBoxIsPaintedAnsweredAndTheTerminalRestored) {
     // Two message lines: the box spans rows 9 to 17, its shadow columns 75-76 and row 18.
     const std::vector<std::string> rows = session.Rows();
     EXPECT_EQ(rows[0], "Behind the box");
-    EXPECT_EQ(Columns(rows[8], 5, 70),
-              "┌" + Repeat("─", 26) + " Demo Question " + Repeat("─", 27) + "┐");
+    EXPECT_EQ(Columns(rows[8], 5, 70), "┌" + Repeat("─", 26) + " Demo Question " + Repeat("─", 27) + "┐");
     EXPECT_EQ(Columns(rows[10], 5, 20), "│ Is this box drawn ");
     EXPECT_EQ(Columns(rows[11], 5, 22), "│ in the right place? ");
     EXPECT_EQ(Columns(rows[14], 25, 28), "║   Yes    ║    ║    No    ║");

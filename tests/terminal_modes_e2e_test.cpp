@@ -127,8 +127,8 @@ TEST_F(TerminalModesEndToEnd, OutputPipedAwayLeavesTheTerminalsModesAlone) {
   TempDir images;
   WriteFileBytes(images.Path + "/x.nes", EditableImage());
   // The other end of the pipe records the modes while the editor waits for keys.
-  TerminalSession session(
-      images.Path, Binary + " e x.nes | { IFS= read -r first; stty -a </dev/tty >during; cat >/dev/null; }");
+  TerminalSession session(images.Path,
+                          Binary + " e x.nes | { IFS= read -r first; stty -a </dev/tty >during; cat >/dev/null; }");
   ASSERT_TRUE(WaitUntil([&] { return PathExists(images.Path + "/during"); }));
   session.SendKey("C-d");  // end of input: every key is Esc, the editor ends
   EXPECT_EQ(session.WaitForExit(), 0);
@@ -199,9 +199,8 @@ TEST_F(TerminalModesEndToEnd, ATooSmallTerminalIsToldOnStandardError) {
   WriteFileBytes(images.Path + "/x.nes", EditableImage());
   for (const auto& c : cases) {
     const std::string size = std::to_string(c.Rows) + " " + std::to_string(c.Columns);
-    TerminalSession session(
-        images.Path, "while [ \"$(stty size)\" != '" + size + "' ]; do sleep 0.05; done; " + Binary +
-                         " v x.nes 2>said");
+    TerminalSession session(images.Path, "while [ \"$(stty size)\" != '" + size + "' ]; do sleep 0.05; done; " +
+                                             Binary + " v x.nes 2>said");
     session.Tmux("resize-window -x " + std::to_string(c.Columns) + " -y " + std::to_string(c.Rows));
     ASSERT_EQ(session.WaitForExit(), 0) << size;
     EXPECT_EQ(ReadText(images.Path + "/said"), c.Said) << size;

@@ -19,7 +19,9 @@ namespace {
 
 // Every kind of byte that must never reach a terminal from data.
 const std::string HostileText =
-    "\x1b]0;owned\x07\x1b[2J\x1b[31m\x9b" "6n\x1bP+q\x1b\\\x90\x9c\x7f\x08\x0e\x0f\x05\x18\x1b[?1049h\x1b" "c";
+    "\x1b]0;owned\x07\x1b[2J\x1b[31m\x9b"
+    "6n\x1bP+q\x1b\\\x90\x9c\x7f\x08\x0e\x0f\x05\x18\x1b[?1049h\x1b"
+    "c";
 
 Bytes HostileTitleBlock() {
   std::string title = HostileText;
@@ -29,13 +31,14 @@ Bytes HostileTitleBlock() {
 
 // The sequences the program's own painter and terminal set-up write.
 bool IsPainterSequence(const std::string& parameters, char final) {
-  static const std::regex move("[0-9]+"), position("[0-9]+;[0-9]+"),
-      colours("0(;(3[0-7]|9[0-7]);(4[0-7])(;5)?)?");
+  static const std::regex move("[0-9]+"), position("[0-9]+;[0-9]+"), colours("0(;(3[0-7]|9[0-7]);(4[0-7])(;5)?)?");
   switch (final) {
-    case 'C': case 'D': return std::regex_match(parameters, move);
+    case 'C':
+    case 'D': return std::regex_match(parameters, move);
     case 'H': return std::regex_match(parameters, position);
     case 'm': return std::regex_match(parameters, colours);
-    case 'h': case 'l': return parameters == "?25" || parameters == "?7" || parameters == "?2004";
+    case 'h':
+    case 'l': return parameters == "?25" || parameters == "?7" || parameters == "?2004";
     case 'q': return parameters == "0 " || parameters == "1 " || parameters == "3 ";
     case 'n': return parameters == "6";
     default: return false;
@@ -56,8 +59,7 @@ std::string FirstOffence(const std::string& output, bool bell = true) {
         ++end;
       if (end >= output.size()) return "unfinished sequence at " + std::to_string(i);
       const std::string parameters = output.substr(i + 2, end - i - 2);
-      if (!IsPainterSequence(parameters, output[end]))
-        return "foreign sequence ESC [" + parameters + output[end];
+      if (!IsPainterSequence(parameters, output[end])) return "foreign sequence ESC [" + parameters + output[end];
       i = end + 1;
     } else if (byte < 0x20 || byte == 0x7f) {
       if (byte != '\r' && byte != '\n' && !(bell && byte == 0x07)) return "control byte " + std::to_string(byte);
@@ -83,7 +85,10 @@ std::string FirstOffence(const std::string& output, bool bell = true) {
 TEST(TerminalSafetyCheck, KnowsThePaintersSequencesFromForeignOnes) {
   EXPECT_EQ(FirstOffence("ab\x1b[0;37;44m\x1b[12;5H\xe2\x96\x88\x1b[3C\r\n\x07\x1b[?25h\x1b[1 q\x1b[0m"), "");
   EXPECT_NE(FirstOffence("\x07", false), "");
-  for (const std::string bad : {"\x1b]0;x\x07", "\x1b[2J", "\x1b[31m", "\x1b" "c", "\xc2\x9b", "\x05", "\x7f", "\xff"})
+  for (const std::string bad : {"\x1b]0;x\x07", "\x1b[2J", "\x1b[31m",
+                                "\x1b"
+                                "c",
+                                "\xc2\x9b", "\x05", "\x7f", "\xff"})
     EXPECT_NE(FirstOffence(bad), "") << bad;
 }
 
@@ -128,8 +133,10 @@ TEST_F(TerminalSafety, DataNeverReachesTheTerminalAsControlBytes) {
       {"error box with the name", {"w", HostileName + "x"}, {}, "", 1},
       {"split", {"s", HostileName}, {"Enter"}, "Warning!"},
       {"list", {"l", "list.txt"}, {}, ""},
-      {"editor with a pasted title", {"e", HostileName},
-       {"Down", "Down", "Down", "Enter", "Up", "Up", "Up", "Enter", "paste", "Enter", "Escape", "Left", "Enter"}, "Edit a Cartola"},
+      {"editor with a pasted title",
+       {"e", HostileName},
+       {"Down", "Down", "Down", "Enter", "Up", "Up", "Up", "Enter", "paste", "Enter", "Escape", "Left", "Enter"},
+       "Edit a Cartola"},
       {"editor confirmation box", {"e", "game.ffe"}, {"DC", "Right", "Enter", "Escape"}, "Edit a Cartola"},
   };
   for (const SafetyCase& c : cases) {

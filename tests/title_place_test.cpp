@@ -8,9 +8,9 @@
 
 #include "image/file_services.h"
 #include "image/image_info.h"
+#include "support/image_checks.h"
 #include "support/in_process.h"
 #include "support/key_scripts.h"
-#include "support/image_checks.h"
 #include "support/test_files.h"
 #include "support/transform_checks.h"
 #include "tools/tools.h"
@@ -48,17 +48,15 @@ InesFixture Image(int prg, int chr, uint8_t flags6, size_t extra, const std::str
 struct TitleCase {
   const char* What;
   Bytes File;
-  std::string Keys;    // the editor's keys; empty: tool o with `Header`
+  std::string Keys;  // the editor's keys; empty: tool o with `Header`
   Bytes Header;
-  std::string Title;   // what loading the saved file gives
+  std::string Title;  // what loading the saved file gives
   bool Refused = false;
-  size_t Size = 0;     // the saved file's size, when it matters
+  size_t Size = 0;  // the saved file's size, when it matters
 };
 
 // Bytes 16 up to the end of the data in the file (less its title block).
-Bytes DataOf(const Bytes& file, bool titled) {
-  return Bytes(file.begin() + 16, file.end() - (titled ? 128 : 0));
-}
+Bytes DataOf(const Bytes& file, bool titled) { return Bytes(file.begin() + 16, file.end() - (titled ? 128 : 0)); }
 
 // With 1 PRG page and no trainer, 8576 bytes behind the ROM and a title:
 // with the trainer bit the data is a whole number of 8 KB pages, so the
@@ -68,21 +66,39 @@ const size_t HidingExtra = 8576;
 std::vector<TitleCase> Cases() {
   // An FFE image of 2 PRG and 1 CHR page converted: its header declares 2 PRG
   // pages and no CHR, the CHR page lies behind them.
-  const Bytes converted = Concat({0x4E, 0x45, 0x53, 0x1A, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-                                 PatternBytes(40960, 9));
+  const Bytes converted = Concat({0x4E, 0x45, 0x53, 0x1A, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, PatternBytes(40960, 9));
   return {
-      {"page count lowered, title kept", MakeInes(Image(2, 0, 0, 0, "Kept")), AtItemThenSave(2, keys::Left), {}, "Kept"},
-      {"page count raised into data", MakeInes(Image(1, 0, 0, 16384, "Kept")), AtItemThenSave(2, keys::Right), {},
+      {"page count lowered, title kept",
+       MakeInes(Image(2, 0, 0, 0, "Kept")),
+       AtItemThenSave(2, keys::Left),
+       {},
        "Kept"},
-      {"trainer switched on", MakeInes(Image(1, 1, 0, 0, "Old")), TypeTitle("New") + AtItemThenSave(7, keys::Enter),
-       {}, "New"},
+      {"page count raised into data",
+       MakeInes(Image(1, 0, 0, 16384, "Kept")),
+       AtItemThenSave(2, keys::Right),
+       {},
+       "Kept"},
+      {"trainer switched on",
+       MakeInes(Image(1, 1, 0, 0, "Old")),
+       TypeTitle("New") + AtItemThenSave(7, keys::Enter),
+       {},
+       "New"},
       {"trainer switched off", MakeInes(Image(1, 1, 0x04, 0, "Kept")), AtItemThenSave(7, keys::Enter), {}, "Kept"},
-      {"trainer switched on, no title", MakeInes(Image(1, 0, 0, 0, "")), AtItemThenSave(7, keys::Enter), {}, "",
-       false, 16 + 512 + 16384},
+      {"trainer switched on, no title",
+       MakeInes(Image(1, 0, 0, 0, "")),
+       AtItemThenSave(7, keys::Enter),
+       {},
+       "",
+       false,
+       16 + 512 + 16384},
       {"extra data behind the ROM", MakeInes(Image(1, 0, 0, 8192, "")), TypeTitle("New") + Save(), {}, "New"},
       {"an FFE-converted image", converted, TypeTitle("New") + Save(), {}, "New"},
-      {"title the loader would not see", MakeInes(Image(1, 0, 0, HidingExtra, "Old")),
-       AtItemThenSave(7, keys::Enter), {}, "Old", true},
+      {"title the loader would not see",
+       MakeInes(Image(1, 0, 0, HidingExtra, "Old")),
+       AtItemThenSave(7, keys::Enter),
+       {},
+       "Old",
+       true},
       {"o: a header that adds a trainer", MakeInes(Image(1, 1, 0, 512, "Old")), "", HeaderFile(1, 1, 0x04, "Loaded"),
        "Loaded"},
       {"o: a header that declares less", MakeInes(Image(1, 1, 0, 0, "Old")), "", HeaderFile(1, 0, 0, "Loaded"),
@@ -157,8 +173,8 @@ TEST_F(TitlePlace, LoadReplacesATitleTheOldHeaderHid) {
     WriteFileBytes("new.hdr", header);
     EXPECT_EQ(RunToolToEnd({"o", "game.nes", "new.hdr"}, "", RunNamedTool).ExitCode, 0);
     const Bytes data(titled.begin() + 16, titled.end() - 128);
-    EXPECT_EQ(ReadFileBytes("game.nes"), Concat(Concat(Bytes(header.begin(), header.begin() + 16), data),
-                                                TitleBlockOf("Loaded")));
+    EXPECT_EQ(ReadFileBytes("game.nes"),
+              Concat(Concat(Bytes(header.begin(), header.begin() + 16), data), TitleBlockOf("Loaded")));
     EXPECT_EQ(LoadedImage("game.nes").Title, TitleFromBlock(TitleBlockOf("Loaded").data()));
   }
 }

@@ -28,7 +28,9 @@ std::string WindowRow(int row) {
 
 class UsageScreen : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(RunInProcess({}, "", [] { ShowUsage(ToolTable(), ExitDone); })); }
+  void SetUp() override {
+    ASSERT_TRUE(RunInProcess({}, "", [] { ShowUsage(ToolTable(), ExitDone); }));
+  }
 };
 
 TEST_F(UsageScreen, RowsFourToTwentyOne) {
@@ -72,27 +74,26 @@ TEST_F(UsageScreen, Colours) {
     uint8_t Attr;
   };
   const Cell cells[] = {
-      {3, 4, 0x1B},   // command line: light cyan
-      {3, 6, 0x1F},   // heading: white
-      {3, 7, 0x1E},   // tool letter w: yellow
-      {11, 7, 0x17},  // "Vie": light grey
-      {14, 7, 0x1E},  // its w: yellow
-      {15, 7, 0x17},  // the rest: light grey
-      {11, 8, 0x1E},  // C of Convert
-      {11, 12, 0x17}, // L of Load
-      {12, 12, 0x1E}, // its o
-      {78, 12, 0x17}, // the row's last column
-      {3, 15, 0x1E},  // l of l:s
-      {11, 16, 0x17}, // the note, without a code of its own
-      {3, 18, 0x1E},  // i, the last tool's letter
-      {11, 18, 0x1E}, // its I
-      {12, 18, 0x17}, // the rest of its row
-      {3, 19, 0x1B},  // the remarks: light cyan
-      {3, 21, 0x1B},  // the address line
+      {3, 4, 0x1B},    // command line: light cyan
+      {3, 6, 0x1F},    // heading: white
+      {3, 7, 0x1E},    // tool letter w: yellow
+      {11, 7, 0x17},   // "Vie": light grey
+      {14, 7, 0x1E},   // its w: yellow
+      {15, 7, 0x17},   // the rest: light grey
+      {11, 8, 0x1E},   // C of Convert
+      {11, 12, 0x17},  // L of Load
+      {12, 12, 0x1E},  // its o
+      {78, 12, 0x17},  // the row's last column
+      {3, 15, 0x1E},   // l of l:s
+      {11, 16, 0x17},  // the note, without a code of its own
+      {3, 18, 0x1E},   // i, the last tool's letter
+      {11, 18, 0x1E},  // its I
+      {12, 18, 0x17},  // the rest of its row
+      {3, 19, 0x1B},   // the remarks: light cyan
+      {3, 21, 0x1B},   // the address line
   };
   for (const Cell& cell : cells) {
-    EXPECT_EQ(CellAttr(cell.Column, cell.Row), cell.Attr)
-        << "column " << cell.Column << ", row " << cell.Row;
+    EXPECT_EQ(CellAttr(cell.Column, cell.Row), cell.Attr) << "column " << cell.Column << ", row " << cell.Row;
   }
 }
 

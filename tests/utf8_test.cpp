@@ -25,16 +25,21 @@ TEST(Utf8Names, CellsAndPrintableTextOfNames) {
        "pok\xC3\xA9mon \xC3\xBC\xC3\xB1"},
       {"box drawing and Greek", "\xE2\x94\x82\xCE\xB1\xCE\xA3", "\xB3\xE0\xE4", "\xE2\x94\x82\xCE\xB1\xCE\xA3"},
       {"a picture of a control byte", "\xE2\x98\xBA", "\x01", "\xE2\x98\xBA"},
-      {"no CP437 character: one ? each", "\xE3\x83\x9D\xE3\x82\xB1.nes", "??.nes",
-       "\xE3\x83\x9D\xE3\x82\xB1.nes"},
+      {"no CP437 character: one ? each", "\xE3\x83\x9D\xE3\x82\xB1.nes", "??.nes", "\xE3\x83\x9D\xE3\x82\xB1.nes"},
       {"Latin-1 bytes", "caf\xE9.nes", "caf?.nes", "caf?.nes"},
       {"a cut-off sequence before ASCII", "\xE6\x97x", "??x", "??x"},
       {"overlong slash", "\xC0\xAF", "??", "??"},
       {"a surrogate", "\xED\xA0\x80", "???", "???"},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", "????", "????"},
       {"C0 controls and DEL", std::string("a\x1b[31m\n\x7f\0b", 10), "a?[31m???b", "a?[31m???b"},
-      {"a C1 control", "\xC2\x9B" "2J", "?2J", "?2J"},
-      {"bidirectional override and line separator", "a\xE2\x80\xAE" "b\xE2\x80\xA8", "a?b?", "a?b?"},
+      {"a C1 control",
+       "\xC2\x9B"
+       "2J",
+       "?2J", "?2J"},
+      {"bidirectional override and line separator",
+       "a\xE2\x80\xAE"
+       "b\xE2\x80\xA8",
+       "a?b?", "a?b?"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.Why);
@@ -50,11 +55,11 @@ TEST(Utf8Names, DecodingGivesOneNotUtf8PerBadByte) {
 
 TEST(Utf8Names, ColumnsOnATerminal) {
   EXPECT_EQ(TextColumns("game.nes"), 8);
-  EXPECT_EQ(TextColumns("\xC3\xA9t\xC3\xA9"), 3);          // precomposed accents
-  EXPECT_EQ(TextColumns("e\xCC\x81t"), 2);                 // a combining accent
-  EXPECT_EQ(TextColumns("\xE6\x97\xA5\xE6\x9C\xAC"), 4);   // two wide ideographs
-  EXPECT_EQ(TextColumns("\xEF\xBD\xB1"), 1);               // halfwidth katakana
-  EXPECT_EQ(TextColumns("\xF0\x9F\x8E\xAE"), 2);           // an emoji
+  EXPECT_EQ(TextColumns("\xC3\xA9t\xC3\xA9"), 3);         // precomposed accents
+  EXPECT_EQ(TextColumns("e\xCC\x81t"), 2);                // a combining accent
+  EXPECT_EQ(TextColumns("\xE6\x97\xA5\xE6\x9C\xAC"), 4);  // two wide ideographs
+  EXPECT_EQ(TextColumns("\xEF\xBD\xB1"), 1);              // halfwidth katakana
+  EXPECT_EQ(TextColumns("\xF0\x9F\x8E\xAE"), 2);          // an emoji
 }
 
 }  // namespace

@@ -103,8 +103,8 @@ TEST_F(ViewInTerminal, UsageScreen) {
   auto cells = ParseColouredCapture(session.CaptureWithEscapes());
   ASSERT_GE(cells.size(), 16u);
   ASSERT_GE(cells[15].size(), 11u);
-  EXPECT_EQ(cells[6][2].Foreground, 93);   // the tool letter w
-  EXPECT_EQ(cells[15][10].Foreground, 37); // the note in light grey
+  EXPECT_EQ(cells[6][2].Foreground, 93);    // the tool letter w
+  EXPECT_EQ(cells[15][10].Foreground, 37);  // the note in light grey
   ExpectTerminalHandedBack(session);
 }
 
@@ -141,10 +141,14 @@ TEST_F(ViewInTerminal, DocumentationBoxes) {
     std::vector<std::string> Lines;
   };
   const Case cases[] = {
-      {"no manual", -1, {"Cartola cannot find the documentation. Make sure it is in the",
-            "same directory as CARTOLA.EXE at all times."}},
-      {"manual of the wrong size", 1, {"The Cartola documentation is corrupt. Please unpack the original",
-           "documentation from the Cartola distribution ZIP file."}},
+      {"no manual",
+       -1,
+       {"Cartola cannot find the documentation. Make sure it is in the",
+        "same directory as CARTOLA.EXE at all times."}},
+      {"manual of the wrong size",
+       1,
+       {"The Cartola documentation is corrupt. Please unpack the original",
+        "documentation from the Cartola distribution ZIP file."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -183,8 +187,8 @@ TEST_F(ViewInTerminal, ManualFoundBesideTheRealProgram) {
 }
 
 std::string Piped(const std::string& directory, const std::string& arguments) {
-  return CommandOutput("cd " + ShellQuote(directory) + " && " + ShellQuote(Binary) + " " +
-                       arguments + " < /dev/null; echo \"exit=$?\"");
+  return CommandOutput("cd " + ShellQuote(directory) + " && " + ShellQuote(Binary) + " " + arguments +
+                       " < /dev/null; echo \"exit=$?\"");
 }
 
 // A terminal shorter than the screen: what stood above the cursor scrolls
@@ -236,11 +240,10 @@ TEST(ViewPiped, PlainTextWithoutEscapes) {
 }
 
 TEST(ViewPiped, ThroughCat) {
-  std::string output = CommandOutput("cd " + ShellQuote(Samples) + " && " + ShellQuote(Binary) +
-                                     " demo.nes < /dev/null | cat");
+  std::string output =
+      CommandOutput("cd " + ShellQuote(Samples) + " && " + ShellQuote(Binary) + " demo.nes < /dev/null | cat");
   EXPECT_EQ(output.find('\x1b'), std::string::npos);
-  EXPECT_NE(output.find("Bank mode           0 No mapper [All 32kB ROM + 8kB VROM games]"),
-            std::string::npos);
+  EXPECT_NE(output.find("Bank mode           0 No mapper [All 32kB ROM + 8kB VROM games]"), std::string::npos);
 }
 
 TEST(ViewPiped, VersionIsOneLine) {

@@ -26,9 +26,7 @@ std::string WindowRow(int row) {
   return text;
 }
 
-std::string Padded(const std::string& text) {
-  return text + std::string(WindowWidth - text.size(), ' ');
-}
+std::string Padded(const std::string& text) { return text + std::string(WindowWidth - text.size(), ' '); }
 
 void ExpectRows(int firstRow, const std::vector<std::string>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -37,9 +35,7 @@ void ExpectRows(int firstRow, const std::vector<std::string>& rows) {
   }
 }
 
-bool View(const std::vector<std::string>& arguments) {
-  return RunInProcess(arguments, "", RunNamedTool);
-}
+bool View(const std::vector<std::string>& arguments) { return RunInProcess(arguments, "", RunNamedTool); }
 
 Bytes PasofamiPrm(char mirroring, char battery) {
   std::string text = std::string(1, mirroring) + std::string(13, ' ') + battery +
@@ -53,18 +49,18 @@ TEST(ViewTool, InesImageRowByRow) {
   ASSERT_TRUE(View({"game.nes"}));
   EXPECT_EQ(WindowRow(2), Padded(std::string(25, ' ') + "View Cartola Information"));
   ExpectRows(4, {
-      "Filename            game.nes (41104 bytes)",
-      "Image title         Hello World",
-      "Image format        iNES composite",
-      "Program size        32768 bytes (2 x 16kb pages)          ",
-      "Character size      8192 bytes (1 x 8kb pages)     ",
-      "Mirroring           Vertical  ",
-      "Bank mode           0 No mapper [All 32kB ROM + 8kB VROM games]             ",
-      "Battery backup      (none) ",
-      "Trainer             (none) ",
-      "Four-screen VRAM    (none)       ",
-      "",
-  });
+                    "Filename            game.nes (41104 bytes)",
+                    "Image title         Hello World",
+                    "Image format        iNES composite",
+                    "Program size        32768 bytes (2 x 16kb pages)          ",
+                    "Character size      8192 bytes (1 x 8kb pages)     ",
+                    "Mirroring           Vertical  ",
+                    "Bank mode           0 No mapper [All 32kB ROM + 8kB VROM games]             ",
+                    "Battery backup      (none) ",
+                    "Trainer             (none) ",
+                    "Four-screen VRAM    (none)       ",
+                    "",
+                });
   EXPECT_EQ(CellChar(1, 15), 0xC8);  // the panel's bottom-left corner
   EXPECT_EQ(Row(16), "");
 }
@@ -75,17 +71,17 @@ TEST(ViewTool, InesFlagsEmptyRomsAndNoTitle) {
   WriteFileBytes("flags.nes", MakeInes({0, 0, 0x0E, 0x00, false, "", 0}));
   ASSERT_TRUE(View({"flags.nes"}));
   ExpectRows(4, {
-      "Filename            flags.nes (528 bytes)",
-      "Image title         (none)",
-      "Image format        iNES composite",
-      "Program size        0 bytes (0 x 16kb pages)          ",
-      "Character size      (none)                        ",
-      "Mirroring           Horizontal ",
-      "Bank mode           0 No mapper [All 32kB ROM + 8kB VROM games]             ",
-      "Battery backup      In use",
-      "Trainer             In use",
-      "Four-screen VRAM    Layout in use",
-  });
+                    "Filename            flags.nes (528 bytes)",
+                    "Image title         (none)",
+                    "Image format        iNES composite",
+                    "Program size        0 bytes (0 x 16kb pages)          ",
+                    "Character size      (none)                        ",
+                    "Mirroring           Horizontal ",
+                    "Bank mode           0 No mapper [All 32kB ROM + 8kB VROM games]             ",
+                    "Battery backup      In use",
+                    "Trainer             In use",
+                    "Four-screen VRAM    Layout in use",
+                });
 }
 
 TEST(ViewTool, BankModeTexts) {
@@ -106,8 +102,7 @@ TEST(ViewTool, BankModeTexts) {
     uint8_t flags7 = static_cast<uint8_t>(c.Mapper & 0xF0);
     WriteFileBytes("m.nes", MakeInes({1, 0, flags6, flags7, false, "", 0}));
     ASSERT_TRUE(View({"m.nes"}));
-    EXPECT_EQ(WindowRow(10), Padded(std::string("Bank mode           ") + c.Text))
-        << "mapper " << c.Mapper;
+    EXPECT_EQ(WindowRow(10), Padded(std::string("Bank mode           ") + c.Text)) << "mapper " << c.Mapper;
   }
 }
 
@@ -125,17 +120,17 @@ TEST(ViewTool, FfeImageShowsEightRows) {
   WriteFileBytes("game.ffe", MakeFfe(2 * 16384, "FFE Title"));
   ASSERT_TRUE(View({"game.ffe"}));
   ExpectRows(4, {
-      "Filename            game.ffe (33280 bytes)",
-      "Image title         FFE Title",
-      "Image format        FFE composite ",
-      "Program size        32768 bytes (2 x 16kb pages)          ",
-      "Character size      (none)                        ",
-      "Mirroring           Horizontal ",
-      "Battery backup      (none) ",
-      "Trainer             (none) ",
-      "",
-      "",
-  });
+                    "Filename            game.ffe (33280 bytes)",
+                    "Image title         FFE Title",
+                    "Image format        FFE composite ",
+                    "Program size        32768 bytes (2 x 16kb pages)          ",
+                    "Character size      (none)                        ",
+                    "Mirroring           Horizontal ",
+                    "Battery backup      (none) ",
+                    "Trainer             (none) ",
+                    "",
+                    "",
+                });
 }
 
 TEST(ViewTool, PasofamiSetShowsEightRows) {
@@ -146,16 +141,16 @@ TEST(ViewTool, PasofamiSetShowsEightRows) {
   WriteFileBytes("set.nam", Bytes{'P', 'a', 's', 'o', ' ', 'T', 'i', 't', 'l', 'e', '\r', '\n'});
   ASSERT_TRUE(View({"set.prm"}));
   ExpectRows(4, {
-      "Filename            set.prm (33364 bytes)",
-      "Image title         Paso Title",
-      "Image format        Pasofami split",
-      "Program size        16384 bytes (1 x 16kb pages)          ",
-      "Character size      16384 bytes (2 x 8kb pages)     ",
-      "Mirroring           Vertical  ",
-      "Battery backup      In use",
-      "Trainer             In use",
-      "",
-  });
+                    "Filename            set.prm (33364 bytes)",
+                    "Image title         Paso Title",
+                    "Image format        Pasofami split",
+                    "Program size        16384 bytes (1 x 16kb pages)          ",
+                    "Character size      16384 bytes (2 x 8kb pages)     ",
+                    "Mirroring           Vertical  ",
+                    "Battery backup      In use",
+                    "Trainer             In use",
+                    "",
+                });
 }
 
 TEST(ViewTool, Colours) {

@@ -74,7 +74,8 @@ TEST_F(WineConsole, ThePictureStartsAtTheCursorsLine) {
   TempDir images;
   WriteFileBytes(images.Path + "/game.nes", MakeInes(InesFixture{}));
   std::string windowsPath = "Z:" + WindowsBinary;
-  for (char& ch : windowsPath) if (ch == '/') ch = '\\';
+  for (char& ch : windowsPath)
+    if (ch == '/') ch = '\\';
   const std::string runner = std::string(CARTOLA_SOURCE_DIR) + "/cmake/wine-run";
   TerminalSession session(images.Path, "exec " + ShellQuote(runner) + " cmd /c " +
                                            ShellQuote("echo before& " + windowsPath + " game.nes& echo after"));

@@ -30,9 +30,8 @@ uint32_t Crc32Zlib(uint32_t crc, const uint8_t* bytes, size_t count) {
 // 128-bit lanes folded 64 bytes at a time, folded into one, then reduced to
 // 32 bits (Barrett). The constants are x^n mod P(x), bit-reflected.
 __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i lane, __m128i constants, __m128i next) {
-  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(lane, constants, 0x00),
-                                     _mm_clmulepi64_si128(lane, constants, 0x11)),
-                       next);
+  return _mm_xor_si128(
+      _mm_xor_si128(_mm_clmulepi64_si128(lane, constants, 0x00), _mm_clmulepi64_si128(lane, constants, 0x11)), next);
 }
 
 __attribute__((target("pclmul,sse4.1"))) inline __m128i Load(const uint8_t* bytes) {

@@ -80,8 +80,8 @@ std::array<uint8_t, 16> Nes2HeaderOf(const DatabaseEntry& entry, bool trainer) {
   PutRomSize(entry.PrgRomBytes, PrgPageSize, header[4], prgNibble);
   PutRomSize(entry.ChrRomBytes, ChrPageSize, header[5], chrNibble);
   header[9] = static_cast<uint8_t>(chrNibble << 4 | prgNibble);
-  header[6] = static_cast<uint8_t>((entry.Mapper & 0x0F) << 4 | (entry.MirroringBits & 0x09) |
-                                   (trainer ? 0x04 : 0) | (entry.Battery ? 0x02 : 0));
+  header[6] = static_cast<uint8_t>((entry.Mapper & 0x0F) << 4 | (entry.MirroringBits & 0x09) | (trainer ? 0x04 : 0) |
+                                   (entry.Battery ? 0x02 : 0));
   const uint8_t consoleBits = entry.ConsoleType < ConsoleExtended ? entry.ConsoleType : ConsoleExtended;
   header[7] = static_cast<uint8_t>((entry.Mapper & 0xF0) | Nes2Marker | consoleBits);
   header[8] = static_cast<uint8_t>(entry.Submapper << 4 | (entry.Mapper >> 8 & 0x0F));
@@ -103,10 +103,10 @@ bool InesOneHeaderOf(const DatabaseEntry& entry, bool trainer, std::array<uint8_
   const int64_t impliedChrRam = entry.ChrRomBytes == 0 ? ChrPageSize : 0;
   const bool fits = entry.Mapper <= 0xFF && entry.Submapper == 0 && entry.PrgRomBytes % PrgPageSize == 0 &&
                     entry.ChrRomBytes % ChrPageSize == 0 && prgPages >= 1 && prgPages <= 0xFF && chrPages <= 0xFF &&
-                    entry.MiscRoms == 0 && entry.MiscRomBytes == 0 && entry.ExpansionDevice == 0 &&
-                    entry.Timing <= 1 && entry.ConsoleType < ConsoleExtended && entry.VsHardware == 0 &&
-                    entry.VsPpu == 0 && ram % 8192 == 0 && ram / 8192 <= 0xFF && otherRam == 0 &&
-                    entry.ChrRamBytes == impliedChrRam && entry.ChrNvramBytes == 0;
+                    entry.MiscRoms == 0 && entry.MiscRomBytes == 0 && entry.ExpansionDevice == 0 && entry.Timing <= 1 &&
+                    entry.ConsoleType < ConsoleExtended && entry.VsHardware == 0 && entry.VsPpu == 0 &&
+                    ram % 8192 == 0 && ram / 8192 <= 0xFF && otherRam == 0 && entry.ChrRamBytes == impliedChrRam &&
+                    entry.ChrNvramBytes == 0;
   if (!fits) return false;
   header = {};
   for (int i = 0; i < 4; ++i) header[i] = InesSignature[i];

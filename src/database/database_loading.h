@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "image/file_services.h"
 #include "database/nes_database.h"
+#include "image/file_services.h"
 
 namespace cartola {
 

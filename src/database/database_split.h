@@ -14,8 +14,8 @@ enum class MarkupKind { Comment, Cdata, Instruction, Declaration, StartTag, Empt
 
 struct Markup {
   MarkupKind Kind = MarkupKind::StartTag;
-  size_t End = 0;         // one past its last byte
-  size_t NameAt = 0;      // a tag's or declaration's name
+  size_t End = 0;     // one past its last byte
+  size_t NameAt = 0;  // a tag's or declaration's name
   size_t NameLength = 0;
 };
 

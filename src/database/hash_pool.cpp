@@ -172,8 +172,7 @@ void StartThreads(HashPool& pool) {
 // its own, and each wake-up costs the adding thread about as much as reading
 // a small image: small images keep a few threads busy, large ones all.
 void WakeIfWanted(HashPool& pool, size_t least) {
-  if (pool.Running < pool.Threads.size() && pool.Waiting.size() >= least * (pool.Running + 1))
-    pool.Added.notify_one();
+  if (pool.Running < pool.Threads.size() && pool.Waiting.size() >= least * (pool.Running + 1)) pool.Added.notify_one();
 }
 
 size_t AddJob(HashPool& pool, HashPool::Job job) {

@@ -42,7 +42,7 @@ struct RangeSums {
 };
 
 struct HashDone {
-  bool Read = true;  // false: a piece could not be read whole, no sums
+  bool Read = true;             // false: a piece could not be read whole, no sums
   std::vector<RangeSums> Sums;  // one for each range, in their order
 };
 
@@ -53,7 +53,7 @@ constexpr size_t HashReadBudget = 6 << 20;
 
 struct HashPool {
   explicit HashPool(size_t threads = 0);  // 0: the hardware's thread count
-  ~HashPool();  // stops the threads; jobs not taken are dropped
+  ~HashPool();                            // stops the threads; jobs not taken are dropped
   HashPool(const HashPool&) = delete;
   HashPool& operator=(const HashPool&) = delete;
 
@@ -69,11 +69,11 @@ struct HashPool {
   std::deque<Job> Waiting;
   std::unordered_map<size_t, HashDone> Finished;
   size_t NextNumber = 0;
-  size_t Running = 0;  // threads not asleep
-  size_t Wanted = 1;   // threads to start
+  size_t Running = 0;     // threads not asleep
+  size_t Wanted = 1;      // threads to start
   size_t BatchBytes = 0;  // each thread's part of HashReadBudget
   bool Stopping = false;
-  bool Alone = false;  // no thread could be started
+  bool Alone = false;                // no thread could be started
   std::vector<std::thread> Threads;  // started by the first job
 };
 

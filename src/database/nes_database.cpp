@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "database/database_split.h"
 #include "image/file_services.h"
@@ -63,7 +63,22 @@ bool ParseHexBytes(const char* text, uint8_t* bytes, size_t count) {
 }
 
 // The elements of a <game> that the header's fields come from.
-enum class Element { Other, Rom, PrgRom, ChrRom, MiscRom, PrgRam, PrgNvram, ChrRam, ChrNvram, Trainer, Pcb, Console, Vs, Expansion };
+enum class Element {
+  Other,
+  Rom,
+  PrgRom,
+  ChrRom,
+  MiscRom,
+  PrgRam,
+  PrgNvram,
+  ChrRam,
+  ChrNvram,
+  Trainer,
+  Pcb,
+  Console,
+  Vs,
+  Expansion
+};
 
 bool Is(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
 
@@ -238,14 +253,22 @@ class GameReader {
   // use both bits for their own kinds of mirroring.
   static bool MirroringBits(uint16_t mapper, const char* text, uint8_t& bits) {
     const std::string code = text;
-    if (code.empty() || code == "H") bits = 0x00;
-    else if (code == "V") bits = 0x01;
-    else if (mapper == 30 && code == "1") bits = 0x08;
-    else if (mapper == 30 && code == "4") bits = 0x09;
-    else if (mapper == 218 && code == "0") bits = 0x08;
-    else if (mapper == 218 && code == "1") bits = 0x09;
-    else if (code == "4") bits = 0x08;
-    else return false;
+    if (code.empty() || code == "H")
+      bits = 0x00;
+    else if (code == "V")
+      bits = 0x01;
+    else if (mapper == 30 && code == "1")
+      bits = 0x08;
+    else if (mapper == 30 && code == "4")
+      bits = 0x09;
+    else if (mapper == 218 && code == "0")
+      bits = 0x08;
+    else if (mapper == 218 && code == "1")
+      bits = 0x09;
+    else if (code == "4")
+      bits = 0x08;
+    else
+      return false;
     return true;
   }
 
@@ -368,8 +391,7 @@ class DatabaseReader {
       if (!NextMarkup(markup)) return false;
       if (markup.Kind == MarkupKind::Declaration) return Fail("a document type is not allowed", at_);
       if (markup.Kind == MarkupKind::StartTag || markup.Kind == MarkupKind::EmptyTag) {
-        if (!MarkupNamed(text_.data(), markup, "nes20db"))
-          return Fail("not an NES 2.0 database (no <nes20db>)", at_);
+        if (!MarkupNamed(text_.data(), markup, "nes20db")) return Fail("not an NES 2.0 database (no <nes20db>)", at_);
         rootEmpty_ = markup.Kind == MarkupKind::EmptyTag;
         at_ = markup.End;
         return true;
@@ -428,8 +450,8 @@ class DatabaseReader {
     element_.assign(text_, at_, end - at_);
     pugi::xml_document document;
     const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_doctype | pugi::parse_fragment;
-    const pugi::xml_parse_result result = document.load_buffer_inplace(&element_[0], element_.size(), options,
-                                                                        pugi::encoding_utf8);
+    const pugi::xml_parse_result result =
+        document.load_buffer_inplace(&element_[0], element_.size(), options, pugi::encoding_utf8);
     if (!result) return Fail(result.description(), at_ + static_cast<size_t>(result.offset));
     for (pugi::xml_node node : document.children()) {
       if (node.type() == pugi::node_doctype)
@@ -448,7 +470,7 @@ class DatabaseReader {
   Source source_;
   Database& database_;
   int64_t bytes_ = 0;
-  std::string text_;     // held text: from at_ on, not yet read
+  std::string text_;  // held text: from at_ on, not yet read
   size_t at_ = 0;
   size_t markAt_ = 0;     // in text_: the offset whose line was last asked for
   int64_t markLine_ = 1;  // and that line

@@ -50,9 +50,7 @@ struct ArchiveCloser {
 using ArchiveHandle = std::unique_ptr<struct archive, ArchiveCloser>;
 
 // The name a .gz file's one member has: its own, less ".gz".
-std::string GzMemberName(const std::string& archive) {
-  return PathName(archive);
-}
+std::string GzMemberName(const std::string& archive) { return PathName(archive); }
 
 bool IsGz(const std::string& name) {
   std::string extension = PathExt(name);
@@ -163,8 +161,8 @@ bool ListArchive(const std::string& name, std::vector<std::string>& members, std
   return next == 0;
 }
 
-bool UnpackMember(const std::string& name, const std::string& member, std::vector<uint8_t>& bytes,
-                  ArchiveFound& found, std::string& problem) {
+bool UnpackMember(const std::string& name, const std::string& member, std::vector<uint8_t>& bytes, ArchiveFound& found,
+                  std::string& problem) {
   auto source = std::make_unique<ArchiveSource>();
   ArchiveHandle archive = OpenArchive(name, *source, problem);
   if (!archive) return false;

@@ -79,7 +79,7 @@ const char* FfeWord(const ImageInfo&) { return "ffe"; }
 }  // namespace
 
 extern const ImageFormatModule FfeFormat = {
-    FormatFfe,     ClaimsFfe,      ReadFfe,   WriteFfeHeader, nullptr, TitleInHeader,
+    FormatFfe,     ClaimsFfe,      ReadFfe,   WriteFfeHeader,   nullptr, TitleInHeader,
     FfeFormatText, FfeFieldPlaces, FfeStates, FfeRomCandidates, FfeWord,
 };
 

@@ -71,8 +71,7 @@ bool KeepOldBytes(ByteFile& file, int64_t offset, int64_t end) {
 
 // Byte files keep their own position and move bytes at it, so positioning
 // costs no call of its own.
-void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t count, int32_t* moved,
-               int shortCode) {
+void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t count, int32_t* moved, int shortCode) {
   if (moved) *moved = 0;
   if (!RequireOpen(file)) return;
   if (count <= 0) return;
@@ -88,8 +87,10 @@ void MoveBytes(ByteFile& file, void* readTo, const void* writeFrom, int32_t coun
   }
   file.Position += done;
   if (!readTo && file.Size >= 0 && file.Position > file.Size) file.Size = file.Position;
-  if (moved) *moved = static_cast<int32_t>(done);
-  else if (done < count) Fail(file, shortCode);
+  if (moved)
+    *moved = static_cast<int32_t>(done);
+  else if (done < count)
+    Fail(file, shortCode);
 }
 
 // Lets go of the handle; the names of a new file stay.
@@ -163,8 +164,7 @@ void TellLeftover(const std::string& leftover, const std::string& target, bool o
   if (!told.insert(leftover).second) return;
   const std::string name = ShownName(target);
   ReportNotice(StandardErrorLine(
-      ShownName(leftover) + (old ? " holds the old " : " holds a new ") + name +
-      ", left by a run that did not end: " +
+      ShownName(leftover) + (old ? " holds the old " : " holds a new ") + name + ", left by a run that did not end: " +
       (old ? "rename it to " + name + " to put the old file back, or remove it" : "remove it") +
       " (see \"After a crash or power loss\" in the manual)"));
 }
@@ -250,8 +250,10 @@ bool WriteOrPutBack(ByteFile& file, int64_t offset, const void* bytes, int32_t c
 
 void SeekFile(ByteFile& file, int64_t offset) {
   if (!RequireOpen(file)) return;
-  if (offset < 0) Fail(file, InvalidArgument);
-  else file.Position = offset;
+  if (offset < 0)
+    Fail(file, InvalidArgument);
+  else
+    file.Position = offset;
 }
 
 // A file is opened and closed within one operation, so the size known from
@@ -331,7 +333,8 @@ bool UndoChanges(ByteFile& file) {
   for (auto kept = file.Kept.rbegin(); kept != file.Kept.rend(); ++kept) {
     const int64_t count = static_cast<int64_t>(kept->Bytes.size());
     int64_t done = 0;
-    if (count > 0 && (files.Write(file.Handle, kept->Bytes.data(), count, kept->Offset, done) != FileOk || done != count))
+    if (count > 0 &&
+        (files.Write(file.Handle, kept->Bytes.data(), count, kept->Offset, done) != FileOk || done != count))
       whole = false;
   }
   // Cut only once every old byte is back: a file the writes could not
@@ -374,8 +377,8 @@ bool ReadWhole(const std::string& name, std::string& bytes) {
   if (OpenExistingFile(name, FileAccess::ReadOnly, handle, &opened) != FileOk) return false;
   bytes.assign(static_cast<size_t>(opened.Status.Size), '\0');
   int64_t done = 0;
-  const bool read = opened.Status.Size == 0 ||
-                    (files.Read(handle, &bytes[0], opened.Status.Size, 0, done) == FileOk && done == opened.Status.Size);
+  const bool read = opened.Status.Size == 0 || (files.Read(handle, &bytes[0], opened.Status.Size, 0, done) == FileOk &&
+                                                done == opened.Status.Size);
   files.Close(handle);
   return read;
 }
@@ -392,7 +395,7 @@ struct MoveStep {
   std::string Name;
   ByteFile* Made = nullptr;  // nullptr: the name is removed
   std::string Hidden;
-  bool Done = false;         // the new file has the name, or the name is gone
+  bool Done = false;  // the new file has the name, or the name is gone
 };
 
 // The steps taken so far go back, last first, and the changed files too.

@@ -37,8 +37,8 @@ struct ByteFile {
   std::string Temporary;  // a new file's name until it is put in place or discarded
   FileStatus Opened;      // what the open or create found: identity, size, time
   FileAccess Access = FileAccess::ReadOnly;
-  bool Failed = false;    // an operation on this file failed
-  bool Written = false;   // written or cut since the open: the close syncs it first
+  bool Failed = false;   // an operation on this file failed
+  bool Written = false;  // written or cut since the open: the close syncs it first
   // An existing file changed in place (KeepChanges): its size before and
   // the old bytes of each write and cut, for UndoChanges.
   bool Keeping = false;
@@ -50,10 +50,10 @@ struct ByteFile {
 struct TextFile {
   ByteFile File;
   bool Writing = false;
-  std::string Pending;     // bytes read ahead of the caller
-  size_t Next = 0;         // the first byte of Pending not yet taken
+  std::string Pending;  // bytes read ahead of the caller
+  size_t Next = 0;      // the first byte of Pending not yet taken
   bool AtEnd = false;
-  std::string Unwritten;   // written by the caller, not yet passed on
+  std::string Unwritten;  // written by the caller, not yet passed on
 };
 
 // --- Byte files -----------------------------------------------------------------

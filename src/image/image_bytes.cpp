@@ -66,7 +66,8 @@ std::string lastProblem;
 bool StillUnpacked(const std::string& archive, const std::string& member) {
   if (!lastUnpacked.Bytes || lastUnpacked.Archive != archive || lastUnpacked.Member != member) return false;
   FileStatus now;
-  return FileSystemInUse().Stat(archive, Links::Follow, now) == FileOk && SameFileUnchanged(now, lastUnpacked.Found.Status);
+  return FileSystemInUse().Stat(archive, Links::Follow, now) == FileOk &&
+         SameFileUnchanged(now, lastUnpacked.Found.Status);
 }
 
 std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::string& member, FileError& failure) {

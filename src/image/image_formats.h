@@ -98,10 +98,10 @@ struct RomPiece {
 // The ways an image's ROM data is looked for, in the order they are tried
 // against the database.
 enum RomKind : uint8_t {
-  RomDeclared,   // as the header declares it, where the file holds that
-  RomBySize,     // as the file's size shows it
-  RomWholeData,  // everything behind the header
-  RomHeaderless, // the whole file of no layout
+  RomDeclared,    // as the header declares it, where the file holds that
+  RomBySize,      // as the file's size shows it
+  RomWholeData,   // everything behind the header
+  RomHeaderless,  // the whole file of no layout
 };
 
 // One place an image's ROM may lie: its pieces in order, and whether a

@@ -33,7 +33,7 @@ struct ImageInfo {
   uint8_t TitleBlock[TitleBlockSize] = {};
   int32_t PrgPages = 0;  // 16 KB pages
   int32_t ChrPages = 0;  // 8 KB pages
-  uint16_t Mapper = 0;  // 0 to 255; up to 4095 in NES 2.0 form
+  uint16_t Mapper = 0;   // 0 to 255; up to 4095 in NES 2.0 form
   bool HasTitle = false;
   bool FourScreen = false;
   bool Trainer = false;

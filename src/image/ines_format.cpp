@@ -41,8 +41,8 @@ bool NeedsNes2Form(const ImageInfo& info) {
 
 // Byte 4 or 5 and its nibble of byte 9 (`shift` 0 or 4): kept as loaded while
 // the count is the loaded one, else encoded anew from the declared size.
-bool PutRomSize(const ImageInfo& info, int32_t pages, int32_t loadedPages, int64_t bytes, int32_t pageSize,
-                int sizeAt, int shift, uint8_t* header) {
+bool PutRomSize(const ImageInfo& info, int32_t pages, int32_t loadedPages, int64_t bytes, int32_t pageSize, int sizeAt,
+                int shift, uint8_t* header) {
   uint8_t sizeByte = info.LoadedHeader[sizeAt];
   uint8_t nibble = static_cast<uint8_t>((info.LoadedHeader[9] >> shift) & 0x0F);
   if (info.Generation != InesNes2 || pages != loadedPages) {
@@ -129,12 +129,12 @@ std::vector<FieldPlace> InesFieldPlaces(const ImageInfo& info) {
   };
   if (info.Generation != InesNes2) return places;
   const FieldPlace nes2[] = {
-      {FieldPrgRom, PartLoaded, 9, 1, 0x0F},        {FieldChrRom, PartLoaded, 9, 1, 0xF0},
-      {FieldMapper, PartLoaded, 8, 1, 0x0F},        {FieldSubmapper, PartLoaded, 8, 1, 0xF0},
-      {FieldConsoleType, PartLoaded, 7, 1, 0x03},   {FieldPrgRam, PartLoaded, 10, 1, 0x0F},
-      {FieldPrgNvram, PartLoaded, 10, 1, 0xF0},     {FieldChrRam, PartLoaded, 11, 1, 0x0F},
-      {FieldChrNvram, PartLoaded, 11, 1, 0xF0},     {FieldTiming, PartLoaded, 12, 1, 0x03},
-      {FieldMiscRoms, PartLoaded, 14, 1, 0x03},     {FieldExpansionDevice, PartLoaded, 15, 1, 0x3F},
+      {FieldPrgRom, PartLoaded, 9, 1, 0x0F},      {FieldChrRom, PartLoaded, 9, 1, 0xF0},
+      {FieldMapper, PartLoaded, 8, 1, 0x0F},      {FieldSubmapper, PartLoaded, 8, 1, 0xF0},
+      {FieldConsoleType, PartLoaded, 7, 1, 0x03}, {FieldPrgRam, PartLoaded, 10, 1, 0x0F},
+      {FieldPrgNvram, PartLoaded, 10, 1, 0xF0},   {FieldChrRam, PartLoaded, 11, 1, 0x0F},
+      {FieldChrNvram, PartLoaded, 11, 1, 0xF0},   {FieldTiming, PartLoaded, 12, 1, 0x03},
+      {FieldMiscRoms, PartLoaded, 14, 1, 0x03},   {FieldExpansionDevice, PartLoaded, 15, 1, 0x3F},
   };
   places.insert(places.end(), std::begin(nes2), std::end(nes2));
   // Byte 13 says something only for the console types that give it a meaning.
@@ -188,7 +188,7 @@ const char* InesWord(const ImageInfo& info) {
 }  // namespace
 
 extern const ImageFormatModule InesFormat = {
-    FormatInes,     ClaimsInes,      ReadInes,   WriteInesHeader,  nullptr, TitleBehindData,
+    FormatInes,     ClaimsInes,      ReadInes,   WriteInesHeader,   nullptr,  TitleBehindData,
     InesFormatText, InesFieldPlaces, InesStates, InesRomCandidates, InesWord,
 };
 

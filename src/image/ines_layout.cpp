@@ -10,8 +10,8 @@ namespace cartola {
 InesGeneration InesGenerationOf(const uint8_t header[16], int64_t fileSize) {
   if (IsNes2Header(header, fileSize)) return InesNes2;
   const uint8_t marker = header[7] & 0x0C;
-  const bool tagged = marker == 0x04 || marker == 0x0C || header[12] != 0 || header[13] != 0 || header[14] != 0 ||
-                      header[15] != 0;
+  const bool tagged =
+      marker == 0x04 || marker == 0x0C || header[12] != 0 || header[13] != 0 || header[14] != 0 || header[15] != 0;
   return tagged ? InesArchaic : InesOne;
 }
 
@@ -70,8 +70,6 @@ bool InesSizeShowsTitle(const ImageInfo& info, int64_t fileSize) {
   return (fileSize - InesHeaderSize - (info.Trainer ? TrainerSize : 0)) % ChrPageSize != 0;
 }
 
-int64_t InesTitlePlace(const ImageInfo& info, int64_t dataInFile) {
-  return std::max(InesRomEnd(info), dataInFile);
-}
+int64_t InesTitlePlace(const ImageInfo& info, int64_t dataInFile) { return std::max(InesRomEnd(info), dataInFile); }
 
 }  // namespace cartola

@@ -28,9 +28,7 @@ void PutBits(uint8_t& byte, uint8_t mask, int shift, int value) {
 
 }  // namespace
 
-int32_t RamBytesOfShift(uint8_t shift) {
-  return shift == 0 || shift > LargestRamShift ? 0 : int32_t{64} << shift;
-}
+int32_t RamBytesOfShift(uint8_t shift) { return shift == 0 || shift > LargestRamShift ? 0 : int32_t{64} << shift; }
 
 uint8_t RamShiftOf(int32_t bytes) {
   uint8_t shift = 0;
@@ -77,7 +75,7 @@ bool IsNes2Header(const uint8_t header[16], int64_t fileSize) {
 int32_t PagesOfRom(int64_t bytes, int32_t pageSize) {
   const int64_t pages = (bytes + pageSize - 1) / pageSize;
   return static_cast<int32_t>(pages < std::numeric_limits<int32_t>::max() ? pages
-                                                                           : std::numeric_limits<int32_t>::max());
+                                                                          : std::numeric_limits<int32_t>::max());
 }
 
 bool EncodeNes2RomSize(int64_t pages, int32_t pageSize, uint8_t& sizeByte, uint8_t& nibble) {

@@ -23,7 +23,7 @@ struct Nes2Fields {
   uint8_t ExpansionDevice = 0;
 };
 
-constexpr uint8_t Nes2Marker = 0x08;      // byte 7 AND 0Ch
+constexpr uint8_t Nes2Marker = 0x08;  // byte 7 AND 0Ch
 constexpr uint8_t ConsoleVsSystem = 1;
 constexpr uint8_t ConsolePlayChoice = 2;
 constexpr uint8_t ConsoleExtended = 3;

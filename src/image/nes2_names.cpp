@@ -17,9 +17,19 @@ const char* Named(const char* const (&names)[Count], int64_t value) {
 }
 
 constexpr const char* ConsoleTypes[] = {
-    "NES/Famicom", "Vs. System", "PlayChoice-10", "decimal-mode Famiclone", "NES/Famicom with EPSM",
-    "VT01",        "VT02",       "VT03",          "VT09",                        "VT32",
-    "VT369",       "UM6578",     "Famicom Network System",
+    "NES/Famicom",
+    "Vs. System",
+    "PlayChoice-10",
+    "decimal-mode Famiclone",
+    "NES/Famicom with EPSM",
+    "VT01",
+    "VT02",
+    "VT03",
+    "VT09",
+    "VT32",
+    "VT369",
+    "UM6578",
+    "Famicom Network System",
 };
 
 constexpr const char* Timings[] = {"NTSC", "PAL", "multiple-region", "Dendy"};
@@ -35,8 +45,8 @@ constexpr const char* VsHardware[] = {
 };
 
 constexpr const char* VsPpus[] = {
-    "RP2C03/RC2C03", Reserved,    "RP2C04-0001", "RP2C04-0002", "RP2C04-0003", "RP2C04-0004",
-    Reserved,        Reserved,    "RC2C05-01",   "RC2C05-02",   "RC2C05-03",   "RC2C05-04",
+    "RP2C03/RC2C03", Reserved, "RP2C04-0001", "RP2C04-0002", "RP2C04-0003", "RP2C04-0004",
+    Reserved,        Reserved, "RC2C05-01",   "RC2C05-02",   "RC2C05-03",   "RC2C05-04",
 };
 
 constexpr const char* ExpansionDevices[] = {

@@ -236,7 +236,7 @@ const char* SetWord(const ImageInfo&) { return "pasofami"; }
 }  // namespace
 
 extern const ImageFormatModule PasofamiFormat = {
-    FormatPasofami, ClaimsSet,      ReadSet,   WritePrmFile, ".prm",  TitleInTitleFile,
+    FormatPasofami, ClaimsSet,      ReadSet,   WritePrmFile,     ".prm",  TitleInTitleFile,
     SetFormatText,  SetFieldPlaces, SetStates, SetRomCandidates, SetWord,
 };
 

@@ -1,8 +1,8 @@
 // The parts of a path, the test whether a file can be opened, and lower-casing.
 #include "image/paths.h"
 
-#include "platform/ascii.h"
 #include "image/file_services.h"
+#include "platform/ascii.h"
 #include "platform/file_access.h"
 #include "platform/file_system.h"
 

@@ -73,8 +73,8 @@ __attribute__((target("sha,sse4.1"))) inline void FourRounds(__m128i& abcd, __m1
 template <int I>
 __attribute__((target("sha,sse4.1"))) inline void Step(__m128i (&w)[4], __m128i& abcd, __m128i& previous) {
   if (I >= 4)
-    w[I & 3] = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[I & 3], w[(I + 1) & 3]), w[(I + 2) & 3]),
-                                  w[(I + 3) & 3]);
+    w[I & 3] =
+        _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(w[I & 3], w[(I + 1) & 3]), w[(I + 2) & 3]), w[(I + 3) & 3]);
   FourRounds<I / 5>(abcd, previous, _mm_sha1nexte_epu32(previous, w[I & 3]));
 }
 
@@ -121,8 +121,8 @@ __attribute__((target("sha,sse4.1"))) inline void StepsLanes(__m128i (&w)[L][4],
 }
 
 template <int L>
-__attribute__((target("sha,sse4.1"))) void CompressLanesHardware(uint32_t* const* states,
-                                                                 const uint8_t* const* blocks, size_t count) {
+__attribute__((target("sha,sse4.1"))) void CompressLanesHardware(uint32_t* const* states, const uint8_t* const* blocks,
+                                                                 size_t count) {
   const __m128i byteOrder = _mm_set_epi64x(0x0001020304050607LL, 0x08090A0B0C0D0E0FLL);
   __m128i abcd[L], e[L];
 #pragma GCC unroll 4
@@ -132,20 +132,20 @@ __attribute__((target("sha,sse4.1"))) void CompressLanesHardware(uint32_t* const
   }
   for (size_t block = 0; block < count; ++block) {
     __m128i w[L][4], savedAbcd[L], savedE[L], previous[L];
-  #pragma GCC unroll 4
-  for (int l = 0; l < L; ++l) {
+#pragma GCC unroll 4
+    for (int l = 0; l < L; ++l) {
 #pragma GCC unroll 4
       for (int i = 0; i < 4; ++i)
-        w[l][i] = _mm_shuffle_epi8(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[l] + 64 * block + 16 * i)), byteOrder);
+        w[l][i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks[l] + 64 * block + 16 * i)),
+                                   byteOrder);
       savedAbcd[l] = abcd[l];
       savedE[l] = e[l];
       previous[l] = abcd[l];
       FourRounds<0>(abcd[l], previous[l], _mm_add_epi32(e[l], w[l][0]));
     }
     StepsLanes<L>(w, abcd, previous, std::make_integer_sequence<int, 19>{});
-  #pragma GCC unroll 4
-  for (int l = 0; l < L; ++l) {
+#pragma GCC unroll 4
+    for (int l = 0; l < L; ++l) {
       e[l] = _mm_sha1nexte_epu32(previous[l], savedE[l]);
       abcd[l] = _mm_add_epi32(abcd[l], savedAbcd[l]);
     }
@@ -257,8 +257,7 @@ Sha1Digest FinishMessage(const Sha1Message& message, size_t tail) {
 
 }  // namespace
 
-void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done,
-                  size_t mostBlocks) {
+void Sha1LanesRun(Sha1Lanes& lanes, bool all, std::vector<std::pair<size_t, Sha1Digest>>& done, size_t mostBlocks) {
   std::vector<Sha1Message>& messages = lanes.Messages;
   while (!messages.empty() && (all || messages.size() >= Sha1LaneCount) && mostBlocks > 0) {
     const size_t under = std::min(messages.size(), Sha1LaneCount);

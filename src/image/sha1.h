@@ -16,8 +16,8 @@ using Sha1Digest = std::array<uint8_t, 20>;
 struct Sha1 {
   uint32_t State[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
   uint8_t Block[64] = {};
-  size_t Filled = 0;     // bytes waiting in Block
-  uint64_t Length = 0;   // bytes fed so far
+  size_t Filled = 0;    // bytes waiting in Block
+  uint64_t Length = 0;  // bytes fed so far
 };
 
 void Sha1Update(Sha1& sha, const uint8_t* bytes, size_t count);

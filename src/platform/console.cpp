@@ -37,7 +37,7 @@ struct ConsoleState {
   int Bells = 0;
   bool Finished = false;
   std::vector<std::string> Notices;  // for standard error at the end
-  int MarkColumn = 0;  // the cell ScreenAsPlainText shows as ">"; 0 none
+  int MarkColumn = 0;                // the cell ScreenAsPlainText shows as ">"; 0 none
   int MarkRow = 0;
 };
 
@@ -46,9 +46,7 @@ ConsoleState State;
 int WindowWidth() { return State.Window.Right - State.Window.Left + 1; }
 int WindowHeight() { return State.Window.Bottom - State.Window.Top + 1; }
 
-uint8_t* CellAt(int column, int row) {
-  return State.Screen + (row - 1) * ScreenColumns * 2 + (column - 1) * 2;
-}
+uint8_t* CellAt(int column, int row) { return State.Screen + (row - 1) * ScreenColumns * 2 + (column - 1) * 2; }
 
 // The cursor's cell: the window lies on the screen and the cursor in the
 // window, so no bounds check is needed.
@@ -117,9 +115,7 @@ void WriteByte(uint8_t ch) {
       State.X = 1;
       State.WrapPending = false;
       break;
-    case '\n':
-      LineFeed();
-      break;
+    case '\n': LineFeed(); break;
     case 0x08:
       if (State.X > 1) --State.X;
       State.WrapPending = false;
@@ -128,8 +124,7 @@ void WriteByte(uint8_t ch) {
       ++State.Bells;
       State.Backend->RingBell();
       break;
-    default:
-      PlaceCharacter(ch);
+    default: PlaceCharacter(ch);
   }
 }
 
@@ -251,9 +246,7 @@ int CursorScreenRow() { return State.Window.Top + State.Y - 1; }
 uint8_t TextAttribute() { return State.Attr; }
 void SetTextAttribute(uint8_t attr) { State.Attr = attr; }
 
-void SetTextColor(int foreground) {
-  State.Attr = static_cast<uint8_t>((State.Attr & 0x70) | (foreground & 0x0F));
-}
+void SetTextColor(int foreground) { State.Attr = static_cast<uint8_t>((State.Attr & 0x70) | (foreground & 0x0F)); }
 
 void SetTextBackground(int background) {
   State.Attr = static_cast<uint8_t>((State.Attr & 0x8F) | ((background & 0x07) << 4));

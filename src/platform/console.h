@@ -39,8 +39,7 @@ void StartScreenlessConsole();
 // Starts the in-memory backend for tests: blank screen in `startAttr`, the
 // given video mode (3 colour, 7 monochrome), keys taken from `keys` in order.
 // Once the script is used up every key read answers Esc (1Bh).
-void StartMemoryConsole(const std::string& keys = "", uint16_t startMode = 3,
-                        uint8_t startAttr = 0x07);
+void StartMemoryConsole(const std::string& keys = "", uint16_t startMode = 3, uint8_t startAttr = 0x07);
 
 // Appends keys to the in-memory script (tests).
 void QueueKeys(const std::string& keys);

@@ -21,8 +21,8 @@ struct DirectorySearch {
   DirectorySearch(const DirectorySearch&) = delete;
   DirectorySearch& operator=(const DirectorySearch&) = delete;
 
-  bool Holding = false;  // the held listing is this search's
-  size_t Next = 0;       // index of the held entry FindNextFile looks at first
+  bool Holding = false;     // the held listing is this search's
+  size_t Next = 0;          // index of the held entry FindNextFile looks at first
   bool Unreadable = false;  // the directory could not be read
 };
 

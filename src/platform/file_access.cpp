@@ -35,9 +35,7 @@ std::vector<std::string> SplitComponents(const std::string& path) {
   return parts;
 }
 
-FileError RefusedKind(FileKind kind) {
-  return kind == FileKind::Directory ? IsADirectory : NotARegularFile;
-}
+FileError RefusedKind(FileKind kind) { return kind == FileKind::Directory ? IsADirectory : NotARegularFile; }
 
 // A kind a listing tells that is surely no regular file (a symbolic link and
 // an untold kind may still end at one).
@@ -104,8 +102,10 @@ std::string ResolveMissingName(const std::string& name, bool exactIsMissing) {
     if (searching && !part.empty() && part != "." && part != ".." &&
         ((last && exactIsMissing && i == 0) || !Exists(directory + part))) {
       std::string match = FindIgnoringCase(directory, part);
-      if (!match.empty()) found = match;
-      else searching = false;  // nothing below a missing component can match
+      if (!match.empty())
+        found = match;
+      else
+        searching = false;  // nothing below a missing component can match
     }
     resolved += found;
     if (i + 1 < parts.size()) resolved += '/';
@@ -286,7 +286,6 @@ bool FileIdentity(const std::string& name, uint64_t& device, uint64_t& inode) {
   return true;
 }
 
-
 std::string ProgramPath() { return FileSystemInUse().ProgramPath(ProgramAsStarted()); }
 
 namespace {
@@ -308,8 +307,7 @@ FileError CheckFoundName(const std::string& name, const Check& check) {
 }  // namespace
 
 bool CanReadFile(const std::string& name) {
-  return CheckFoundName(name, [](const std::string& path) { return FileSystemInUse().CheckReadable(path); }) ==
-         FileOk;
+  return CheckFoundName(name, [](const std::string& path) { return FileSystemInUse().CheckReadable(path); }) == FileOk;
 }
 
 int64_t ReadableFileSize(const std::string& name) {

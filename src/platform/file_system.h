@@ -18,10 +18,10 @@ namespace cartola {
 // Why a file operation failed: the program's own codes, all below 100.
 enum FileError : int {
   FileOk = 0,
-  FileNotFound = 2,      // no entry of that name
-  NotADirectory = 3,     // a part of the path on the way is no directory
+  FileNotFound = 2,   // no entry of that name
+  NotADirectory = 3,  // a part of the path on the way is no directory
   TooManyOpenFiles = 4,
-  AccessDenied = 5,      // permissions, a read-only file or file system
+  AccessDenied = 5,  // permissions, a read-only file or file system
   InvalidHandle = 6,
   IsADirectory = 7,
   NotARegularFile = 8,   // a FIFO, device or socket where a file is needed
@@ -72,8 +72,7 @@ struct FileSystem {
 
   // Opens an existing file of any kind without ever blocking (a FIFO with no
   // writer, a device); `status` gets the status of what was opened.
-  virtual FileError Open(const std::string& path, FileAccess access, FileHandle& handle,
-                         FileStatus& status) = 0;
+  virtual FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) = 0;
   // Makes a new, empty regular file and opens it for reading and writing.
   // Fails with AlreadyExists when anything has the name already: a file, a
   // directory, a symbolic link (dangling or not), so it never opens an
@@ -86,17 +85,15 @@ struct FileSystem {
   // `moved` gets the count moved. A read is short only at the end of the
   // file; a failure after some bytes moved reports those bytes, not the
   // failure (the next call meets it).
-  virtual FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset,
-                         int64_t& moved) = 0;
-  virtual FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
-                          int64_t& moved) = 0;
+  virtual FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) = 0;
+  virtual FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset, int64_t& moved) = 0;
   // Copies up to `count` bytes of `from` at `fromOffset` to `to` at
   // `toOffset` inside the system, leaving no file position behind; `moved`
   // gets the count copied, short as a Read is. NotSupported, with nothing
   // copied, where the system cannot copy between these two files: the caller
   // then moves the bytes through a buffer of its own with Read and Write.
-  virtual FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset,
-                              int64_t count, int64_t& moved) = 0;
+  virtual FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
+                              int64_t& moved) = 0;
   // The status of an open file: its size now and its identity.
   virtual FileError StatHandle(FileHandle handle, FileStatus& status) = 0;
   // Gives the open file `to` the permission bits and owner of the open file

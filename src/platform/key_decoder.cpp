@@ -48,18 +48,26 @@ std::string FunctionKey(char final) {
 // Keys of the form CSI number ~.
 std::string TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return Extended(ScanHome);
+    case 1:
+    case 7: return Extended(ScanHome);
     case 2: return Extended(ScanInsert);
     case 3: return Extended(ScanDelete);
-    case 4: case 8: return Extended(ScanEnd);
+    case 4:
+    case 8: return Extended(ScanEnd);
     case 5: return Extended(ScanPageUp);
     case 6: return Extended(ScanPageDown);
-    case 11: case 12: case 13: case 14: case 15:
-      return Extended(static_cast<uint8_t>(0x3B + number - 11));  // F1-F5
-    case 17: case 18: case 19: case 20: case 21:
-      return Extended(static_cast<uint8_t>(0x40 + number - 17));  // F6-F10
-    case 23: return Extended(0x85);  // F11
-    case 24: return Extended(0x86);  // F12
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return Extended(static_cast<uint8_t>(0x3B + number - 11));  // F1-F5
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return Extended(static_cast<uint8_t>(0x40 + number - 17));  // F6-F10
+    case 23: return Extended(0x85);                                      // F11
+    case 24: return Extended(0x86);                                      // F12
     default: return "";
   }
 }

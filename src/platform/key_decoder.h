@@ -8,9 +8,9 @@
 namespace cartola {
 
 struct KeyDecoder {
-  std::string Pending;    // bytes of a sequence or character not yet complete
-  bool InPaste = false;   // inside a bracketed paste
-  bool AfterCr = false;   // last byte was CR (a following LF is the same Enter)
+  std::string Pending;   // bytes of a sequence or character not yet complete
+  bool InPaste = false;  // inside a bracketed paste
+  bool AfterCr = false;  // last byte was CR (a following LF is the same Enter)
 };
 
 // Decodes `bytes` and returns the key codes they complete.

@@ -52,9 +52,7 @@ struct Listing {
 
 const char* NameAt(const Listing& listing, uint32_t offset) { return listing.Entries.data() + offset + 1; }
 
-FileKind KindAt(const Listing& listing, uint32_t offset) {
-  return static_cast<FileKind>(listing.Entries[offset]);
-}
+FileKind KindAt(const Listing& listing, uint32_t offset) { return static_cast<FileKind>(listing.Entries[offset]); }
 
 int CompareFolded(const char* a, const char* b) {
   for (;; ++a, ++b) {
@@ -116,8 +114,8 @@ uint64_t PrefixOf(const char* name, const Fold& fold) {
 // The offsets of `listing`'s entries in the order of `compare` over names,
 // each name's prefix taken through `fold`.
 template <class Fold, class Compare>
-void SortOffsets(const Listing& listing, std::vector<SortKey>& keys, std::vector<uint32_t>& sorted,
-                 const Fold& fold, const Compare& compare) {
+void SortOffsets(const Listing& listing, std::vector<SortKey>& keys, std::vector<uint32_t>& sorted, const Fold& fold,
+                 const Compare& compare) {
   for (SortKey& key : keys) key.Prefix = PrefixOf(NameAt(listing, key.Offset), fold);
   std::sort(keys.begin(), keys.end(), [&listing, &compare](const SortKey& a, const SortKey& b) {
     if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
@@ -135,7 +133,8 @@ void IndexEntries(Listing& listing) {
   for (size_t at = 0; at < entries.size(); at += std::strlen(entries.data() + at + 1) + 2)
     keys.push_back({0, static_cast<uint32_t>(at)});
   // strcmp compares as unsigned bytes: the byte order of the names.
-  SortOffsets(listing, keys, listing.ByteOrder, [](char ch) { return ch; }, std::strcmp);
+  SortOffsets(
+      listing, keys, listing.ByteOrder, [](char ch) { return ch; }, std::strcmp);
   SortOffsets(listing, keys, listing.Folded, LowerAscii, [](const char* a, const char* b) {
     const int folded = CompareFolded(a, b);
     return folded != 0 ? folded : std::strcmp(a, b);
@@ -184,20 +183,18 @@ const char* ScanFolded(const Listing& listing, const char* component) {
 // The offset of the first entry of the held listing that matches `component`
 // without regard to case; false when none does.
 bool FindFolded(const Listing& listing, const char* component, uint32_t& offset) {
-  auto it = std::lower_bound(listing.Folded.begin(), listing.Folded.end(), component,
-                             [&listing](uint32_t at, const char* key) {
-                               return CompareFolded(NameAt(listing, at), key) < 0;
-                             });
+  auto it = std::lower_bound(
+      listing.Folded.begin(), listing.Folded.end(), component,
+      [&listing](uint32_t at, const char* key) { return CompareFolded(NameAt(listing, at), key) < 0; });
   if (it == listing.Folded.end() || CompareFolded(NameAt(listing, *it), component) != 0) return false;
   offset = *it;
   return true;
 }
 
 bool FindExact(const Listing& listing, const char* component, uint32_t& offset) {
-  auto it = std::lower_bound(listing.ByteOrder.begin(), listing.ByteOrder.end(), component,
-                             [&listing](uint32_t at, const char* key) {
-                               return std::strcmp(NameAt(listing, at), key) < 0;
-                             });
+  auto it =
+      std::lower_bound(listing.ByteOrder.begin(), listing.ByteOrder.end(), component,
+                       [&listing](uint32_t at, const char* key) { return std::strcmp(NameAt(listing, at), key) < 0; });
   if (it == listing.ByteOrder.end() || std::strcmp(NameAt(listing, *it), component) != 0) return false;
   offset = *it;
   return true;

@@ -19,9 +19,7 @@ constexpr int DarkGrey = 8;
 
 int CellOffset(int column, int row) { return (row - 1) * ScreenColumns * 2 + (column - 1) * 2; }
 
-const uint8_t* CellAt(const uint8_t* screen, int column, int row) {
-  return screen + CellOffset(column, row);
-}
+const uint8_t* CellAt(const uint8_t* screen, int column, int row) { return screen + CellOffset(column, row); }
 
 int Background(uint8_t attr) { return (attr >> 4) & 0x07; }
 
@@ -178,8 +176,7 @@ std::string PaintDifference(PainterState& state, const PaintRequest& request) {
   } else {
     PaintCells(state, out, request.Screen);
   }
-  const bool cursorFits = request.CursorRow <= VisibleRows(state) &&
-                          request.CursorColumn <= VisibleColumns(state);
+  const bool cursorFits = request.CursorRow <= VisibleRows(state) && request.CursorColumn <= VisibleColumns(state);
   if (cursorFits) MoveTo(state, out, state.OriginRow + request.CursorRow - 1, request.CursorColumn);
   PaintCursorLook(state, out, LookOfScanLines(request.CursorStart, request.CursorEnd));
   if (request.Bell) out += '\x07';

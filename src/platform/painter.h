@@ -13,17 +13,17 @@ namespace cartola {
 enum class CursorLook { Unknown, Underline, Block, Hidden };
 
 struct PainterState {
-  bool Valid = false;              // false: the next paint draws every cell
-  uint8_t Shown[ScreenBytes] = {}; // the cells as the terminal shows them
-  int OriginRow = 1;               // terminal row of screen row 1
+  bool Valid = false;               // false: the next paint draws every cell
+  uint8_t Shown[ScreenBytes] = {};  // the cells as the terminal shows them
+  int OriginRow = 1;                // terminal row of screen row 1
   int TerminalColumns = 80;
   int TerminalRows = 25;
-  int AtRow = 0;                   // terminal cursor, terminal coordinates; 0: unknown
+  int AtRow = 0;  // terminal cursor, terminal coordinates; 0: unknown
   int AtColumn = 0;
-  int Attr = -1;                   // attribute in effect on the terminal; -1: unknown
+  int Attr = -1;  // attribute in effect on the terminal; -1: unknown
   CursorLook Look = CursorLook::Unknown;
-  bool NoColour = false;           // default colours; cells that stand out in reverse video
-  bool ClearFirst = false;         // the next paint first erases from the picture's top row down
+  bool NoColour = false;    // default colours; cells that stand out in reverse video
+  bool ClearFirst = false;  // the next paint first erases from the picture's top row down
 };
 
 // What one paint shows: the cells, the program's cursor in screen

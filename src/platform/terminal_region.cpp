@@ -5,8 +5,7 @@
 namespace cartola {
 
 bool TakeCursorReport(std::string& bytes, int& row, int& column) {
-  for (size_t start = bytes.find("\x1b["); start != std::string::npos;
-       start = bytes.find("\x1b[", start + 1)) {
+  for (size_t start = bytes.find("\x1b["); start != std::string::npos; start = bytes.find("\x1b[", start + 1)) {
     size_t i = start + 2;
     int rowNumber = 0;
     int columnNumber = 0;

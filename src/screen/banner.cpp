@@ -10,9 +10,7 @@ namespace cartola {
 const char* const VersionText = ProgramShortVersion;
 const char* const MakerAddress = ProgramHomepage;
 
-std::string ProgramCaption() {
-  return std::string("Cartola v") + VersionText + " - Nintendo image editor for DOS";
-}
+std::string ProgramCaption() { return std::string("Cartola v") + VersionText + " - Nintendo image editor for DOS"; }
 
 void ShowBanner(const std::string& caption, int height) {
   SetTextAttribute(0x07);

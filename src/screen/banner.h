@@ -6,9 +6,9 @@
 
 namespace cartola {
 
-extern const char* const VersionText;     // "3.40", major.minor of the program version
-extern const char* const MakerAddress;    // the web address on the usage screen and lists
-std::string ProgramCaption();             // "Cartola v3.40 - Nintendo image editor for DOS"
+extern const char* const VersionText;   // "3.40", major.minor of the program version
+extern const char* const MakerAddress;  // the web address on the usage screen and lists
+std::string ProgramCaption();           // "Cartola v3.40 - Nintendo image editor for DOS"
 
 void ShowBanner(const std::string& caption, int height);
 

@@ -207,13 +207,34 @@ namespace {
 // position is unknown or falls outside the screen.
 void CaptionStart(const TextWindow& w, int length, int position, int& column, int& row) {
   switch (position) {
-    case 1: column = w.Left + 1; row = w.Top - 1; break;
-    case 2: column = (w.Left + w.Right - length) / 2; row = w.Top - 1; break;
-    case 3: column = w.Right - length; row = w.Top - 1; break;
-    case 4: column = w.Left + 1; row = w.Bottom + 1; break;
-    case 5: column = (w.Left + w.Right - length) / 2; row = w.Bottom + 1; break;
-    case 6: column = w.Right - length; row = w.Bottom + 1; break;
-    default: column = 0; row = 0; break;
+    case 1:
+      column = w.Left + 1;
+      row = w.Top - 1;
+      break;
+    case 2:
+      column = (w.Left + w.Right - length) / 2;
+      row = w.Top - 1;
+      break;
+    case 3:
+      column = w.Right - length;
+      row = w.Top - 1;
+      break;
+    case 4:
+      column = w.Left + 1;
+      row = w.Bottom + 1;
+      break;
+    case 5:
+      column = (w.Left + w.Right - length) / 2;
+      row = w.Bottom + 1;
+      break;
+    case 6:
+      column = w.Right - length;
+      row = w.Bottom + 1;
+      break;
+    default:
+      column = 0;
+      row = 0;
+      break;
   }
   if (column < 1 || column > ScreenColumns || row < 1 || row > ScreenRows) {
     column = 1;

@@ -10,7 +10,7 @@ void SetCursorShape(uint8_t shape) {
     case 0: SetCursorScanLines(0x00, 0x0D); break;  // full block
     case 1: SetCursorScanLines(0x0B, 0x0C); break;  // underline
     case 2: SetCursorScanLines(0x20, 0x00); break;  // hidden
-    default: break;  // no other shape is used; the cursor stays as it is
+    default: break;                                 // no other shape is used; the cursor stays as it is
   }
 }
 

@@ -15,8 +15,8 @@
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "platform/utf8.h"
-#include "screen/cursor.h"
 #include "screen/boxes.h"
+#include "screen/cursor.h"
 
 namespace cartola {
 
@@ -84,8 +84,10 @@ int FocusAfterKey(uint8_t key, bool extended, int focus) {
 // The button a question's letter key answers: 1 for Y, 2 for N, 0 for any other.
 int LetterAnswer(uint8_t key) {
   switch (key) {
-    case 'Y': case 'y': return 1;
-    case 'N': case 'n': return 2;
+    case 'Y':
+    case 'y': return 1;
+    case 'N':
+    case 'n': return 2;
     default: return 0;
   }
 }

@@ -13,9 +13,8 @@ int MarkupColour(char first, char second) {
     const char* Letters;
     int Colour;
   } codes[] = {
-      {"Rd", 12}, {"rd", 4}, {"Gn", 10}, {"gn", 2}, {"Bl", 9}, {"bl", 1},
-      {"Wh", 15}, {"wh", 7}, {"Ma", 13}, {"ma", 5}, {"Br", 14}, {"br", 6},
-      {"Gr", 7},  {"gr", 0}, {"Cy", 11}, {"cy", 3},
+      {"Rd", 12}, {"rd", 4}, {"Gn", 10}, {"gn", 2}, {"Bl", 9}, {"bl", 1}, {"Wh", 15}, {"wh", 7},
+      {"Ma", 13}, {"ma", 5}, {"Br", 14}, {"br", 6}, {"Gr", 7}, {"gr", 0}, {"Cy", 11}, {"cy", 3},
   };
   for (const auto& code : codes) {
     if (code.Letters[0] == first && code.Letters[1] == second) return code.Colour;

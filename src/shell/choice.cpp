@@ -27,8 +27,7 @@ bool BeginsVariant(const std::string& first, const ToolEntry& tool) {
 
 const ToolEntry* ToolNamed(const std::string& first, const std::vector<ToolEntry>& tools) {
   for (const ToolEntry& tool : tools) {
-    if (IsVariant(tool) ? BeginsVariant(first, tool)
-                        : first.size() == 1 && LowerAscii(first[0]) == tool.Letters[0])
+    if (IsVariant(tool) ? BeginsVariant(first, tool) : first.size() == 1 && LowerAscii(first[0]) == tool.Letters[0])
       return &tool;
   }
   return nullptr;

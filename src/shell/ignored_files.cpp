@@ -24,8 +24,8 @@ std::string IgnoredFilesLine(const std::vector<std::string>& arguments) {
     if (index != ViewedIndex) ignored.push_back(arguments[index]);
   }
   const char* verb = ignored.size() == 1 ? " is ignored" : " are ignored";
-  return StandardErrorLine("only " + arguments[ViewedIndex] + " is viewed; " + ListInProse(ignored, " and ") +
-                           verb + " (use cartola i for many files)");
+  return StandardErrorLine("only " + arguments[ViewedIndex] + " is viewed; " + ListInProse(ignored, " and ") + verb +
+                           " (use cartola i for many files)");
 }
 
 void ReportIgnoredFiles(const std::vector<std::string>& arguments) {

@@ -25,12 +25,12 @@ struct CommandLine {
 
 // One tool. Adding a tool is a row of the table and its Run function.
 struct ToolEntry {
-  const char* Letters;   // "c", or a variant "l:s" (its first letter and the one after
-                         // the colon compared without regard to case)
-  int MinArguments;      // the arguments it takes, its letters included
+  const char* Letters;  // "c", or a variant "l:s" (its first letter and the one after
+                        // the colon compared without regard to case)
+  int MinArguments;     // the arguments it takes, its letters included
   int MaxArguments;
-  bool CaseMatters;      // the letter's case chooses what it does: both cases are offered
-  std::vector<const char*> UsageLines;  // its rows on the usage screen, in colour markup
+  bool CaseMatters;                      // the letter's case chooses what it does: both cases are offered
+  std::vector<const char*> UsageLines;   // its rows on the usage screen, in colour markup
   void (*Run)(const CommandLine& line);  // never returns
   // A variant named only by exactly its letters ("d:l", not "d:lx"); with the
   // wrong number of arguments the word is a file name for the short form.

@@ -6,9 +6,9 @@
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/banner.h"
-#include "screen/markup.h"
 #include "screen/boxes.h"
 #include "screen/dialogs.h"
+#include "screen/markup.h"
 
 namespace cartola {
 

@@ -34,9 +34,7 @@ void CloseIfOpen(ByteFile& file) {
   if (IsOpen(file)) CloseFile(file);
 }
 
-bool HasInesSignature(const uint8_t* bytes) {
-  return std::memcmp(bytes, InesSignature, sizeof InesSignature) == 0;
-}
+bool HasInesSignature(const uint8_t* bytes) { return std::memcmp(bytes, InesSignature, sizeof InesSignature) == 0; }
 
 [[noreturn]] void EndHeaderTool() {
   FillProgressBar();

@@ -9,20 +9,19 @@
 #include "image/archive_reader.h"
 #include "image/file_services.h"
 #include "image/header_fields.h"
-#include "image/paths.h"
 #include "image/image_formats.h"
 #include "image/ines_layout.h"
 #include "image/layouts.h"
 #include "image/mappers.h"
+#include "image/paths.h"
 #include "platform/directory.h"
 #include "platform/standard_streams.h"
 #include "platform/stop.h"
 #include "screen/dialogs.h"
-#include "tools/json_text.h"
 #include "tools/database/rom_facts.h"
-#include "tools/tools.h"
+#include "tools/json_text.h"
 #include "tools/steps/walk_screen.h"
-
+#include "tools/tools.h"
 
 namespace cartola {
 
@@ -88,8 +87,7 @@ void PutClassicFields(const ImageInfo& info, JsonObject& object) {
       IfHeld(info, FieldMirroring, JsonString(info.Mirroring != 0 ? "vertical" : "horizontal")));
   Put(object, Key(FieldMapper), IfHeld(info, FieldMapper, JsonNumber(info.Mapper)));
   const int known = KnownMapperIndex(info.Mapper);
-  Put(object, "mapper_name",
-      known >= 0 ? IfHeld(info, FieldMapper, JsonString(KnownMappers[known].Name)) : JsonNull);
+  Put(object, "mapper_name", known >= 0 ? IfHeld(info, FieldMapper, JsonString(KnownMappers[known].Name)) : JsonNull);
   Put(object, Key(FieldBattery), IfHeld(info, FieldBattery, JsonBool(info.Battery)));
   Put(object, Key(FieldTrainer), JsonBool(info.Trainer));
   Put(object, Key(FieldFourScreen), IfHeld(info, FieldFourScreen, JsonBool(info.FourScreen)));
@@ -152,8 +150,7 @@ std::string FailureLine(const std::string& name, const std::string& size, const 
 }
 
 // The same line, its error said on standard error just before it.
-void AddFailureLine(FactsLines& lines, const std::string& name, const std::string& size,
-                    const std::string& message) {
+void AddFailureLine(FactsLines& lines, const std::string& name, const std::string& size, const std::string& message) {
   AddFactsLine(lines, FailureLine(name, size, message), StandardErrorLine(message));
 }
 

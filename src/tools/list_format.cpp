@@ -69,8 +69,7 @@ std::string ListName(ListStyle style, const std::string& entryName) {
 
 // The name field (already in the list's encoding) and the other fields (CP437)
 // joined by the separator.
-std::string JoinFields(ListStyle style, const std::string& nameField,
-                       const std::vector<std::string>& fields) {
+std::string JoinFields(ListStyle style, const std::string& nameField, const std::vector<std::string>& fields) {
   std::string line = nameField;
   for (const std::string& field : fields) line += ListText(style, CharsetOf(style).Separator + field);
   return line;
@@ -123,13 +122,9 @@ std::vector<std::string> SimpleFields(const ImageInfo& info) {
 
 }  // namespace
 
-size_t ListTitleLength(ListStyle style) {
-  return style.Kind == ListDetailed ? DetailedTitleLength : SimpleTitleLength;
-}
+size_t ListTitleLength(ListStyle style) { return style.Kind == ListDetailed ? DetailedTitleLength : SimpleTitleLength; }
 
-int ListNameColumns(ListStyle style, const std::string& entryName) {
-  return TextColumns(ListName(style, entryName));
-}
+int ListNameColumns(ListStyle style, const std::string& entryName) { return TextColumns(ListName(style, entryName)); }
 
 std::string RomSizeField(int64_t kilobytes) {
   if (kilobytes > 1024) return PadLeft(std::to_string(kilobytes / 1024), 3) + "mb ";
@@ -160,9 +155,7 @@ std::string ListRow(ListStyle style, const std::string& entryName, const ImageIn
                     style.Kind == ListDetailed ? DetailedFields(info) : SimpleFields(info));
 }
 
-std::string ListCreditLine() {
-  return std::string("This list was created using `Cartola v") + VersionText + "'";
-}
+std::string ListCreditLine() { return std::string("This list was created using `Cartola v") + VersionText + "'"; }
 
 std::string ListAddressLine() { return std::string(45, ' ') + MakerAddress; }
 

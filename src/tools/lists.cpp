@@ -64,8 +64,8 @@ struct ListRun {
   std::string Texts;                // their names and titles
   int32_t Count = 0;
   std::vector<std::string> Unreadable;  // files left out because they could not be read
-  int ProgressRow = 0;  // window row of "Processing file... "
-  int NameColumn = 0;   // window column just after it
+  int ProgressRow = 0;                  // window row of "Processing file... "
+  int NameColumn = 0;                   // window column just after it
 };
 
 void ShowListScreen(ListRun& run) {
@@ -190,9 +190,7 @@ void PutListInPlace(ListRun& run) {
 
 }  // namespace
 
-void RunDetailedList(const std::string& listName, bool sevenBit) {
-  RunList({ListDetailed, !sevenBit}, listName);
-}
+void RunDetailedList(const std::string& listName, bool sevenBit) { RunList({ListDetailed, !sevenBit}, listName); }
 
 void RunSimpleList(const std::string& listName, bool sevenBit) { RunList({ListSimple, !sevenBit}, listName); }
 

@@ -6,8 +6,8 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/stop.h"
-#include "screen/dialogs.h"
 #include "screen/boxes.h"
+#include "screen/dialogs.h"
 
 using namespace cartola;
 
@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments = ProgramArguments();
     const int flags = arguments.empty() ? 3 : std::atoi(arguments[0].c_str());
     WriteLine("Behind the box");
-    const bool first = MessageBox("Demo Question", "Is this box drawn\rin the right place?",
-                                  static_cast<uint8_t>(flags));
+    const bool first =
+        MessageBox("Demo Question", "Is this box drawn\rin the right place?", static_cast<uint8_t>(flags));
     ResetScreenWindow();
     MoveCursor(1, 20);
     WriteLine(std::string("Answer: button ") + (first ? "1" : "2"));

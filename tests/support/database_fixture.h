@@ -21,7 +21,7 @@ struct GameFixture {
   std::string Console = "type=\"0\" region=\"0\"";
   std::string Other = "<prgnvram size=\"8192\"/>";  // more elements, as they stand
   std::string Sha;                                  // "" the ROM's own SHA-1
-  Bytes Misc;          // miscellaneous ROM behind the CHR ROM
+  Bytes Misc;                                       // miscellaneous ROM behind the CHR ROM
   int MiscNumber = 1;  // <miscrom number>; 0: no <miscrom>, its bytes in <rom> all the same
 };
 

@@ -44,8 +44,7 @@ FileError FailingFileSystem::Injected(FileCall call) {
   return FileOk;
 }
 
-FileError FailingFileSystem::Open(const std::string& path, FileAccess access, FileHandle& handle,
-                                  FileStatus& status) {
+FileError FailingFileSystem::Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) {
   if (FileError error = Injected(FileCall::Open)) return error;
   return Inner.Open(path, access, handle, status);
 }
@@ -55,8 +54,7 @@ FileError FailingFileSystem::CreateNew(const std::string& path, FileHandle& hand
   return Inner.CreateNew(path, handle, status);
 }
 
-FileError FailingFileSystem::Read(FileHandle handle, void* buffer, int64_t count, int64_t offset,
-                                  int64_t& moved) {
+FileError FailingFileSystem::Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) {
   moved = 0;
   if (FileError error = Injected(FileCall::Read)) return error;
   return Inner.Read(handle, buffer, count, offset, moved);
@@ -146,8 +144,6 @@ FileError FailingFileSystem::ListDirectory(const std::string& path, const Direct
 
 std::string FailingFileSystem::StoredName(const std::string& path) { return Inner.StoredName(path); }
 
-std::string FailingFileSystem::ProgramPath(const std::string& argumentZero) {
-  return Inner.ProgramPath(argumentZero);
-}
+std::string FailingFileSystem::ProgramPath(const std::string& argumentZero) { return Inner.ProgramPath(argumentZero); }
 
 }  // namespace cartola

@@ -15,8 +15,23 @@ namespace cartola {
 // One value per call of the interface (Create stands for CreateNew).
 // A CopyRange is also a Read and a Write to the faults: each of them fails it.
 enum class FileCall : uint8_t {
-  Open, Create, Read, Write, StatHandle, Truncate, Close,
-  Stat, CheckReadable, Erase, Rename, ListDirectory, CopyRange, Sync, SyncDirectory, Lock, CopyOwnerAndMode,
+  Open,
+  Create,
+  Read,
+  Write,
+  StatHandle,
+  Truncate,
+  Close,
+  Stat,
+  CheckReadable,
+  Erase,
+  Rename,
+  ListDirectory,
+  CopyRange,
+  Sync,
+  SyncDirectory,
+  Lock,
+  CopyOwnerAndMode,
 };
 constexpr size_t FileCallCount = static_cast<size_t>(FileCall::CopyOwnerAndMode) + 1;
 
@@ -44,8 +59,7 @@ class FailingFileSystem final : public FileSystem {
   FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override;
   FileError CreateNew(const std::string& path, FileHandle& handle, FileStatus& status) override;
   FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) override;
-  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
-                  int64_t& moved) override;
+  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset, int64_t& moved) override;
   FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
                       int64_t& moved) override;
   FileError StatHandle(FileHandle handle, FileStatus& status) override;

@@ -10,8 +10,7 @@
 
 namespace cartola {
 
-void StartInProcess(const std::vector<std::string>& arguments, const std::string& keys,
-                    int startMode, int startAttr) {
+void StartInProcess(const std::vector<std::string>& arguments, const std::string& keys, int startMode, int startAttr) {
   std::vector<std::string> all = {"cartola"};
   all.insert(all.end(), arguments.begin(), arguments.end());
   SetArguments(all);

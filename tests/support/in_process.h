@@ -10,8 +10,8 @@ namespace cartola {
 
 // Starts the in-memory console (mode, attribute) with `keys`, sets the command
 // line to `arguments` (after the program name), initialises the screen kit.
-void StartInProcess(const std::vector<std::string>& arguments, const std::string& keys = "",
-                    int startMode = 3, int startAttr = 0x07);
+void StartInProcess(const std::vector<std::string>& arguments, const std::string& keys = "", int startMode = 3,
+                    int startAttr = 0x07);
 
 // StartInProcess, then runs `routine`; true when it ended through a stop.
 bool RunInProcess(const std::vector<std::string>& arguments, const std::string& keys,

@@ -12,9 +12,7 @@ namespace cartola {
 // A plain key: its one byte.
 inline std::string PlainKey(uint8_t code) { return std::string(1, static_cast<char>(code)); }
 // An extended key: KeyExtended, then its scan code.
-inline std::string ExtendedKey(uint8_t scan) {
-  return PlainKey(KeyExtended) + static_cast<char>(scan);
-}
+inline std::string ExtendedKey(uint8_t scan) { return PlainKey(KeyExtended) + static_cast<char>(scan); }
 
 // The keys the scripts press.
 namespace keys {

@@ -17,7 +17,7 @@ struct MemoryFileSystem::Node {
   int64_t Size = 0;
   bool Readable = true;
   bool Writable = true;
-  int64_t Modified = 0;  // nanoseconds since 1970
+  int64_t Modified = 0;                        // nanoseconds since 1970
   std::map<std::string, NodePointer> Entries;  // a directory's, by name
 };
 
@@ -172,8 +172,7 @@ void MemoryFileSystem::WriteAt(Node& node, const char* from, int64_t count, int6
   Touch(node);
 }
 
-FileError MemoryFileSystem::Open(const std::string& path, FileAccess access, FileHandle& handle,
-                                 FileStatus& status) {
+FileError MemoryFileSystem::Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) {
   std::lock_guard<std::recursive_mutex> guard(Guard);
   NodePointer node;
   if (FileError error = FindExisting(path, node)) return error;
@@ -202,8 +201,7 @@ FileError MemoryFileSystem::CreateNew(const std::string& path, FileHandle& handl
   return FileOk;
 }
 
-FileError MemoryFileSystem::Read(FileHandle handle, void* buffer, int64_t count, int64_t offset,
-                                 int64_t& moved) {
+FileError MemoryFileSystem::Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) {
   std::lock_guard<std::recursive_mutex> guard(Guard);
   moved = 0;
   OpenFile* file = nullptr;
@@ -481,8 +479,8 @@ std::string Describe(const MemoryFileSystem::Node& node) {
   const std::string mode = std::string(node.Readable ? "r" : "-") + (node.Writable ? "w" : "-");
   if (node.Kind == FileKind::Directory) return "dir " + mode;
   if (node.Size > (int64_t{64} << 20))
-    return "file " + mode + " size " + std::to_string(node.Size) + " inode " + std::to_string(node.Inode) +
-           " time " + std::to_string(node.Modified);
+    return "file " + mode + " size " + std::to_string(node.Size) + " inode " + std::to_string(node.Inode) + " time " +
+           std::to_string(node.Modified);
   std::string bytes = node.Bytes;
   bytes.resize(static_cast<size_t>(node.Size), '\0');
   return "file " + mode + " " + bytes;

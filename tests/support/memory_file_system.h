@@ -19,8 +19,8 @@ namespace cartola {
 
 class MemoryFileSystem final : public FileSystem {
  public:
-  MemoryFileSystem();             // installs itself over the file system in use
-  ~MemoryFileSystem() override;   // puts that one back
+  MemoryFileSystem();            // installs itself over the file system in use
+  ~MemoryFileSystem() override;  // puts that one back
   MemoryFileSystem(const MemoryFileSystem&) = delete;
   MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
 
@@ -36,7 +36,7 @@ class MemoryFileSystem final : public FileSystem {
   bool MakeDirectory(const std::string& path);  // with any missing parents
   bool SetWritable(const std::string& path, bool writable);
   bool SetReadable(const std::string& path, bool readable);
-  bool Resize(const std::string& path, int64_t size);  // zeros behind, kept sparse
+  bool Resize(const std::string& path, int64_t size);               // zeros behind, kept sparse
   bool Link(const std::string& existing, const std::string& name);  // a hard link
   // Entries of a directory below the root, "a/b" for nested ones, with
   // their bytes ("" for directories), sorted; for tests that tell what changed.
@@ -48,8 +48,7 @@ class MemoryFileSystem final : public FileSystem {
   FileError Open(const std::string& path, FileAccess access, FileHandle& handle, FileStatus& status) override;
   FileError CreateNew(const std::string& path, FileHandle& handle, FileStatus& status) override;
   FileError Read(FileHandle handle, void* buffer, int64_t count, int64_t offset, int64_t& moved) override;
-  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
-                  int64_t& moved) override;
+  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset, int64_t& moved) override;
   FileError CopyRange(FileHandle from, int64_t fromOffset, FileHandle to, int64_t toOffset, int64_t count,
                       int64_t& moved) override;
   FileError StatHandle(FileHandle handle, FileStatus& status) override;

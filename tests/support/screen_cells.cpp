@@ -27,8 +27,6 @@ void FillScreen(char ch, uint8_t attr) {
   }
 }
 
-std::string ScreenCopy() {
-  return std::string(reinterpret_cast<const char*>(ScreenMemory()), ScreenBytes);
-}
+std::string ScreenCopy() { return std::string(reinterpret_cast<const char*>(ScreenMemory()), ScreenBytes); }
 
 }  // namespace cartola

@@ -1,5 +1,6 @@
 #include "support/terminal_session.h"
 
+#include <unistd.h>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-#include <unistd.h>
 
 namespace cartola {
 
@@ -110,13 +110,11 @@ TerminalSession::TerminalSession(const std::string& directory, const std::string
                                  const SessionOptions& options)
     : ResultDir(MakeResultDir()), RowCount(options.Rows) {
   const std::string results = ShellQuote(ResultDir);
-  const std::string gate =
-      options.RecordOutput ? "while [ ! -e " + results + "/go ]; do sleep 0.02; done; " : "";
+  const std::string gate = options.RecordOutput ? "while [ ! -e " + results + "/go ]; do sleep 0.02; done; " : "";
   const std::string script = "cd " + ShellQuote(directory) + " && " + gate + "sh -c " +
-                             ShellQuote("echo $$ > " + results + "/pid; " + command) + "; echo $? > " +
-                             results + "/rc.tmp; stty -a > " + results + "/stty; mv " + results +
-                             "/rc.tmp " + results + "/rc; read line; printf '%0100d\\n' 0; touch " +
-                             results + "/wrapped; exec sleep 600";
+                             ShellQuote("echo $$ > " + results + "/pid; " + command) + "; echo $? > " + results +
+                             "/rc.tmp; stty -a > " + results + "/stty; mv " + results + "/rc.tmp " + results +
+                             "/rc; read line; printf '%0100d\\n' 0; touch " + results + "/wrapped; exec sleep 600";
   Tmux("new-session -d -x 80 -y " + std::to_string(RowCount) + " " + ShellQuote(script));
   if (options.RecordOutput) {
     // pipe-pane is in place once tmux has answered; only then may the command start.

@@ -25,8 +25,8 @@ TempDir::~TempDir() {
   std::error_code ignored;
   fs::current_path(Previous, ignored);
   // Read-only directories made by a test must not stop the clean-up.
-  for (auto it = fs::recursive_directory_iterator(Path, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+  for (auto it = fs::recursive_directory_iterator(Path, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
     if (it->is_directory(ignored) && !it->is_symlink(ignored))
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   }
@@ -99,8 +99,7 @@ void RenameFile(const std::string& from, const std::string& to) {
 }
 
 void RemoveFile(const std::string& path) {
-  if (MemoryFileSystem* memory = MemoryFileSystem::Current())
-    return static_cast<void>(memory->Erase(path));
+  if (MemoryFileSystem* memory = MemoryFileSystem::Current()) return static_cast<void>(memory->Erase(path));
   std::error_code ignored;
   fs::remove(fs::u8path(path), ignored);
 }
@@ -150,8 +149,22 @@ Bytes TitleBlockOf(const std::string& title) {
 static void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 Bytes MakeInes(const InesFixture& fixture) {
-  Bytes out = {0x4E, 0x45, 0x53, 0x1A, static_cast<uint8_t>(fixture.Prg), static_cast<uint8_t>(fixture.Chr),
-               fixture.Flags6, fixture.Flags7, 0, 0, 0, 0, 0, 0, 0, 0};
+  Bytes out = {0x4E,
+               0x45,
+               0x53,
+               0x1A,
+               static_cast<uint8_t>(fixture.Prg),
+               static_cast<uint8_t>(fixture.Chr),
+               fixture.Flags6,
+               fixture.Flags7,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0,
+               0};
   if (fixture.Flags6 & 0x04) Append(out, PatternBytes(512, 0x51));
   Append(out, PatternBytes(static_cast<size_t>(fixture.Prg) * 16384, 0x11));
   Append(out, PatternBytes(static_cast<size_t>(fixture.Chr) * 8192, 0x22));

@@ -39,7 +39,7 @@ void WriteFileBytes(const std::string& path, const Bytes& bytes);
 Bytes ReadFileBytes(const std::string& path);  // empty when missing
 bool PathExists(const std::string& path);
 void MakeReadOnly(const std::string& path);
-void MakeDirectory(const std::string& path);  // with any missing parents
+void MakeDirectory(const std::string& path);             // with any missing parents
 void ResizeFile(const std::string& path, int64_t size);  // sparse: zeros, nothing written
 void MakeHardLink(const std::string& existing, const std::string& name);
 void RenameFile(const std::string& from, const std::string& to);
@@ -64,7 +64,7 @@ struct InesFixture {
   uint8_t Flags7 = 0;
   bool WithTitle = false;
   std::string Title;
-  size_t Extra = 0;    // pattern bytes appended behind the data
+  size_t Extra = 0;  // pattern bytes appended behind the data
 };
 Bytes MakeInes(const InesFixture& fixture);
 

@@ -39,8 +39,7 @@ std::vector<std::string> DirectoryEntries() {
     });
     return names;  // sorted already
   }
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

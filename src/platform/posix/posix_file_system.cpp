@@ -114,8 +114,7 @@ FileError OpenWith(const std::string& path, int flags, FileHandle& handle, FileS
 // and after a short write, until the count is moved or the file ends. Only
 // regular files are read here, and a read of a regular file comes back short
 // only at its end, so a short read ends the move without asking again.
-FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64_t offset,
-               int64_t& moved) {
+FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64_t offset, int64_t& moved) {
   moved = 0;
   if (offset < 0) return InvalidArgument;
   while (moved < count) {
@@ -242,8 +241,7 @@ struct PosixFileSystem final : FileSystem {
     return Move(Descriptor(handle), static_cast<char*>(buffer), nullptr, count, offset, moved);
   }
 
-  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
-                  int64_t& moved) override {
+  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset, int64_t& moved) override {
     return Move(Descriptor(handle), nullptr, static_cast<const char*>(buffer), count, offset, moved);
   }
 
@@ -353,8 +351,8 @@ struct PosixFileSystem final : FileSystem {
     if (S_ISDIR(st.st_mode)) return IsADirectory;
     if (!S_ISREG(st.st_mode)) return NotARegularFile;
     const uid_t user = EffectiveUser();
-    const bool readable = user == 0 || (st.st_uid == user ? (st.st_mode & S_IRUSR) != 0
-                                                          : access(path.c_str(), R_OK) == 0);
+    const bool readable =
+        user == 0 || (st.st_uid == user ? (st.st_mode & S_IRUSR) != 0 : access(path.c_str(), R_OK) == 0);
     if (!readable) return AccessDenied;
     size = static_cast<int64_t>(st.st_size);
     return FileOk;
@@ -381,7 +379,8 @@ struct PosixFileSystem final : FileSystem {
   std::string ProgramPath(const std::string& argumentZero) override {
     char buffer[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (length > 0 && static_cast<size_t>(length) < sizeof buffer) return std::string(buffer, static_cast<size_t>(length));
+    if (length > 0 && static_cast<size_t>(length) < sizeof buffer)
+      return std::string(buffer, static_cast<size_t>(length));
     if (!argumentZero.empty() && realpath(argumentZero.c_str(), buffer)) return buffer;
     return argumentZero;
   }

@@ -1,7 +1,7 @@
 // Terminal backend: the screen painted into the terminal's normal screen by
 // difference, raw keys decoded, the terminal put back at every end.
-#include "platform/standard_streams.h"
 #include "platform/posix/terminal_backend.h"
+#include "platform/standard_streams.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -43,8 +43,7 @@ bool NoColourAsked() {
 void ReportSmallTerminal(const PainterState& painter) {
   const std::string line = "cartola: the screen needs " + std::to_string(ScreenColumns) + "x" +
                            std::to_string(ScreenRows) + "; this terminal has " +
-                           std::to_string(painter.TerminalColumns) + "x" +
-                           std::to_string(painter.TerminalRows);
+                           std::to_string(painter.TerminalColumns) + "x" + std::to_string(painter.TerminalRows);
   WriteStandardErrorLine(line);
 }
 

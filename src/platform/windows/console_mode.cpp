@@ -78,9 +78,9 @@ void EnterRawMode() {
   InstallHandlers();
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   if (Saved.Input || !GetConsoleMode(in, &Saved.InputMode)) return;
-  const DWORD raw = (Saved.InputMode | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS) &
-                    ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
-                                        ENABLE_MOUSE_INPUT);
+  const DWORD raw =
+      (Saved.InputMode | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS) &
+      ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_MOUSE_INPUT);
   if (SetConsoleMode(in, raw)) {
     Saved.Input = true;
     RestoreDue = true;

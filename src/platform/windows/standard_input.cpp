@@ -25,8 +25,7 @@ bool ConsoleHasCharacter(HANDLE in) {
   INPUT_RECORD record;
   DWORD count = 0;
   while (PeekConsoleInputW(in, &record, 1, &count) && count == 1) {
-    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
-        record.Event.KeyEvent.uChar.UnicodeChar != 0)
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown && record.Event.KeyEvent.uChar.UnicodeChar != 0)
       return true;
     ReadConsoleInputW(in, &record, 1, &count);
   }
@@ -53,8 +52,7 @@ InputWait WaitForPipe(HANDLE in, int milliseconds) {
   for (;;) {
     DWORD available = 0;
     if (!PeekNamedPipe(in, nullptr, 0, nullptr, &available, nullptr) || available > 0) return InputWait::Ready;
-    if (milliseconds >= 0 && GetTickCount64() - start >= static_cast<ULONGLONG>(milliseconds))
-      return InputWait::Quiet;
+    if (milliseconds >= 0 && GetTickCount64() - start >= static_cast<ULONGLONG>(milliseconds)) return InputWait::Quiet;
     Sleep(PipePollMilliseconds);
   }
 }

@@ -13,9 +13,9 @@
 #include "platform/key_input.h"
 #include "platform/painter.h"
 #include "platform/raw_mode.h"
-#include "platform/windows/windows_console_backend.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_mode.h"
+#include "platform/windows/windows_console_backend.h"
 
 namespace cartola {
 
@@ -60,7 +60,8 @@ struct WindowsConsoleBackend final : ConsoleBackend {
     Rows = windowRows < ScreenRows ? windowRows : ScreenRows;
     Columns = info.dwSize.X < ScreenColumns ? info.dwSize.X : ScreenColumns;
     const int firstFree = info.dwCursorPosition.X > 0 ? info.dwCursorPosition.Y + 1 : info.dwCursorPosition.Y;
-    std::wstring feeds = L"\r" + std::wstring(static_cast<size_t>(firstFree + Rows - 1 - info.dwCursorPosition.Y), L'\n');
+    std::wstring feeds =
+        L"\r" + std::wstring(static_cast<size_t>(firstFree + Rows - 1 - info.dwCursorPosition.Y), L'\n');
     WriteConsoleText(Out, feeds.c_str());
     if (GetConsoleScreenBufferInfo(Out, &info)) OriginRow = info.dwCursorPosition.Y - Rows + 1;
     if (OriginRow < 0) OriginRow = 0;

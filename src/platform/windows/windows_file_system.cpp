@@ -72,7 +72,8 @@ FileError OpenFailure(const std::wstring& name) {
 // Other reparse points (cloud placeholders, deduplicated files) are files.
 FileKind KindOfAttributes(DWORD attributes, DWORD reparseTag) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Directory;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && reparseTag == IO_REPARSE_TAG_SYMLINK) return FileKind::SymbolicLink;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && reparseTag == IO_REPARSE_TAG_SYMLINK)
+    return FileKind::SymbolicLink;
   return FileKind::Regular;
 }
 
@@ -135,8 +136,7 @@ FileError OpenWith(const std::string& path, DWORD access, DWORD disposition, DWO
   return opened == INVALID_HANDLE_VALUE ? OpenFailure(name) : FileOk;
 }
 
-FileError OpenFile(const std::string& path, DWORD access, DWORD disposition, FileHandle& handle,
-                   FileStatus& status) {
+FileError OpenFile(const std::string& path, DWORD access, DWORD disposition, FileHandle& handle, FileStatus& status) {
   HANDLE opened;
   FileError error = OpenWith(path, access, disposition, 0, opened);
   if (error != FileOk) return error;
@@ -150,8 +150,7 @@ FileError OpenFile(const std::string& path, DWORD access, DWORD disposition, Fil
 
 // Moves up to `count` bytes at `offset`, on after a short transfer, until
 // the count is moved or the file ends.
-FileError Move(HANDLE handle, char* readTo, const char* writeFrom, int64_t count, int64_t offset,
-               int64_t& moved) {
+FileError Move(HANDLE handle, char* readTo, const char* writeFrom, int64_t count, int64_t offset, int64_t& moved) {
   moved = 0;
   if (offset < 0) return InvalidArgument;
   while (moved < count) {
@@ -189,8 +188,7 @@ struct WindowsFileSystem final : FileSystem {
     return Move(Win32Handle(handle), static_cast<char*>(buffer), nullptr, count, offset, moved);
   }
 
-  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset,
-                  int64_t& moved) override {
+  FileError Write(FileHandle handle, const void* buffer, int64_t count, int64_t offset, int64_t& moved) override {
     return Move(Win32Handle(handle), nullptr, static_cast<const char*>(buffer), count, offset, moved);
   }
 
@@ -209,8 +207,7 @@ struct WindowsFileSystem final : FileSystem {
     if (length < 0) return InvalidArgument;
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = length;
-    return SetFileInformationByHandle(Win32Handle(handle), FileEndOfFileInfo, &end, sizeof end) ? FileOk
-                                                                                                 : LastError();
+    return SetFileInformationByHandle(Win32Handle(handle), FileEndOfFileInfo, &end, sizeof end) ? FileOk : LastError();
   }
 
   FileError Close(FileHandle handle) override { return CloseHandle(Win32Handle(handle)) ? FileOk : LastError(); }
@@ -220,9 +217,7 @@ struct WindowsFileSystem final : FileSystem {
   // is the user, as it is for the old one written in place.
   FileError CopyOwnerAndMode(FileHandle, FileHandle) override { return FileOk; }
 
-  FileError Sync(FileHandle handle) override {
-    return FlushFileBuffers(Win32Handle(handle)) ? FileOk : LastError();
-  }
+  FileError Sync(FileHandle handle) override { return FlushFileBuffers(Win32Handle(handle)) ? FileOk : LastError(); }
 
   // NTFS records a rename in its journal itself: nothing to flush.
   FileError SyncDirectory(const std::string&) override { return FileOk; }

@@ -35,18 +35,18 @@ constexpr int CheckBannerHeight = 13;
 constexpr int WindowBottom = 22;
 constexpr int OutcomeRow = 23;
 
-constexpr uint8_t WindowFrame = 0x1F;      // white on blue
-constexpr uint8_t FrameRule = 0xC4;        // CP437 single horizontal line
-constexpr uint8_t WindowText = 0x17;       // light grey on blue
-constexpr uint8_t WindowName = 0x1E;       // yellow on blue
-constexpr uint8_t WindowGood = 0x1A;       // light green on blue
-constexpr uint8_t DifferenceText = 0x4F;   // white on red
-constexpr uint8_t QuestionText = 0x4F;     // white on red
-constexpr uint8_t FocusedButton = 0x70;    // black on light grey
-constexpr uint8_t OutcomeGood = 0x0A;      // light green on black
-constexpr uint8_t OutcomeNotice = 0x0E;    // yellow on black
+constexpr uint8_t WindowFrame = 0x1F;     // white on blue
+constexpr uint8_t FrameRule = 0xC4;       // CP437 single horizontal line
+constexpr uint8_t WindowText = 0x17;      // light grey on blue
+constexpr uint8_t WindowName = 0x1E;      // yellow on blue
+constexpr uint8_t WindowGood = 0x1A;      // light green on blue
+constexpr uint8_t DifferenceText = 0x4F;  // white on red
+constexpr uint8_t QuestionText = 0x4F;    // white on red
+constexpr uint8_t FocusedButton = 0x70;   // black on light grey
+constexpr uint8_t OutcomeGood = 0x0A;     // light green on black
+constexpr uint8_t OutcomeNotice = 0x0E;   // yellow on black
 constexpr uint8_t OutcomePlain = 0x07;
-constexpr uint8_t OutcomeHint = 0x08;      // dark grey on black
+constexpr uint8_t OutcomeHint = 0x08;  // dark grey on black
 
 // One row of the window's list.
 struct ListRow {
@@ -109,9 +109,7 @@ struct ListWindow {
   int First = 0;   // the list's row at the window's first row
 };
 
-int LastFirst(const ListWindow& window) {
-  return std::max(0, static_cast<int>(window.Rows.size()) - window.Height);
-}
+int LastFirst(const ListWindow& window) { return std::max(0, static_cast<int>(window.Rows.size()) - window.Height); }
 
 bool ListOverflows(const ListWindow& window) { return LastFirst(window) > 0; }
 
@@ -236,8 +234,10 @@ void BrowseUntilDone(ListWindow& window) {
       continue;
     }
     key = ReadKey();
-    if (key == ScanPasted) ReadKey();
-    else ScrollKey(window, key);
+    if (key == ScanPasted)
+      ReadKey();
+    else
+      ScrollKey(window, key);
   }
 }
 
@@ -283,10 +283,8 @@ void ShowTable(const ImageInfo& info, int bannerHeight) {
 [[noreturn]] void AskAndWrite(const ImageInfo& info, const ImageCheck& check, ListWindow& window,
                               const std::string& question, const std::array<uint8_t, 16>& header, int exitCode) {
   // No question that only a refusal could follow.
-  if (info.InArchive)
-    EndAfterBrowsing(window, "The image is inside an archive: NOT changed.", OutcomePlain, exitCode);
-  if (!info.Loaded.Writable)
-    EndAfterBrowsing(window, "The image is read-only: NOT changed.", OutcomePlain, exitCode);
+  if (info.InArchive) EndAfterBrowsing(window, "The image is inside an archive: NOT changed.", OutcomePlain, exitCode);
+  if (!info.Loaded.Writable) EndAfterBrowsing(window, "The image is read-only: NOT changed.", OutcomePlain, exitCode);
   if (!AskToWrite(window, question)) EndCheck("Image NOT changed.", OutcomePlain, exitCode);
   const std::string failure = WriteRepair(check, info.FileName, info.Loaded, info.LoadedHeader, header);
   if (!failure.empty()) ErrorBox("Cannot write image: " + info.FileName + "\r" + failure);
@@ -371,11 +369,9 @@ void RunCheckImage(const std::string& fileName) {
 
   ShowTable(info, bannerHeight);
   ListWindow window = OpenListWindow(ListRowsOf(info, check, rom), bannerHeight);
-  if (check.Status == StatusMatch)
-    EndAfterBrowsing(window, "The header matches the database.", OutcomeGood, 0);
+  if (check.Status == StatusMatch) EndAfterBrowsing(window, "The header matches the database.", OutcomeGood, 0);
   if (check.Status == StatusMatchInesOne) OfferNes2Form(info, check, window);
-  if (check.Status != StatusDiffers)
-    EndAfterBrowsing(window, "Not in the database.", OutcomeNotice, ExitNotInDatabase);
+  if (check.Status != StatusDiffers) EndAfterBrowsing(window, "Not in the database.", OutcomeNotice, ExitNotInDatabase);
   OfferRepair(info, check, window);
 }
 

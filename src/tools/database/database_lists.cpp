@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "database/database_loading.h"
-#include "image/file_services.h"
 #include "database/hash_pool.h"
+#include "image/file_services.h"
 #include "image/image_bytes.h"
 #include "image/paths.h"
 #include "platform/console.h"
@@ -28,9 +28,9 @@
 #include "screen/dialogs.h"
 #include "tools/database/database_steps.h"
 #include "tools/steps/tool_screen.h"
-#include "tools/tools.h"
 #include "tools/steps/transform_steps.h"
 #include "tools/steps/walk_screen.h"
+#include "tools/tools.h"
 
 namespace cartola {
 
@@ -41,13 +41,13 @@ struct CheckedImage {
   std::string Name;  // relative to the folder walked
   std::string Path;  // to open
   ImageCheck Check;
-  bool Repairable = false;  // differs: the repair writes NewHeader
-  bool Upgradable = false;  // matches as iNES 1.0: NewHeader is its NES 2.0 form
-  bool InesOneForm = false; // NewHeader is in iNES 1.0 form
+  bool Repairable = false;   // differs: the repair writes NewHeader
+  bool Upgradable = false;   // matches as iNES 1.0: NewHeader is its NES 2.0 form
+  bool InesOneForm = false;  // NewHeader is in iNES 1.0 form
   uint8_t OldHeader[16] = {};
   std::array<uint8_t, 16> NewHeader{};
   FileStatus Seen;
-  std::string Outcome;  // "refused: why", "in archive: not written"; after a repair "written" or "failed: why"
+  std::string Outcome;    // "refused: why", "in archive: not written"; after a repair "written" or "failed: why"
   bool NoLayout = false;  // a file of no layout: listed only as a headerless image
   bool Unread = false;    // its ROM could not be read: left out of the report
 };
@@ -57,8 +57,8 @@ bool Listed(const CheckedImage& image) { return !image.NoLayout || image.Check.S
 struct ReportRun {
   bool Repair = false;
   bool InesOneForm = false;  // d:f1
-  std::string ReportName;  // as typed
-  std::string Folder;      // the folder walked, as typed ("" the current one)
+  std::string ReportName;    // as typed
+  std::string Folder;        // the folder walked, as typed ("" the current one)
   std::vector<CheckedImage> Images;
   std::vector<std::string> Unreadable;  // files left out because they could not be read
   int ProgressRow = 0;
@@ -75,7 +75,7 @@ struct ReportRun {
   };
   std::deque<Waiting> Waits;
   size_t HeldBytes = 0;  // what the waiting archive members hold
-  DatabaseLoad Load;  // on a thread of its own while the first images are read
+  DatabaseLoad Load;     // on a thread of its own while the first images are read
   bool DatabaseReady = false;
   HashPool Hasher;  // last: stopped before the bytes its jobs read go
 };
@@ -104,15 +104,13 @@ const Database& ReadyDatabase(ReportRun& run) {
 }
 
 void ShowReportScreen(ReportRun& run) {
-  ShowBanner(run.Repair ? "Repair Images from the NES 2.0 Database" : "Check Images against the NES 2.0 Database",
-             11);
+  ShowBanner(run.Repair ? "Repair Images from the NES 2.0 Database" : "Check Images against the NES 2.0 Database", 11);
   WriteLine();
   WriteSetting("Images              ", run.Folder.empty() ? "every image in this directory and below"
-                                                         : "every image in " + run.Folder + " and below");
-  WriteSetting("Repair              ",
-               !run.Repair         ? "Off"
-               : run.InesOneForm ? "On, iNES 1.0 form where it fits (asks first)"
-                                 : "On (asks first)");
+                                                          : "every image in " + run.Folder + " and below");
+  WriteSetting("Repair              ", !run.Repair       ? "Off"
+                                       : run.InesOneForm ? "On, iNES 1.0 form where it fits (asks first)"
+                                                         : "On (asks first)");
   WriteSetting("Report text file    ", run.ReportName);
   WriteLine();
   SetTextColor(ColourWhite);
@@ -190,8 +188,7 @@ void CompleteFirst(ReportRun& run) {
 void CompleteDone(ReportRun& run) {
   while (!run.Waits.empty() && DatabaseLoadFinished(run.Load) && HashPoolIsDone(run.Hasher, run.Waits.front().Job))
     CompleteFirst(run);
-  while (!run.Waits.empty() && (run.Waits.size() >= MostWaiting(run) || run.HeldBytes > HeldBudget))
-    CompleteFirst(run);
+  while (!run.Waits.empty() && (run.Waits.size() >= MostWaiting(run) || run.HeldBytes > HeldBudget)) CompleteFirst(run);
 }
 
 void CompleteAll(ReportRun& run) {
@@ -467,9 +464,9 @@ bool Ask(const std::string& question) {
   for (const WalkedName& entry : names) CheckEntry(run, entry);
   CompleteAll(run);
   ReadyDatabase(run);
-  run.Images.erase(std::remove_if(run.Images.begin(), run.Images.end(),
-                                  [](const CheckedImage& image) { return image.Unread; }),
-                   run.Images.end());
+  run.Images.erase(
+      std::remove_if(run.Images.begin(), run.Images.end(), [](const CheckedImage& image) { return image.Unread; }),
+      run.Images.end());
   WriteReport(run);
   ShowResult(run, Summary(run));
   if (!repair) EndReport(run, ExitDone);

@@ -30,8 +30,8 @@ enum CheckStatus {
 };
 
 struct ImageCheck {
-  RomSums Whole;       // of Rom
-  RomCandidate Rom;    // the candidate the database knows, else the one shown
+  RomSums Whole;     // of Rom
+  RomCandidate Rom;  // the candidate the database knows, else the one shown
   const DatabaseEntry* Entry = nullptr;
   std::vector<FieldDifference> Differences;
   std::vector<FieldDifference> Nes2Adds;

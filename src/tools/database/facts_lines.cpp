@@ -127,7 +127,7 @@ struct FactsLinesState {
   };
   FactsDatabase* Database = nullptr;
   std::deque<Waiting> Lines;
-  std::string Output;  // lines made, not yet handed to standard output
+  std::string Output;    // lines made, not yet handed to standard output
   size_t HeldBytes = 0;  // what the waiting archive members hold
   bool AllRead = true;
   HashPool Pool;  // last: stopped before the bytes its jobs read go

@@ -60,8 +60,7 @@ void AddFactsLine(FactsLines& lines, std::string line, std::string error);
 
 // An image's object but for its ROM facts, which PutRomFacts would add.
 // `failure` and `error` stand in for its line should its ROM not be read.
-void AddImageFacts(FactsLines& lines, const ImageInfo& info, JsonObject object, std::string failure,
-                   std::string error);
+void AddImageFacts(FactsLines& lines, const ImageInfo& info, JsonObject object, std::string failure, std::string error);
 
 // The database once loaded; an error box (exit 1) when it cannot be, once
 // the pool has finished the jobs it holds. No line goes out before it.

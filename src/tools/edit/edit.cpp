@@ -34,7 +34,7 @@ struct EditSession {
   CompanionFiles Companions;  // the other files of a set, as last seen
   bool SavedOnce = false;
   int Item = ItemTitle;
-  MapperEntry Typed;    // digits typed on the bank mode row, not taken yet
+  MapperEntry Typed;     // digits typed on the bank mode row, not taken yet
   int BannerHeight = 0;  // of the banner on the screen
 };
 
@@ -60,8 +60,7 @@ void Save(EditSession& session) {
 // have run out nobody can answer, and nothing is written.
 void LeaveWithoutSave(const EditSession& session) {
   const bool unsaved = HasUnsavedChanges(session);
-  if (unsaved && !KeyInputEnded() &&
-      !MessageBox("Confirm", "Discard the changes?", ButtonsYesNo | EscChoosesSecond))
+  if (unsaved && !KeyInputEnded() && !MessageBox("Confirm", "Discard the changes?", ButtonsYesNo | EscChoosesSecond))
     return;
   EndEditor(session, session.SavedOnce && !unsaved);
 }
@@ -108,9 +107,7 @@ void ChooseItem(EditSession& session) {
   switch (session.Item) {
     case ItemTitle: EditTitle(session.Image); break;
     case ItemSaveAndStay: Save(session); break;
-    case ItemSaveAndExit:
-      Save(session);
-      EndEditor(session, true);
+    case ItemSaveAndExit: Save(session); EndEditor(session, true);
     case ItemExitWithoutSave: LeaveWithoutSave(session); break;
     default: ToggleItem(session.Image, session.Item); break;
   }

@@ -25,7 +25,7 @@ struct FieldRow {
   int Right;  // 0: the row holds one item
 };
 constexpr FieldRow FieldRows[] = {
-    {ItemHeaderFormat, 0},    {ItemSubmapper, ItemTiming},       {ItemPrgRam, ItemPrgNvram},
+    {ItemHeaderFormat, 0},      {ItemSubmapper, ItemTiming},      {ItemPrgRam, ItemPrgNvram},
     {ItemChrRam, ItemChrNvram}, {ItemConsoleType, ItemExpansion}, {ItemVsPpu, ItemVsHardware},
     {ItemExtendedConsole, 0},
 };
@@ -94,28 +94,22 @@ const char* ActionText(int item) {
 
 const char* HelpText(const ImageInfo& image, int item, bool typing) {
   switch (item) {
-    case ItemTitle:
-      return "Press `Enter' to edit the image title or `Del' to remove it.";
+    case ItemTitle: return "Press `Enter' to edit the image title or `Del' to remove it.";
     case ItemBankMode:
       return typing ? "Press `Enter' to take the number; `Esc' to drop it."
                     : "Type a number, or press `Right' to increase; `Left' to decrease.";
     case ItemMirroring:
     case ItemBattery:
     case ItemTrainer:
-    case ItemFourScreen:
-      return "Press `Enter' or the `Space Bar' to toggle.";
+    case ItemFourScreen: return "Press `Enter' or the `Space Bar' to toggle.";
     case ItemHeaderFormat:
       if (!FileHasRoom(image)) return "The file is shorter than its ROM: the header stays iNES 1.0.";
       if (BothConsoleBitsSet(image)) return "VS UniSystem and PlayChoice-10 are both set: clear one first.";
       return "Press `Enter' to turn the header into NES 2.0 form.";
-    case ItemSaveAndStay:
-      return "Press `Enter' to save the current image, but remain in the editor.";
-    case ItemSaveAndExit:
-      return "Press `Enter' to save the current image and exit the editor.";
-    case ItemExitWithoutSave:
-      return "Press `Enter' to exit the editor without saving the current image.";
-    default:
-      return "Press `Right' to increase; `Left' to decrease.";
+    case ItemSaveAndStay: return "Press `Enter' to save the current image, but remain in the editor.";
+    case ItemSaveAndExit: return "Press `Enter' to save the current image and exit the editor.";
+    case ItemExitWithoutSave: return "Press `Enter' to exit the editor without saving the current image.";
+    default: return "Press `Right' to increase; `Left' to decrease.";
   }
 }
 

@@ -17,8 +17,7 @@ uint16_t EntryNumber(const MapperEntry& entry) {
 
 bool TypeMapperDigit(MapperEntry& entry, char digit, const ImageInfo& image) {
   const int number = EntryNumber(entry) * 10 + (digit - '0');
-  if (digit < '0' || digit > '9' || entry.Digits.size() >= MaxMapperDigits || number > MaxMapperOf(image))
-    return false;
+  if (digit < '0' || digit > '9' || entry.Digits.size() >= MaxMapperDigits || number > MaxMapperOf(image)) return false;
   entry.Digits += digit;
   return true;
 }

@@ -118,9 +118,7 @@ void StepNes2Field(ImageInfo& image, int item, int direction) {
     case ItemChrRam: StepRam(fields.ChrRamBytes, direction); break;
     case ItemChrNvram: StepRam(fields.ChrNvramBytes, direction); break;
     case ItemConsoleType: fields.ConsoleType = Stepped(fields.ConsoleType, direction, ConsoleExtended); break;
-    case ItemExpansion:
-      fields.ExpansionDevice = Stepped(fields.ExpansionDevice, direction, LargestExpansion);
-      break;
+    case ItemExpansion: fields.ExpansionDevice = Stepped(fields.ExpansionDevice, direction, LargestExpansion); break;
     case ItemVsPpu:
     case ItemExtendedConsole: StepDetailNibble(fields.ConsoleDetail, 0, direction); break;
     case ItemVsHardware: StepDetailNibble(fields.ConsoleDetail, 4, direction); break;

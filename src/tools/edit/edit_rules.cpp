@@ -22,13 +22,26 @@ struct FieldItem {
   HeaderField Field;
 };
 constexpr FieldItem FieldItems[] = {
-    {ItemTitle, FieldTitle},           {ItemProgramSize, FieldPrgRom},    {ItemCharacterSize, FieldChrRom},
-    {ItemMirroring, FieldMirroring},   {ItemBankMode, FieldMapper},       {ItemBattery, FieldBattery},
-    {ItemTrainer, FieldTrainer},       {ItemFourScreen, FieldFourScreen}, {ItemHeaderFormat, FieldMapper},
-    {ItemSubmapper, FieldSubmapper},   {ItemTiming, FieldTiming},         {ItemPrgRam, FieldPrgRam},
-    {ItemPrgNvram, FieldPrgNvram},     {ItemChrRam, FieldChrRam},         {ItemChrNvram, FieldChrNvram},
-    {ItemConsoleType, FieldConsoleType}, {ItemExpansion, FieldExpansionDevice}, {ItemVsPpu, FieldVsPpu},
-    {ItemVsHardware, FieldVsHardware}, {ItemExtendedConsole, FieldExtendedConsole},
+    {ItemTitle, FieldTitle},
+    {ItemProgramSize, FieldPrgRom},
+    {ItemCharacterSize, FieldChrRom},
+    {ItemMirroring, FieldMirroring},
+    {ItemBankMode, FieldMapper},
+    {ItemBattery, FieldBattery},
+    {ItemTrainer, FieldTrainer},
+    {ItemFourScreen, FieldFourScreen},
+    {ItemHeaderFormat, FieldMapper},
+    {ItemSubmapper, FieldSubmapper},
+    {ItemTiming, FieldTiming},
+    {ItemPrgRam, FieldPrgRam},
+    {ItemPrgNvram, FieldPrgNvram},
+    {ItemChrRam, FieldChrRam},
+    {ItemChrNvram, FieldChrNvram},
+    {ItemConsoleType, FieldConsoleType},
+    {ItemExpansion, FieldExpansionDevice},
+    {ItemVsPpu, FieldVsPpu},
+    {ItemVsHardware, FieldVsHardware},
+    {ItemExtendedConsole, FieldExtendedConsole},
 };
 
 // The row that is no field's own: the header format row, offered while the
@@ -78,7 +91,9 @@ int ItemBelow(int item, const ImageInfo& image) { return StepInOrder(item, image
 
 int ItemAbove(int item, const ImageInfo& image) { return StepInOrder(item, image, -1); }
 
-bool OffersItem(const ImageInfo& image, int item) { return item >= 0 && item < 32 && ((OfferedItems(image) >> item) & 1); }
+bool OffersItem(const ImageInfo& image, int item) {
+  return item >= 0 && item < 32 && ((OfferedItems(image) >> item) & 1);
+}
 
 uint16_t NextMapper(uint16_t mapper) {
   for (int i = 0; i < KnownMapperCount; ++i)
@@ -133,43 +148,24 @@ void StepPages(ImageInfo& image, int32_t& pages, int32_t pageSize, int32_t lowes
 
 void StepItem(ImageInfo& image, int item, int direction) {
   switch (item) {
-    case ItemProgramSize:
-      StepPages(image, image.PrgPages, PrgPageSize, 1, direction);
-      break;
-    case ItemCharacterSize:
-      StepPages(image, image.ChrPages, ChrPageSize, 0, direction);
-      break;
-    case ItemBankMode:
-      SetMapper(image, direction > 0 ? NextMapper(image.Mapper) : PreviousMapper(image.Mapper));
-      break;
+    case ItemProgramSize: StepPages(image, image.PrgPages, PrgPageSize, 1, direction); break;
+    case ItemCharacterSize: StepPages(image, image.ChrPages, ChrPageSize, 0, direction); break;
+    case ItemBankMode: SetMapper(image, direction > 0 ? NextMapper(image.Mapper) : PreviousMapper(image.Mapper)); break;
     case ItemHeaderFormat:
       if (direction > 0) SwitchToNes2(image);
       break;
-    default:
-      StepNes2Field(image, item, direction);
-      break;
+    default: StepNes2Field(image, item, direction); break;
   }
 }
 
 void ToggleItem(ImageInfo& image, int item) {
   switch (item) {
-    case ItemMirroring:
-      image.Mirroring = image.Mirroring != 0 ? 0 : 1;
-      break;
-    case ItemBattery:
-      image.Battery = !image.Battery;
-      break;
-    case ItemTrainer:
-      image.Trainer = !image.Trainer;
-      break;
-    case ItemFourScreen:
-      image.FourScreen = !image.FourScreen;
-      break;
-    case ItemHeaderFormat:
-      SwitchToNes2(image);
-      break;
-    default:
-      break;
+    case ItemMirroring: image.Mirroring = image.Mirroring != 0 ? 0 : 1; break;
+    case ItemBattery: image.Battery = !image.Battery; break;
+    case ItemTrainer: image.Trainer = !image.Trainer; break;
+    case ItemFourScreen: image.FourScreen = !image.FourScreen; break;
+    case ItemHeaderFormat: SwitchToNes2(image); break;
+    default: break;
   }
 }
 
@@ -178,8 +174,7 @@ namespace {
 bool Nes2FieldsDiffer(const Nes2Fields& a, const Nes2Fields& b) {
   return a.Submapper != b.Submapper || a.PrgRamBytes != b.PrgRamBytes || a.PrgNvramBytes != b.PrgNvramBytes ||
          a.ChrRamBytes != b.ChrRamBytes || a.ChrNvramBytes != b.ChrNvramBytes || a.Timing != b.Timing ||
-         a.ConsoleType != b.ConsoleType || a.ConsoleDetail != b.ConsoleDetail ||
-         a.ExpansionDevice != b.ExpansionDevice;
+         a.ConsoleType != b.ConsoleType || a.ConsoleDetail != b.ConsoleDetail || a.ExpansionDevice != b.ExpansionDevice;
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ void SaveEditedImageOrStop(ImageInfo& image, const ImageInfo& asSaved, Companion
   // The names are held for the save only: an editor left open blocks no
   // other run.
   std::vector<std::string> names = {ResolveFileName(image.FileName)};
-  if (TitleKeepingOf(image) == TitleInTitleFile) names.push_back(ResolveFileName(CompanionName(image.FileName, ".nam")));
+  if (TitleKeepingOf(image) == TitleInTitleFile)
+    names.push_back(ResolveFileName(CompanionName(image.FileName, ".nam")));
   const std::string busy = LockNames(names);
   if (!busy.empty()) ErrorBox(BusyText(busy));
   // No ending signal comes between the first change of a file and the last:

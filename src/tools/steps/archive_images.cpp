@@ -44,16 +44,15 @@ std::string OnlyImageOf(const std::string& fileName) {
   if (images.empty() && !failed.empty()) ErrorBox("Cannot open file: " + failed);
   if (images.empty()) ErrorBox("No Nintendo image in the archive: " + fileName);
   if (images.size() == 1) return fileName + "#" + images[0];
-  std::string message = "The archive holds " + std::to_string(images.size()) + " images; name one as " + fileName +
-                        "#MEMBER:";
+  std::string message =
+      "The archive holds " + std::to_string(images.size()) + " images; name one as " + fileName + "#MEMBER:";
   for (size_t i = 0; i < images.size() && i < NamesShown; ++i) message += "\r" + images[i];
   if (images.size() > NamesShown) message += "\r...";
   ErrorBox(message);
 }
 
 void RefuseArchiveName(const std::string& fileName) {
-  if (NamesArchiveFile(fileName) || NamesMember(fileName))
-    ErrorBox("Cannot write into an archive: " + fileName);
+  if (NamesArchiveFile(fileName) || NamesMember(fileName)) ErrorBox("Cannot write into an archive: " + fileName);
 }
 
 }  // namespace cartola

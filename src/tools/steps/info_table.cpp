@@ -134,8 +134,10 @@ std::vector<InfoRow> Nes2Rows(const ImageInfo& info) {
   const Nes2Fields& fields = info.Nes2Info;
   std::vector<InfoRow> rows;
   rows.push_back({0, "Mapper / submapper  ", std::to_string(info.Mapper) + " / " + std::to_string(fields.Submapper)});
-  rows.push_back({0, "PRG RAM / NVRAM     ", MemoryText(fields.PrgRamBytes) + " / " + MemoryText(fields.PrgNvramBytes)});
-  rows.push_back({0, "CHR RAM / NVRAM     ", MemoryText(fields.ChrRamBytes) + " / " + MemoryText(fields.ChrNvramBytes)});
+  rows.push_back(
+      {0, "PRG RAM / NVRAM     ", MemoryText(fields.PrgRamBytes) + " / " + MemoryText(fields.PrgNvramBytes)});
+  rows.push_back(
+      {0, "CHR RAM / NVRAM     ", MemoryText(fields.ChrRamBytes) + " / " + MemoryText(fields.ChrNvramBytes)});
   rows.push_back(DetailRow(FieldTiming, TimingText(fields.Timing)));
   if (fields.ConsoleType != 0) rows.push_back(DetailRow(FieldConsoleType, ConsoleText(fields)));
   return rows;
@@ -163,8 +165,9 @@ std::vector<InfoRow> InesOneRows(const ImageInfo& info) {
   std::vector<InfoRow> rows;
   if (fields.Console != 0) rows.push_back({0, "Console type        ", InesOneConsoleText(fields.Console)});
   if (fields.PrgRamUnits != 0) {
-    rows.push_back({0, "PRG RAM             ", std::to_string(int32_t{fields.PrgRamUnits} * 8192) + " bytes (" +
-                                                   std::to_string(fields.PrgRamUnits) + " x 8kb pages)"});
+    rows.push_back({0, "PRG RAM             ",
+                    std::to_string(int32_t{fields.PrgRamUnits} * 8192) + " bytes (" +
+                        std::to_string(fields.PrgRamUnits) + " x 8kb pages)"});
   }
   if (fields.Pal) rows.push_back({0, "TV system           ", "PAL"});
   if (fields.Flags10 != 0) rows.push_back({0, "Byte 10             ", Flags10Text(fields.Flags10)});

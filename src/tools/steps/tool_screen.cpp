@@ -10,8 +10,7 @@
 
 namespace cartola {
 
-void ShowProgressPanel(const std::string& label, const std::string& target,
-                       const std::string& action) {
+void ShowProgressPanel(const std::string& label, const std::string& target, const std::string& action) {
   DrawBox({3, 15, 78, 19, 13, 3, 5, 0, false});
   SetTextColor(11);
   WriteText(label);

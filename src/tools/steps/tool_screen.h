@@ -13,8 +13,7 @@ namespace cartola {
 constexpr int RowBelowProgressPanel = 21;
 
 // `target` is a file name (UTF-8).
-void ShowProgressPanel(const std::string& label, const std::string& target,
-                       const std::string& action);
+void ShowProgressPanel(const std::string& label, const std::string& target, const std::string& action);
 void FillProgressBar();
 
 // Whole screen as the text window, light grey on black, the cursor to column 1

@@ -49,7 +49,6 @@ void LockTargetsOrStop(const std::vector<std::string>& names);
 // opened for writing (a read-only file, say), for the tools that write into it.
 void RefuseReadOnlyImage(const ImageInfo& info);
 
-
 // After an in-place write of `file` (KeepChanges) failed, its close or sync
 // included: the old bytes go back. Says what the file holds then: "the image
 // is as it was", or, where even that failed, what its first 16 bytes hold

@@ -39,14 +39,18 @@ bool NamesBelow(const std::string& root, std::vector<WalkedName>& names, std::ve
   const FolderWalk walk = WalkFolders(root);
   bool rootRead = true;
   for (const std::string& folder : walk.UnreadableFolders) {
-    if (folder == ".") rootRead = false;
-    else NoteUnreadable(unreadable, "folder " + folder);
+    if (folder == ".")
+      rootRead = false;
+    else
+      NoteUnreadable(unreadable, "folder " + folder);
   }
   std::string prefix = root == "." ? "" : root;
   if (!prefix.empty() && prefix.back() != '/') prefix += "/";
   for (const std::string& file : walk.Files) {
-    if (HasArchiveExtension(file)) AddMemberNames(prefix + file, file, names, unreadable);
-    else names.push_back({prefix + file, file});
+    if (HasArchiveExtension(file))
+      AddMemberNames(prefix + file, file, names, unreadable);
+    else
+      names.push_back({prefix + file, file});
   }
   return rootRead;
 }
