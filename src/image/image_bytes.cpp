@@ -127,4 +127,14 @@ bool ReadWhole(ImageBytes& bytes, int64_t offset, void* into, int64_t count) {
   return bytes.ReadAt(offset, into, count, moved) && moved == count;
 }
 
+bool AppendImageBytes(const std::string& name, int64_t offset, int64_t length, std::vector<uint8_t>& bytes) {
+  FileError failure = FileOk;
+  std::unique_ptr<ImageBytes> source = OpenImageBytes(name, failure);
+  const size_t at = bytes.size();
+  bytes.resize(at + static_cast<size_t>(length));
+  const bool read = source && ReadWhole(*source, offset, bytes.data() + at, length);
+  TakeFileError();
+  return read;
+}
+
 }  // namespace cartola

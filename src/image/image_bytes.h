@@ -49,4 +49,9 @@ const std::string& LastMemberProblem();
 // Reads all `count` bytes at `offset`; false on a failure or a short read.
 bool ReadWhole(ImageBytes& bytes, int64_t offset, void* into, int64_t count);
 
+// Appends the `length` bytes at `offset` of the image named `name` (a file,
+// or an archive member, unpacked once by the loader) to `bytes`; false when
+// they cannot all be read (the pending file error taken).
+bool AppendImageBytes(const std::string& name, int64_t offset, int64_t length, std::vector<uint8_t>& bytes);
+
 }  // namespace cartola

@@ -206,16 +206,8 @@ void NoteUnreadableInOrder(ReportRun& run, const std::string& name) {
 // seam on this thread (an archive member is unpacked once, by the loader).
 bool ReadThroughSeam(const std::vector<RomCandidate>& candidates, std::vector<uint8_t>& bytes) {
   for (const RomCandidate& candidate : candidates)
-    for (const RomPiece& piece : candidate.Pieces) {
-      if (piece.Length <= 0) continue;
-      FileError failure = FileOk;
-      std::unique_ptr<ImageBytes> source = OpenImageBytes(piece.FileName, failure);
-      const size_t at = bytes.size();
-      bytes.resize(at + static_cast<size_t>(piece.Length));
-      const bool read = source && ReadWhole(*source, piece.Offset, bytes.data() + at, piece.Length);
-      TakeFileError();
-      if (!read) return false;
-    }
+    for (const RomPiece& piece : candidate.Pieces)
+      if (piece.Length > 0 && !AppendImageBytes(piece.FileName, piece.Offset, piece.Length, bytes)) return false;
   return true;
 }
 

@@ -99,15 +99,8 @@ RomJob RomJobOf(const ImageInfo& info, const std::vector<RomCandidate>& candidat
 // The pieces' bytes read through the image-bytes seam on this thread (an
 // archive member is unpacked once, by the loader). False when one cannot be.
 bool ReadThroughSeam(const std::vector<HashPiece>& pieces, std::vector<uint8_t>& bytes) {
-  for (const HashPiece& piece : pieces) {
-    FileError failure = FileOk;
-    std::unique_ptr<ImageBytes> source = OpenImageBytes(piece.FileName, failure);
-    const size_t at = bytes.size();
-    bytes.resize(at + static_cast<size_t>(piece.Length));
-    const bool read = source && ReadWhole(*source, piece.Offset, bytes.data() + at, piece.Length);
-    TakeFileError();
-    if (!read) return false;
-  }
+  for (const HashPiece& piece : pieces)
+    if (!AppendImageBytes(piece.FileName, piece.Offset, piece.Length, bytes)) return false;
   return true;
 }
 
