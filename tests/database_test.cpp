@@ -1286,7 +1286,7 @@ std::string RomFactsOf(const std::string& name, const std::vector<GameFixture>& 
   database.Loaded = true;
   database.Games = Parsed(games);
   JsonObject object;
-  EXPECT_TRUE(PutRomFacts(info, database, object));
+  EXPECT_EQ(PutRomFacts(info, database, object), "");
   return object.Members;
 }
 

@@ -327,7 +327,7 @@ void CheckHeaderless(const ImageInfo& file) {
   if (!FindAndLoadDatabase(PathDir(ProgramPath()), database).empty() || !MayBeHeaderless(file, database)) return;
   ImageCheck check;
   std::vector<uint8_t> rom;
-  if (!CheckAgainstDatabase(file, database, check, &rom) || check.Status != StatusHeaderless) return;
+  if (!CheckAgainstDatabase(file, database, check, &rom).empty() || check.Status != StatusHeaderless) return;
   const std::array<uint8_t, 16> header = Nes2HeaderOf(*check.Entry);
   std::vector<uint8_t> image(header.begin(), header.end());
   image.insert(image.end(), rom.begin(), rom.end());
@@ -362,7 +362,8 @@ void RunCheckImage(const std::string& fileName) {
   LoadDatabaseOrStop(database);
   ImageCheck check;
   std::vector<uint8_t> rom;
-  if (!CheckAgainstDatabase(info, database, check, &rom)) ErrorBox("Cannot read file: " + info.FileName);
+  const std::string unread = CheckAgainstDatabase(info, database, check, &rom);
+  if (!unread.empty()) ErrorBox(unread);
   if (check.Status == StatusBadEntry)
     ErrorBox("The database's entry (line " + std::to_string(check.Entry->Line) + ") cannot be written as a header:\r" +
              check.EntryFault + ".");

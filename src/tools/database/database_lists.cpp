@@ -144,7 +144,7 @@ void CompleteImage(const ReportRun& run, CheckedImage& image, const ImageInfo& i
 // The image checked here and now, its candidates read in turn; false when a
 // ROM cannot be read.
 bool CheckNow(ReportRun& run, CheckedImage& image, const ImageInfo& info) {
-  if (!CheckAgainstDatabase(info, ReadyDatabase(run), image.Check)) return false;
+  if (!CheckAgainstDatabase(info, ReadyDatabase(run), image.Check).empty()) return false;
   CompleteImage(run, image, info);
   return true;
 }

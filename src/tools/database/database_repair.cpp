@@ -59,25 +59,25 @@ void ClassifyCheck(const ImageInfo& info, const Database& database, ImageCheck& 
   check.Status = !check.Differences.empty() ? StatusDiffers : comparison.InesOne ? StatusMatchInesOne : StatusMatch;
 }
 
-bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
-                          std::vector<uint8_t>* kept) {
+std::string CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
+                                 std::vector<uint8_t>* kept) {
   check = ImageCheck{};
   const std::vector<RomCandidate> candidates = RomCandidatesOf(info);
   if (candidates.empty()) {
     ClassifyCheck(info, database, check);
-    return true;
+    return "";
   }
   std::vector<RomSums> sums(candidates.size());
   for (size_t i = 0; i < candidates.size(); ++i) {
     if (!ReadRomSums(candidates[i].Pieces, sums[i], kept)) {
       TakeFileError();
-      return false;
+      return "Cannot read file: " + info.FileName;
     }
     if (sums[i].Bytes > 0 && FindEntry(database, sums[i].Crc, sums[i].Bytes, sums[i].Sha)) {
       check.Whole = sums[i];
       check.Rom = candidates[i];
       ClassifyCheck(info, database, check);
-      return true;
+      return "";
     }
   }
   const size_t shown = ShownCandidate(candidates);
@@ -86,10 +86,10 @@ bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, Image
   // The bytes kept are the last candidate's: those of the one shown, read again.
   if (kept && shown + 1 != candidates.size() && !ReadRomSums(check.Rom.Pieces, check.Whole, kept)) {
     TakeFileError();
-    return false;
+    return "Cannot read file: " + info.FileName;
   }
   ClassifyCheck(info, database, check);
-  return true;
+  return "";
 }
 
 size_t ChosenCandidate(const Database& database, const std::vector<RomCandidate>& candidates,

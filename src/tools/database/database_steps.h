@@ -45,9 +45,10 @@ void LoadDatabaseOrStop(Database& database);
 
 // Checks the loaded image `info` against the database: each of its ROM
 // candidates read in turn until the database knows one (the bytes of the one
-// in `check.Rom` kept in `kept` when given). False when a ROM cannot be read.
-bool CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
-                          std::vector<uint8_t>* kept = nullptr);
+// in `check.Rom` kept in `kept` when given). "" when checked, else why not
+// ("Cannot read file: NAME").
+std::string CheckAgainstDatabase(const ImageInfo& info, const Database& database, ImageCheck& check,
+                                 std::vector<uint8_t>* kept = nullptr);
 
 // The candidate CheckAgainstDatabase settles on, from the sums of every
 // candidate (read elsewhere): the first the database knows, else the one

@@ -167,7 +167,7 @@ bool FactsFromJob(const FactsDatabase& database, FactsLinesState::Waiting& waiti
 
 // The line of an image whose facts are made here and now.
 void FactsHereAndNow(FactsLinesState& state, FactsLinesState::Waiting& waiting) {
-  if (PutRomFacts(waiting.Info, *state.Database, waiting.Object)) {
+  if (PutRomFacts(waiting.Info, *state.Database, waiting.Object).empty()) {
     waiting.Line = Line(waiting.Object);
     waiting.Error.clear();
   } else {

@@ -105,23 +105,19 @@ void PutCheckedRomFacts(const FactsDatabase& database, const ImageCheck& check, 
   PutVerdict(database, check, object);
 }
 
-bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
+std::string PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
   static std::vector<uint8_t> rom;
   ImageCheck check;
   rom.clear();
-  if (!CheckAgainstDatabase(info, database.Games, check, &rom)) return false;
-  PutCheckedRomFacts(database, check, PartSumsOf(info, rom), object);
-  return true;
+  const std::string unread = CheckAgainstDatabase(info, database.Games, check, &rom);
+  if (unread.empty()) PutCheckedRomFacts(database, check, PartSumsOf(info, rom), object);
+  return unread;
 }
 
 bool PutHeaderlessFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object) {
   if (!database.Loaded || !MayBeHeaderless(info, database.Games)) return false;
   ImageCheck check;
-  if (!CheckAgainstDatabase(info, database.Games, check)) {
-    TakeFileError();
-    return false;
-  }
-  if (check.Status != StatusHeaderless) return false;
+  if (!CheckAgainstDatabase(info, database.Games, check).empty() || check.Status != StatusHeaderless) return false;
   const DatabaseEntry* entry = check.Entry;
   Put(object, "header", JsonString(HexBytes(Nes2HeaderOf(*entry).data(), 16)));
   PutSums(object, "rom_crc32", "rom_sha1", check.Whole);

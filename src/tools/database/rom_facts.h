@@ -35,9 +35,9 @@ std::string SettleFactsDatabase(FactsDatabase& database);
 // Puts the CRC32 and SHA-1 of the PRG ROM, the CHR ROM (as the header
 // declares them, within the data there is) and the whole ROM into `object`
 // (null for a part with no bytes), then the database's status, entry name
-// and differing fields. The ROM data is read once. False when it cannot be
-// read.
-bool PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object);
+// and differing fields. The ROM data is read once. "" when put, else why
+// not ("Cannot read file: NAME").
+std::string PutRomFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object);
 
 // The lines of tool i, in the order of the arguments. Each image's ROM
 // candidates and its PRG and CHR are read once and summed on the hashing
@@ -72,7 +72,8 @@ bool FinishFactsLines(FactsLines& lines);
 
 // A file of no layout whose whole content the database knows (a headerless
 // image): puts the header the entry describes, the whole file's sums and
-// the entry into `object`. False when it is no headerless image.
+// the entry into `object`. Whether it is one: a file that cannot be read
+// is none.
 bool PutHeaderlessFacts(const ImageInfo& info, const FactsDatabase& database, JsonObject& object);
 
 }  // namespace cartola
