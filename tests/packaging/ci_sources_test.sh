@@ -11,17 +11,17 @@ BUILD_DIR=$1 SOURCE_DIR=$2
 apt=$WORK/apt
 mkdir -p "$apt/sources.list.d"
 cat >"$apt/sources.list" <<'LIST'
-# deb http://commented.example/debian bookworm main
-deb http://one.example/debian bookworm main contrib # a comment
-deb-src http://one.example/debian bookworm main
-deb [arch=amd64] http://two.example/ubuntu jammy universe
+# deb file:/srv/mirror-commented/debian bookworm main
+deb file:/srv/mirror-one/debian bookworm main contrib # a comment
+deb-src file:/srv/mirror-one/debian bookworm main
+deb [arch=amd64] file:/srv/mirror-two/ubuntu jammy universe
 LIST
 cat >"$apt/sources.list.d/more.list" <<'LIST'
-deb http://three.example/debian trixie main
+deb file:/srv/mirror-three/debian trixie main
 LIST
 cat >"$apt/sources.list.d/main.sources" <<'SOURCES'
 Types: deb deb-src
-URIs: http://a.example/debian http://b.example/debian
+URIs: file:/srv/mirror-a/debian file:/srv/mirror-b/debian
 Suites: bookworm bookworm-updates
 Components: main
  non-free
@@ -29,13 +29,13 @@ Signed-By: /usr/share/keyrings/a.gpg
 
 Types: deb
 Enabled: no
-URIs: http://off.example/debian
+URIs: file:/srv/mirror-off/debian
 Suites: bookworm
 Components: main
 
 # a comment between stanzas
 Types: deb
-URIs: http://inline.example/debian
+URIs: file:/srv/mirror-inline/debian
 Suites: stable
 Components: main
 Signed-By:
@@ -45,21 +45,21 @@ Signed-By:
 SOURCES
 cat >"$apt/sources.list.d/sources-only.sources" <<'SOURCES'
 Types: deb-src
-URIs: http://c.example/debian
+URIs: file:/srv/mirror-c/debian
 Suites: bookworm
 Components: main
 SOURCES
 
 output=$("$SOURCE_DIR/.ci/deb-src-entries" "$apt") || fail "deb-src-entries: exit $?"
 expect_text "deb-src entries" "$output" "\
-deb-src http://one.example/debian bookworm main contrib
-deb-src [arch=amd64] http://two.example/ubuntu jammy universe
-deb-src http://three.example/debian trixie main
-deb-src [signed-by=/usr/share/keyrings/a.gpg] http://a.example/debian bookworm main non-free
-deb-src [signed-by=/usr/share/keyrings/a.gpg] http://a.example/debian bookworm-updates main non-free
-deb-src [signed-by=/usr/share/keyrings/a.gpg] http://b.example/debian bookworm main non-free
-deb-src [signed-by=/usr/share/keyrings/a.gpg] http://b.example/debian bookworm-updates main non-free
-deb-src http://inline.example/debian stable main"
+deb-src file:/srv/mirror-one/debian bookworm main contrib
+deb-src [arch=amd64] file:/srv/mirror-two/ubuntu jammy universe
+deb-src file:/srv/mirror-three/debian trixie main
+deb-src [signed-by=/usr/share/keyrings/a.gpg] file:/srv/mirror-a/debian bookworm main non-free
+deb-src [signed-by=/usr/share/keyrings/a.gpg] file:/srv/mirror-a/debian bookworm-updates main non-free
+deb-src [signed-by=/usr/share/keyrings/a.gpg] file:/srv/mirror-b/debian bookworm main non-free
+deb-src [signed-by=/usr/share/keyrings/a.gpg] file:/srv/mirror-b/debian bookworm-updates main non-free
+deb-src file:/srv/mirror-inline/debian stable main"
 
 # No sources at all: nothing, and no error.
 mkdir "$WORK/empty"
