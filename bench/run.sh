@@ -80,13 +80,16 @@ field() {  # field LABEL COLUMN FILE: a column of bench_time's line for LABEL
   awk -v l="$1" -v c="$2" '$1 == l { print $c }' "$3"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
-# paired LABEL BASE FILE [BASE2]: the median over the rounds of LABEL's time
-# over BASE's (plus BASE2's) in the same round (bench_time's FILE.rounds):
-# the machine is shared, and a round's runs lie close together in time.
+# paired LABEL BASE FILE [BASE2 [max]]: the median over the rounds of
+# LABEL's time over BASE's (plus BASE2's, or the larger of the two with
+# "max") in the same round (bench_time's FILE.rounds): the machine is shared,
+# and a round's runs lie close together in time.
 paired() {
-  awk -v l="$1" -v b="$2" -v b2="${4:-}" '
+  awk -v l="$1" -v b="$2" -v b2="${4:-}" -v larger="${5:-}" '
     $1 == l { n = NF - 1; for (i = 2; i <= NF; i++) a[i - 1] = $i }
-    $1 == b || (b2 != "" && $1 == b2) { for (i = 2; i <= NF; i++) c[i - 1] += $i }
+    $1 == b || (b2 != "" && $1 == b2) {
+      for (i = 2; i <= NF; i++) c[i - 1] = larger == "max" ? ($i > c[i - 1] ? $i : c[i - 1]) : c[i - 1] + $i
+    }
     END {
       m = 0
       for (i = 1; i <= n; i++) if (c[i] > 0) r[++m] = a[i] / c[i]
@@ -534,18 +537,7 @@ echo "== 10. collections at the floor" >&2
 # 1 MB buffer (floor_read), and SHA-1 of every file on every core (openssl
 # in parallel, 100 files a process); a tool's figure is its time over the
 # larger of the two in the same round.
-paired_max() {  # paired_max LABEL BASE BASE2 FILE: median of LABEL / max(BASE, BASE2) per round
-  awk -v l="$1" -v b="$2" -v b2="$3" '
-    $1 == l { n = NF - 1; for (i = 2; i <= NF; i++) a[i - 1] = $i }
-    $1 == b || $1 == b2 { for (i = 2; i <= NF; i++) if ($i > c[i - 1]) c[i - 1] = $i }
-    END {
-      m = 0
-      for (i = 1; i <= n; i++) if (c[i] > 0) r[++m] = a[i] / c[i]
-      if (m == 0) { print "n/a"; exit }
-      for (i = 1; i <= m; i++) for (j = i + 1; j <= m; j++) if (r[j] < r[i]) { t = r[i]; r[i] = r[j]; r[j] = t }
-      printf "%.2f", (m % 2) ? r[(m + 1) / 2] : (r[m / 2] + r[m / 2 + 1]) / 2
-    }' "$4.rounds"
-}
+paired_max() { paired "$1" "$2" "$4" "$3" max; }  # paired_max LABEL BASE BASE2 FILE
 collection_row() {  # collection_row TITLE FILE LABEL LIMIT_KB [MADE]
   local ms kb r v
   ms=$(field "$3" 2 "$2")
