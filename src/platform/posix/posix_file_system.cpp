@@ -122,7 +122,9 @@ FileError Move(int fd, char* readTo, const char* writeFrom, int64_t count, int64
     const off_t at = static_cast<off_t>(offset + moved);
     const ssize_t n = readTo ? pread(fd, readTo + moved, want, at) : pwrite(fd, writeFrom + moved, want, at);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return moved > 0 ? FileOk : LastError();
+    // A read that fails after some bytes gives those; a write that does
+    // (a disk filling up) says why, with `moved` telling how far it got.
+    if (n < 0) return readTo && moved > 0 ? FileOk : LastError();
     if (n == 0) break;
     moved += n;
     if (readTo && static_cast<size_t>(n) < want) break;
