@@ -13,6 +13,36 @@ namespace cartola {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Read-only directories made by a test must not stop the clean-up.
+void RemoveWholeTree(const std::string& path) {
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(path, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(path, ignored);
+}
+
+// Every fresh directory this test program made, removed when it ends, so
+// runs leave nothing behind in the temporary folder. Children made by fork
+// leave with _exit and so never run this.
+struct MadeDirectories {
+  std::vector<std::string> Paths;
+  ~MadeDirectories() {
+    for (const std::string& path : Paths) RemoveWholeTree(path);
+  }
+};
+
+MadeDirectories& DirectoriesToRemove() {
+  static MadeDirectories made;
+  return made;
+}
+
+}  // namespace
+
 TempDir::TempDir() {
   Previous = fs::current_path().string();
   Path = MakeFreshDirectory("cartola-test-");
@@ -24,13 +54,7 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   fs::current_path(Previous, ignored);
-  // Read-only directories made by a test must not stop the clean-up.
-  for (auto it = fs::recursive_directory_iterator(Path, ignored); it != fs::recursive_directory_iterator();
-       it.increment(ignored)) {
-    if (it->is_directory(ignored) && !it->is_symlink(ignored))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(Path, ignored);
+  RemoveWholeTree(Path);
   ForgetDirectoryListings();
 }
 
@@ -108,7 +132,9 @@ std::string MakeFreshDirectory(const std::string& prefix) {
   static std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path path = fs::temp_directory_path() / (prefix + std::to_string(random() % 1000000000));
-    if (fs::create_directory(path)) return path.string();
+    if (!fs::create_directory(path)) continue;
+    DirectoriesToRemove().Paths.push_back(path.string());
+    return path.string();
   }
   throw std::runtime_error("cannot make a temporary directory");
 }

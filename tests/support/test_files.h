@@ -31,7 +31,7 @@ struct MemoryDir {
 };
 
 // A new directory of its own in the temporary folder, its name beginning
-// with `prefix`; its absolute path.
+// with `prefix`; its absolute path. It is removed when the test program ends.
 std::string MakeFreshDirectory(const std::string& prefix);
 
 // These work on the memory file system while one lives, else on the disk.
