@@ -54,14 +54,16 @@ class HeldBytes : public ImageBytes {
 
 // The member unpacked last, so that the loader and the checksums after it
 // unpack an image once. It answers only while its archive is unchanged.
+// Each thread has its own, and its own problem: images may be loaded on
+// several threads at once.
 struct UnpackedMember {
   std::string Archive;  // as asked for
   std::string Member;
   ArchiveFound Found;
   std::shared_ptr<const std::vector<uint8_t>> Bytes;
 };
-UnpackedMember lastUnpacked;
-std::string lastProblem;
+thread_local UnpackedMember lastUnpacked;
+thread_local std::string lastProblem;
 
 bool StillUnpacked(const std::string& archive, const std::string& member) {
   if (!lastUnpacked.Bytes || lastUnpacked.Archive != archive || lastUnpacked.Member != member) return false;

@@ -42,8 +42,8 @@ std::unique_ptr<ImageBytes> BytesInMemory(const std::string& name, std::vector<u
 // Fills `info` from `bytes` as LoadImageFile does from a file.
 FileError LoadImageFrom(ImageInfo& info, ImageBytes& bytes);
 
-// Why the last OpenImageBytes of an archive member failed, in words; "" when
-// it did not fail there.
+// Why this thread's last OpenImageBytes of an archive member failed, in
+// words; "" when it did not fail there.
 const std::string& LastMemberProblem();
 
 // Reads all `count` bytes at `offset`; false on a failure or a short read.

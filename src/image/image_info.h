@@ -60,8 +60,9 @@ struct ImageInfo {
 
 constexpr int TransferBufferSize = 16384;
 
-// The one buffer through which every header and ROM byte passes.
-extern uint8_t TransferBuffer[TransferBufferSize];
+// The one buffer through which every header and ROM byte passes: each
+// thread's own, since images may be loaded on several threads at once.
+extern thread_local uint8_t TransferBuffer[TransferBufferSize];
 
 // The largest file the record can describe; a larger one is no image.
 constexpr int64_t LargestImageFile = 0x7FFFFFFF;

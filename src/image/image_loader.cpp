@@ -8,7 +8,7 @@
 
 namespace cartola {
 
-uint8_t TransferBuffer[TransferBufferSize];
+thread_local uint8_t TransferBuffer[TransferBufferSize];
 
 std::string TitleFromBlock(const uint8_t block[TitleBlockSize]) {
   std::string title;

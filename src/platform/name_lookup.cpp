@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,10 @@ struct HeldAnswer {
   FileKind Kind = FileKind::Unknown;
 };
 HeldAnswer lastAnswer;
+// Images may be loaded on several threads at once (a set's loader looks up
+// its companions), so every public call below reads and changes the
+// listings under this one lock.
+std::mutex listingsLock;
 
 // Timestamps of directories are coarse (a few milliseconds, a second or more
 // on some file systems), so another program's change made just after a
@@ -260,9 +265,16 @@ void NoteEntryChange(const std::string& path, bool made) {
   if (!ReadState(directory, listing->State)) kept.erase(kept.begin() + (listing - kept.data()));
 }
 
+void LetGo() {
+  heldAnswers = false;
+  lastAnswer = HeldAnswer{};
+  Forget(held);
+}
+
 }  // namespace
 
 std::string FindIgnoringCase(const std::string& directory, const std::string& component) {
+  std::lock_guard<std::mutex> hold(listingsLock);
   if (AnswersFor(directory)) return LookUpInHeld(component);
   DirectoryState now;
   if (!ReadState(directory, now)) return "";
@@ -285,17 +297,25 @@ std::string FindIgnoringCase(const std::string& directory, const std::string& co
 }
 
 void ForgetDirectoryListings() {
-  LetGoOfDirectory();
+  std::lock_guard<std::mutex> hold(listingsLock);
+  LetGo();
   std::vector<Listing> none;
   std::swap(kept, none);
 }
 
-void NoteEntryMade(const std::string& path) { NoteEntryChange(path, true); }
+void NoteEntryMade(const std::string& path) {
+  std::lock_guard<std::mutex> hold(listingsLock);
+  NoteEntryChange(path, true);
+}
 
-void NoteEntryRemoved(const std::string& path) { NoteEntryChange(path, false); }
+void NoteEntryRemoved(const std::string& path) {
+  std::lock_guard<std::mutex> hold(listingsLock);
+  NoteEntryChange(path, false);
+}
 
 bool HoldDirectory(const std::string& directory) {
-  LetGoOfDirectory();
+  std::lock_guard<std::mutex> hold(listingsLock);
+  LetGo();
   // A listing this run keeps of the directory, still answering, is held
   // rather than read again.
   DirectoryState now;
@@ -306,7 +326,7 @@ bool HoldDirectory(const std::string& directory) {
     held.Directory = directory;
     IndexEntries(held);
   } else if (!ReadListing(directory, held, true)) {
-    LetGoOfDirectory();
+    LetGo();
     return false;
   }
   heldAnswers = true;
@@ -314,11 +334,12 @@ bool HoldDirectory(const std::string& directory) {
 }
 
 void LetGoOfDirectory() {
-  heldAnswers = false;
-  lastAnswer = HeldAnswer{};
-  Forget(held);
+  std::lock_guard<std::mutex> hold(listingsLock);
+  LetGo();
 }
 
+// The held entries change only when a directory is held or let go, which
+// the one thread walking it does.
 size_t HeldEntryCount() { return held.ByteOrder.size(); }
 
 const char* HeldEntryName(size_t index) { return NameAt(held, held.ByteOrder[index]); }
@@ -326,6 +347,7 @@ const char* HeldEntryName(size_t index) { return NameAt(held, held.ByteOrder[ind
 FileKind HeldEntryKind(size_t index) { return KindAt(held, held.ByteOrder[index]); }
 
 bool LookUpHeld(const std::string& path, std::string& stored, FileKind& kind) {
+  std::lock_guard<std::mutex> hold(listingsLock);
   if (!heldAnswers) return false;
   if (path == lastAnswer.Path) {
     stored = lastAnswer.Stored;
