@@ -27,6 +27,7 @@
 #include "screen/colours.h"
 #include "screen/dialogs.h"
 #include "tools/database/database_steps.h"
+#include "tools/database/images_ahead.h"
 #include "tools/steps/tool_screen.h"
 #include "tools/steps/transform_steps.h"
 #include "tools/steps/walk_screen.h"
@@ -211,54 +212,44 @@ bool ReadThroughSeam(const std::vector<RomCandidate>& candidates, std::vector<ui
   return true;
 }
 
-// Hands an image's ROM candidates to the pool to be read whole and summed,
-// each one range; an image with a ROM larger than WholeReadLimit, or none,
-// is checked here and now, read in parts.
-void CheckEntry(ReportRun& run, const WalkedName& entry) {
+// Takes an image's load (made ahead, or here for a name the loaders leave
+// to this thread) and puts it under way: its ROM candidates read whole and
+// summed by the pool, handed to it by the loader or here; an image with a
+// ROM larger than WholeReadLimit, or none, is checked here and now, read in
+// parts.
+void CheckEntry(ReportRun& run, const WalkedName& entry, LoadedName& load) {
   // Names are shown once the database is loaded: one that cannot be is
   // told on the screen as it was before the walk began.
   if (run.DatabaseReady) ShowEntryName(run.ProgressRow, run.NameColumn, entry.Shown);
-  ImageInfo info;
-  info.FileName = entry.Path;
-  const FileError failure = LoadImageFile(info);
-  const bool loaded = failure == FileOk;
-  TakeFileError();
-  if (!loaded && !NamesNoFile(failure)) NoteUnreadableInOrder(run, NameWithProblem(entry.Shown));
+  if (!load.Ahead) LoadName(entry, load, nullptr);
+  const bool loaded = load.Failure == FileOk;
+  if (!loaded && !NamesNoFile(load.Failure)) NoteUnreadableInOrder(run, load.UnreadableName);
+  ImageInfo& info = load.Info;
   if (!loaded || (info.Format == FormatNone && !MayBeHeaderless(info, ReadyDatabase(run)))) return;
   CheckedImage image;
   image.NoLayout = info.Format == FormatNone;
   image.Name = entry.Shown;
   image.Path = info.FileName;
-  std::vector<RomCandidate> candidates = RomCandidatesOf(info);
-  const bool tooLarge = std::any_of(candidates.begin(), candidates.end(), [](const RomCandidate& candidate) {
-    return RomLength(candidate.Pieces) > WholeReadLimit;
-  });
-  if (candidates.empty() || tooLarge) {
+  if (!load.Hashing && !PoolReadsWhole(load.Candidates)) {
     if (!CheckNow(run, image, info)) return NoteUnreadableInOrder(run, entry.Shown);
     run.Images.push_back(image);
     return;
   }
-  std::vector<HashRange> ranges;
-  std::vector<HashPiece> pieces;
-  size_t offset = 0;
-  for (const RomCandidate& candidate : candidates) {
-    const size_t length = static_cast<size_t>(RomLength(candidate.Pieces));
-    ranges.push_back(HashRange{offset, length});
-    offset += length;
-    for (const RomPiece& piece : candidate.Pieces) pieces.push_back({piece.FileName, piece.Offset, piece.Length});
-  }
+  const bool member = info.InArchive;
   ReportRun::Waiting waiting;
-  if (info.InArchive && !ReadThroughSeam(candidates, waiting.Bytes)) return NoteUnreadableInOrder(run, entry.Shown);
+  if (member && !ReadThroughSeam(load.Candidates, waiting.Bytes))
+    return NoteUnreadableInOrder(run, entry.Shown);
   run.Images.push_back(image);
   waiting.Index = run.Images.size() - 1;
-  waiting.Info = info;
-  waiting.Candidates = std::move(candidates);
+  waiting.Info = std::move(info);
+  waiting.Candidates = std::move(load.Candidates);
   run.HeldBytes += waiting.Bytes.size();
   run.Waits.push_back(std::move(waiting));
   ReportRun::Waiting& added = run.Waits.back();
   // A member's bytes are the pool's as they are; a file's the pool reads.
-  added.Job = info.InArchive ? HashPoolAdd(run.Hasher, added.Bytes.data(), std::move(ranges))
-                             : HashPoolRead(run.Hasher, std::move(pieces), std::move(ranges));
+  added.Job = load.Hashing ? load.Job
+              : member     ? HashPoolAdd(run.Hasher, added.Bytes.data(), CandidateRanges(added.Candidates))
+                           : HashCandidates(run.Hasher, added.Candidates);
   CompleteDone(run);
 }
 
@@ -453,7 +444,8 @@ bool Ask(const std::string& question) {
     ReadyDatabase(run);  // its error, if any, is told first
     ErrorBox("Cannot read directory: " + (folder.empty() ? "." : folder));
   }
-  for (const WalkedName& entry : names) CheckEntry(run, entry);
+  ImagesAhead ahead(names, run.Hasher);  // stopped before the names and the pool go
+  for (size_t i = 0; i < names.size(); ++i) CheckEntry(run, names[i], TakeLoad(ahead, i));
   CompleteAll(run);
   ReadyDatabase(run);
   run.Images.erase(
