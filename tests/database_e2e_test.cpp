@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,95 @@ TEST(CheckDirectoryPiped, WithoutASecondThreadTheReportIsTheSame) {
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadFileBytes("alone.txt"), ReadFileBytes("threads.txt"));
   EXPECT_EQ(SystemLines("alone.txt").size(), 15u);
+}
+
+// The lines of `output` that name a file left out, in their order.
+std::vector<std::string> LeftOut(const std::string& output) {
+  std::vector<std::string> lines;
+  for (size_t at = output.find("cannot read "); at != std::string::npos; at = output.find("cannot read ", at + 1))
+    lines.push_back(output.substr(at, output.find('\n', at) - at));
+  return lines;
+}
+
+// The walk's files are loaded ahead of it on threads of their own. Over
+// more files than are loaded ahead at once, in folders, among them files
+// that cannot be read, non-images, Pasofami sets (one whose .chr cannot be
+// read) and an image in a gzip archive, the report, the output and the exit
+// code are those of a run on one thread alone, the files left out named in
+// the walk's order.
+TEST(CheckDirectoryPiped, LoadedAheadTheReportAndNotesAreAsOnOneThread) {
+  if (!CanRunAsNobody()) GTEST_SKIP() << "needs setpriv and root";
+  Images images;
+  const Bytes match = ReadFileBytes("match.nes");
+  std::vector<std::string> unreadable;
+  int listed = 3;
+  for (int folder = 0; folder < 6; ++folder) {
+    const std::string dir = "f" + std::to_string(folder) + "/";
+    MakeDirectory(dir);
+    for (int i = 0; i < 200; ++i) {
+      const std::string name = dir + "i" + std::to_string(1000 + i).substr(1);
+      if (i % 10 == 3) {
+        WriteFileText(name + ".txt", "text " + std::to_string(i));
+        continue;
+      }
+      WriteFileBytes(name + ".nes", i % 10 == 1 ? ReadFileBytes("differs.nes")
+                                    : i % 10 == 2 ? ReadFileBytes("unknown.nes")
+                                                  : match);
+      if (i % 10 != 0 && i != 7) {
+        ++listed;
+        continue;
+      }
+      chmod((name + ".nes").c_str(), 0);
+      unreadable.push_back(name + ".nes");
+    }
+  }
+  const std::string prm = "H             E   C         X022A\r\n1234567890123456789012345678901234\r\n\x1a";
+  for (const char* set : {"f2/s", "f4/v"}) {
+    WriteFileText(std::string(set) + ".prm", prm);
+    WriteFileBytes(std::string(set) + ".prg", GameFixture{}.Prg);
+    WriteFileBytes(std::string(set) + ".chr", GameFixture{}.Chr);
+  }
+  chmod("f4/v.chr", 0);
+  unreadable.insert(unreadable.end(), {"f4/v.chr", "f4/v.prm"});
+  std::sort(unreadable.begin(), unreadable.end());
+  listed += 1;  // the readable set
+  const bool zipped = std::system(("gzip -c match.nes >" + ShellQuote(images.Dir.Path + "/f5/z.nes.gz")).c_str()) == 0;
+  listed += zipped;
+
+  const std::string binary = ProgramCopyForNobody(images.Scratch);
+  const std::string out = images.Scratch + "/out";
+  MakeDirectory(out);
+  for (const std::string& path : {images.Scratch, images.Database, out, images.Dir.Path})
+    chmod(path.c_str(), 0777);
+  for (int folder = 0; folder < 6; ++folder) chmod((images.Dir.Path + "/f" + std::to_string(folder)).c_str(), 0755);
+  struct Run {
+    int Exit = -1;
+    std::string Output;
+    Bytes Report;
+  };
+  auto run = [&](const std::string& limit) {
+    const std::string command = "cd " + ShellQuote(images.Dir.Path) + " && export ASAN_OPTIONS=detect_leaks=0; " +
+                                images.Prefix() + AsNobody + limit + binary + " d:l report.txt </dev/null >" +
+                                ShellQuote(out + "/output") + " 2>&1";
+    Run made;
+    made.Exit = WEXITSTATUS(std::system(command.c_str()));
+    const Bytes output = ReadFileBytes(out + "/output");
+    made.Output.assign(output.begin(), output.end());
+    made.Report = ReadFileBytes("report.txt");
+    std::filesystem::remove("report.txt");
+    return made;
+  };
+  const Run ahead = run("");
+  const Run alone = run("prlimit --nproc=1 ");
+  EXPECT_EQ(ahead.Exit, 1);
+  EXPECT_EQ(alone.Exit, 1);
+  EXPECT_EQ(ahead.Output, alone.Output);
+  EXPECT_EQ(ahead.Report, alone.Report);
+  std::vector<std::string> told;
+  for (const std::string& name : unreadable) told.push_back("cannot read " + name + "; it is not in the report");
+  EXPECT_EQ(LeftOut(ahead.Output), told);
+  const std::string text(ahead.Report.begin(), ahead.Report.end());
+  EXPECT_EQ(static_cast<int>(std::count(text.begin(), text.end(), '\n')), listed) << text;
 }
 
 class CheckImageInTerminal : public TerminalTest {};
