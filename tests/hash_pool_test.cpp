@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/hash_pool.h"
@@ -56,6 +57,31 @@ TEST(HashPool, ReadsPiecesOfFilesOneAfterAnother) {
   EXPECT_EQ(done.Sums[1].Crc, SumsOf(joined.data(), 20000 - 512).Crc);
   EXPECT_FALSE(HashPoolTake(pool, missing).Read);
   EXPECT_FALSE(HashPoolTake(pool, cutShort).Read);
+}
+
+// Jobs added together are numbered one after another, each with its own
+// file's sums; one taken without waiting is there once done, and once only.
+TEST(HashPool, JobsAddedTogetherAreNumberedInARow) {
+  TempDir dir;
+  std::vector<HashRead> reads;
+  for (int i = 0; i < 9; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    WriteFileBytes(name, PatternBytes(3000 + i, static_cast<uint8_t>(i)));
+    reads.push_back({{{name, 0, 3000 + i}}, {{0, static_cast<size_t>(3000 + i)}}});
+  }
+  HashPool pool(3);
+  const size_t before = HashPoolReadAll(pool, {reads.back()});
+  const size_t first = HashPoolReadAll(pool, reads);
+  EXPECT_EQ(first, before + 1);
+  for (int i = 0; i < 9; ++i) {
+    HashDone done;
+    while (!HashPoolTryTake(pool, first + i, done)) std::this_thread::yield();
+    ASSERT_TRUE(done.Read);
+    const Bytes bytes = PatternBytes(3000 + i, static_cast<uint8_t>(i));
+    EXPECT_EQ(done.Sums.at(0).Crc, SumsOf(bytes.data(), bytes.size()).Crc) << i;
+    EXPECT_FALSE(HashPoolTryTake(pool, first + i, done));
+  }
+  EXPECT_TRUE(HashPoolTake(pool, before).Read);
 }
 
 }  // namespace

@@ -175,20 +175,29 @@ void WakeIfWanted(HashPool& pool, size_t least) {
   if (pool.Running < pool.Threads.size() && pool.Waiting.size() >= least * (pool.Running + 1)) pool.Added.notify_one();
 }
 
-size_t AddJob(HashPool& pool, HashPool::Job job) {
+// Adds the jobs, numbered one after another; the first one's number.
+size_t AddJobs(HashPool& pool, std::vector<HashPool::Job> jobs) {
   std::unique_lock<std::mutex> lock(pool.Lock);
   StartThreads(pool);
-  job.Number = pool.NextNumber++;
-  if (pool.Alone) {
-    static ReadRoom room;  // the caller's thread is the only one here
-    std::vector<HashPool::Job> one{std::move(job)};
-    pool.Finished.emplace(one.front().Number, std::move(DoJobs(one, room).front()));
-    return one.front().Number;
+  const size_t first = pool.NextNumber;
+  for (HashPool::Job& job : jobs) {
+    job.Number = pool.NextNumber++;
+    if (pool.Alone) {
+      static ReadRoom room;  // the caller's thread is the only one here
+      std::vector<HashPool::Job> one{std::move(job)};
+      pool.Finished.emplace(one.front().Number, std::move(DoJobs(one, room).front()));
+      continue;
+    }
+    pool.Waiting.push_back(std::move(job));
   }
-  const size_t number = job.Number;
-  pool.Waiting.push_back(std::move(job));
-  WakeIfWanted(pool, Sha1LaneCount);
-  return number;
+  if (!pool.Alone) WakeIfWanted(pool, Sha1LaneCount);
+  return first;
+}
+
+size_t AddJob(HashPool& pool, HashPool::Job job) {
+  std::vector<HashPool::Job> one;
+  one.push_back(std::move(job));
+  return AddJobs(pool, std::move(one));
 }
 
 }  // namespace
@@ -222,6 +231,13 @@ size_t HashPoolRead(HashPool& pool, std::vector<HashPiece> pieces, std::vector<H
   return AddJob(pool, HashPool::Job{0, nullptr, std::move(pieces), std::move(ranges)});
 }
 
+size_t HashPoolReadAll(HashPool& pool, std::vector<HashRead> reads) {
+  std::vector<HashPool::Job> jobs;
+  jobs.reserve(reads.size());
+  for (HashRead& read : reads) jobs.push_back(HashPool::Job{0, nullptr, std::move(read.Pieces), std::move(read.Ranges)});
+  return AddJobs(pool, std::move(jobs));
+}
+
 bool HashPoolIsDone(HashPool& pool, size_t number) {
   std::lock_guard<std::mutex> lock(pool.Lock);
   return pool.Finished.count(number) != 0;
@@ -235,6 +251,15 @@ HashDone HashPoolTake(HashPool& pool, size_t number) {
   HashDone done = std::move(at->second);
   pool.Finished.erase(at);
   return done;
+}
+
+bool HashPoolTryTake(HashPool& pool, size_t number, HashDone& done) {
+  std::lock_guard<std::mutex> lock(pool.Lock);
+  auto at = pool.Finished.find(number);
+  if (at == pool.Finished.end()) return false;
+  done = std::move(at->second);
+  pool.Finished.erase(at);
+  return true;
 }
 
 }  // namespace cartola

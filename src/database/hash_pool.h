@@ -84,11 +84,22 @@ size_t HashPoolAdd(HashPool& pool, const uint8_t* bytes, std::vector<HashRange> 
 // ranges within what they add up to.
 size_t HashPoolRead(HashPool& pool, std::vector<HashPiece> pieces, std::vector<HashRange> ranges);
 
+// Jobs the pool reads, added at once: numbered one after another from the
+// number returned.
+struct HashRead {
+  std::vector<HashPiece> Pieces;
+  std::vector<HashRange> Ranges;
+};
+size_t HashPoolReadAll(HashPool& pool, std::vector<HashRead> reads);
+
 // True when the job is done.
 bool HashPoolIsDone(HashPool& pool, size_t number);
 
 // The job's outcome, once it is done (it waits).
 HashDone HashPoolTake(HashPool& pool, size_t number);
+// The job's outcome into `done` where it is done; false (and no wait) where
+// it is not.
+bool HashPoolTryTake(HashPool& pool, size_t number, HashDone& done);
 
 // The sums of each range of `bytes`, on the calling thread.
 std::vector<RangeSums> HashRanges(const uint8_t* bytes, const std::vector<HashRange>& ranges);

@@ -1,6 +1,7 @@
 #include "platform/name_lookup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -68,7 +69,9 @@ int CompareFolded(const char* a, const char* b) {
 constexpr size_t KeptListings = 4;
 std::vector<Listing> kept;
 Listing held;
-bool heldAnswers = false;
+// Atomic, so that a lookup while nothing is held (every open of a report's
+// walk, on several threads) need not take the lock below.
+std::atomic<bool> heldAnswers{false};
 // The last answer of the held listing: a loader asks about one name in a row.
 struct HeldAnswer {
   std::string Path;
@@ -347,6 +350,7 @@ const char* HeldEntryName(size_t index) { return NameAt(held, held.ByteOrder[ind
 FileKind HeldEntryKind(size_t index) { return KindAt(held, held.ByteOrder[index]); }
 
 bool LookUpHeld(const std::string& path, std::string& stored, FileKind& kind) {
+  if (!heldAnswers) return false;
   std::lock_guard<std::mutex> hold(listingsLock);
   if (!heldAnswers) return false;
   if (path == lastAnswer.Path) {

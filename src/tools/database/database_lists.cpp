@@ -165,13 +165,12 @@ void ChooseCandidate(const Database& database, const ReportRun::Waiting& waiting
   ClassifyCheck(waiting.Info, database, check);
 }
 
-// Completes the first image under way, once the pool is done with it. Where
+// Completes the first image under way from what the pool made of it. Where
 // the pool could not read it, it is checked here as one image alone is; an
 // image whose ROM cannot be read is left out, named as unreadable.
-void CompleteFirst(ReportRun& run) {
+void FinishFirst(ReportRun& run, const HashDone& done) {
   const Database& database = ReadyDatabase(run);
   ReportRun::Waiting& waiting = run.Waits.front();
-  const HashDone done = HashPoolTake(run.Hasher, waiting.Job);
   CheckedImage& image = run.Images[waiting.Index];
   if (done.Read) {
     ChooseCandidate(database, waiting, done, image.Check);
@@ -184,11 +183,22 @@ void CompleteFirst(ReportRun& run) {
   run.Waits.pop_front();
 }
 
+// Completes the first image under way, once the pool is done with it (the
+// database first: where it cannot be loaded, its error box ends the run).
+void CompleteFirst(ReportRun& run) {
+  ReadyDatabase(run);
+  FinishFirst(run, HashPoolTake(run.Hasher, run.Waits.front().Job));
+}
+
 // Completes the images at the front that are done, then waits for more
 // while too many are under way.
 void CompleteDone(ReportRun& run) {
-  while (!run.Waits.empty() && DatabaseLoadFinished(run.Load) && HashPoolIsDone(run.Hasher, run.Waits.front().Job))
-    CompleteFirst(run);
+  HashDone done;
+  while (!run.Waits.empty() && DatabaseLoadFinished(run.Load)) {
+    ReadyDatabase(run);
+    if (!HashPoolTryTake(run.Hasher, run.Waits.front().Job, done)) break;
+    FinishFirst(run, done);
+  }
   while (!run.Waits.empty() && (run.Waits.size() >= MostWaiting(run) || run.HeldBytes > HeldBudget)) CompleteFirst(run);
 }
 
@@ -221,7 +231,7 @@ void CheckEntry(ReportRun& run, const WalkedName& entry, LoadedName& load) {
   // Names are shown once the database is loaded: one that cannot be is
   // told on the screen as it was before the walk began.
   if (run.DatabaseReady) ShowEntryName(run.ProgressRow, run.NameColumn, entry.Shown);
-  if (!load.Ahead) LoadName(entry, load, nullptr);
+  if (!load.Ahead) LoadName(entry, load);
   const bool loaded = load.Failure == FileOk;
   if (!loaded && !NamesNoFile(load.Failure)) NoteUnreadableInOrder(run, load.UnreadableName);
   ImageInfo& info = load.Info;
@@ -249,7 +259,7 @@ void CheckEntry(ReportRun& run, const WalkedName& entry, LoadedName& load) {
   // A member's bytes are the pool's as they are; a file's the pool reads.
   added.Job = load.Hashing ? load.Job
               : member     ? HashPoolAdd(run.Hasher, added.Bytes.data(), CandidateRanges(added.Candidates))
-                           : HashCandidates(run.Hasher, added.Candidates);
+                           : HashPoolReadAll(run.Hasher, {ReadOf(added.Candidates)});
   CompleteDone(run);
 }
 

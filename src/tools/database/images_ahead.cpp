@@ -24,6 +24,36 @@ size_t LoaderCount() {
   return std::clamp<size_t>(cores / 4, 1, 4);
 }
 
+// Loads names[first, end) into their slots and hands the images among them
+// whose candidates the pool reads whole to it, all at once.
+void LoadClaimed(ImagesAhead& ahead, size_t first, size_t end) {
+  std::vector<HashRead> reads;
+  std::vector<LoadedName*> hashed;
+  for (size_t index = first; index < end; ++index) {
+    LoadedName& load = ahead.Slots[index % SlotCount];
+    load = LoadedName{};
+    const WalkedName& entry = ahead.Names[index];
+    if (entry.Path.find('#') != std::string::npos) continue;  // the walk's thread loads it
+    LoadName(entry, load);
+    load.Ahead = true;
+    // A file of no layout is read only where the database may know it
+    // whole, which the walk's thread tells once the database is there.
+    if (load.Failure != FileOk || load.Info.Format == FormatNone || !PoolReadsWhole(load.Candidates)) continue;
+    reads.push_back(ReadOf(load.Candidates));
+    hashed.push_back(&load);
+  }
+  if (reads.empty()) return;
+  const size_t job = HashPoolReadAll(ahead.Pool, std::move(reads));
+  for (size_t i = 0; i < hashed.size(); ++i) {
+    hashed[i]->Job = job + i;
+    hashed[i]->Hashing = true;
+  }
+}
+
+// A loader claims a few names at a time and tells them ready together: one
+// lock for them all.
+constexpr size_t ClaimCount = 8;
+
 void RunLoader(ImagesAhead& ahead) {
   std::unique_lock<std::mutex> lock(ahead.Lock);
   const size_t count = ahead.Names.size();
@@ -34,22 +64,20 @@ void RunLoader(ImagesAhead& ahead) {
       --ahead.Asleep;
     }
     if (ahead.Stopping || ahead.Next >= count) return;
-    const size_t index = ahead.Next++;
+    const size_t first = ahead.Next;
+    const size_t end = std::min({count, first + ClaimCount, ahead.Taken + SlotCount});
+    ahead.Next = end;
     lock.unlock();
-    LoadedName& load = ahead.Slots[index % SlotCount];
-    load = LoadedName{};
-    const WalkedName& entry = ahead.Names[index];
-    if (entry.Path.find('#') == std::string::npos) LoadName(entry, load, &ahead.Pool);
+    LoadClaimed(ahead, first, end);
     lock.lock();
-    ahead.Ready[index % SlotCount] = 1;
-    if (ahead.Awaited == index) ahead.Loaded.notify_one();
+    for (size_t index = first; index < end; ++index) ahead.Ready[index % SlotCount] = 1;
+    if (ahead.Awaited >= first && ahead.Awaited < end) ahead.Loaded.notify_one();
   }
 }
 
 }  // namespace
 
-void LoadName(const WalkedName& entry, LoadedName& load, HashPool* pool) {
-  load.Ahead = pool != nullptr;
+void LoadName(const WalkedName& entry, LoadedName& load) {
   load.Info.FileName = entry.Path;
   load.Failure = LoadImageFile(load.Info);
   TakeFileError();
@@ -58,11 +86,6 @@ void LoadName(const WalkedName& entry, LoadedName& load, HashPool* pool) {
     return;
   }
   load.Candidates = RomCandidatesOf(load.Info);
-  // A file of no layout is read only where the database may know it whole,
-  // which the walk's thread tells once the database is there.
-  if (!pool || load.Info.Format == FormatNone || !PoolReadsWhole(load.Candidates)) return;
-  load.Job = HashCandidates(*pool, load.Candidates);
-  load.Hashing = true;
 }
 
 bool PoolReadsWhole(const std::vector<RomCandidate>& candidates) {
@@ -82,11 +105,12 @@ std::vector<HashRange> CandidateRanges(const std::vector<RomCandidate>& candidat
   return ranges;
 }
 
-size_t HashCandidates(HashPool& pool, const std::vector<RomCandidate>& candidates) {
-  std::vector<HashPiece> pieces;
+HashRead ReadOf(const std::vector<RomCandidate>& candidates) {
+  HashRead read;
   for (const RomCandidate& candidate : candidates)
-    for (const RomPiece& piece : candidate.Pieces) pieces.push_back({piece.FileName, piece.Offset, piece.Length});
-  return HashPoolRead(pool, std::move(pieces), CandidateRanges(candidates));
+    for (const RomPiece& piece : candidate.Pieces) read.Pieces.push_back({piece.FileName, piece.Offset, piece.Length});
+  read.Ranges = CandidateRanges(candidates);
+  return read;
 }
 
 ImagesAhead::ImagesAhead(const std::vector<WalkedName>& names, HashPool& pool)
@@ -112,17 +136,22 @@ LoadedName& TakeLoad(ImagesAhead& ahead, size_t index) {
     ahead.None = LoadedName{};
     return ahead.None;
   }
+  LoadedName& load = ahead.Slots[index % SlotCount];
+  if (index < ahead.KnownReady) return load;
   std::unique_lock<std::mutex> lock(ahead.Lock);
-  if (index > 0) {
-    ahead.Ready[(index - 1) % SlotCount] = 0;
-    ahead.Taken = index;
-    // Woken once a quarter of the slots is free, not for each one.
-    if (ahead.Asleep > 0 && ahead.Taken + SlotCount - ahead.Next >= SlotCount / 4) ahead.Room.notify_all();
-  }
+  // The slots of the names taken before this one are free again.
+  for (size_t taken = ahead.Taken; taken < index; ++taken) ahead.Ready[taken % SlotCount] = 0;
+  ahead.Taken = index;
+  // Woken once a quarter of the slots is free, not for each one.
+  if (ahead.Asleep > 0 && ahead.Taken + SlotCount - ahead.Next >= SlotCount / 4) ahead.Room.notify_all();
   ahead.Awaited = index;
   ahead.Loaded.wait(lock, [&] { return ahead.Ready[index % SlotCount] != 0; });
   ahead.Awaited = SIZE_MAX;
-  return ahead.Slots[index % SlotCount];
+  // Every name loaded from here on in a row is taken without the lock.
+  size_t ready = index + 1;
+  while (ready < ahead.Next && ahead.Ready[ready % SlotCount]) ++ready;
+  ahead.KnownReady = ready;
+  return load;
 }
 
 }  // namespace cartola

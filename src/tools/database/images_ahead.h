@@ -33,10 +33,9 @@ struct LoadedName {
   size_t Job = 0;
 };
 
-// Loads `entry` into `load` on the calling thread; with a pool, an image
-// (not a file of no layout) whose candidates the pool reads whole is handed
-// to it.
-void LoadName(const WalkedName& entry, LoadedName& load, HashPool* pool);
+// Loads `entry` into `load` on the calling thread, its candidates with it
+// where it loads.
+void LoadName(const WalkedName& entry, LoadedName& load);
 
 // Whether the pool reads these candidates whole: some, none longer than
 // WholeReadLimit.
@@ -45,8 +44,8 @@ bool PoolReadsWhole(const std::vector<RomCandidate>& candidates);
 // Each candidate as one range of its pieces' bytes, one after another.
 std::vector<HashRange> CandidateRanges(const std::vector<RomCandidate>& candidates);
 
-// Hands the candidates to the pool, each one range of the bytes it reads.
-size_t HashCandidates(HashPool& pool, const std::vector<RomCandidate>& candidates);
+// The pool's job of reading the candidates, each one range of the bytes.
+HashRead ReadOf(const std::vector<RomCandidate>& candidates);
 
 struct ImagesAhead {
   // Starts loading `names`, which, like `pool`, must outlive this.
@@ -64,6 +63,7 @@ struct ImagesAhead {
   std::condition_variable Loaded;  // the load the walk waits for is ready
   size_t Next = 0;                 // the next name to load
   size_t Taken = 0;                // the slots of names before it are free
+  size_t KnownReady = 0;           // the walk's own: names before it are loaded
   size_t Awaited = SIZE_MAX;       // the name the walk waits for
   size_t Asleep = 0;               // loaders waiting for room
   bool Stopping = false;
