@@ -50,17 +50,26 @@ struct CheckedImage {
   FileStatus Seen;
   std::string Outcome;    // "refused: why", "in archive: not written"; after a repair "written" or "failed: why"
   bool NoLayout = false;  // a file of no layout: listed only as a headerless image
-  bool Unread = false;    // its ROM could not be read: left out of the report
 };
 
 bool Listed(const CheckedImage& image) { return !image.NoLayout || image.Check.Status == StatusHeaderless; }
+
+// One image of the report, in the walk's order, from when the walk takes it.
+// Once it is checked its line is made and the rest let go, but for an image
+// the repair may write, which is kept whole: its line may yet change.
+struct ReportRow {
+  std::string Line;
+  std::unique_ptr<CheckedImage> Kept;
+  CheckStatus Status = StatusUnknown;
+  bool Listed = false;  // false also while under way, and for one left out unread
+};
 
 struct ReportRun {
   bool Repair = false;
   bool InesOneForm = false;  // d:f1
   std::string ReportName;    // as typed
   std::string Folder;        // the folder walked, as typed ("" the current one)
-  std::vector<CheckedImage> Images;
+  std::vector<ReportRow> Rows;
   std::vector<std::string> Unreadable;  // files left out because they could not be read
   int ProgressRow = 0;
   int NameColumn = 0;
@@ -68,7 +77,8 @@ struct ReportRun {
   // Images whose ROM candidates the hashing pool reads (or, for an archive
   // member, is handed) and sums while the walk goes on, in the walk's order.
   struct Waiting {
-    size_t Index = 0;  // in Images
+    size_t Row = 0;
+    std::string Name;  // as shown
     ImageInfo Info;
     std::vector<RomCandidate> Candidates;
     std::vector<uint8_t> Bytes;  // an archive member's candidates, read through the image-bytes seam
@@ -150,6 +160,44 @@ bool CheckNow(ReportRun& run, CheckedImage& image, const ImageInfo& info) {
   return true;
 }
 
+// name, CRC32, status, entry name, differences; with the repair's undo bytes.
+std::string ReportLine(const ReportRun& run, const CheckedImage& image) {
+  const ImageCheck& check = image.Check;
+  std::string line = PrintableUtf8(image.Name) + "\t" + CrcHex(check.Whole.Crc) + "\t" + StatusWord(check.Status) +
+                     "\t" + (check.Entry ? PrintableUtf8(check.Entry->Name) : "");
+  if (check.Status == StatusDiffers) line += "\t" + DifferencesText(check.Differences);
+  if (check.Status == StatusBadEntry) line += "\t" + BadEntryText(check);
+  if (!check.Nes2Adds.empty()) line += "\t" + Nes2AddsText(check.Nes2Adds);
+  if (check.Entry && check.Rom.Trainer) line += "\ttrainer kept";
+  if (run.Repair && (image.Repairable || image.Upgradable)) {
+    // A headerless image had no header to put back.
+    if (!image.NoLayout) line += "\told " + HexBytes(image.OldHeader, 16);
+    line += "\tnew " + HexBytes(image.NewHeader.data(), 16);
+  }
+  if (!image.Outcome.empty()) line += "\t" + image.Outcome;
+  return line;
+}
+
+// An image as the walk takes it, before it is checked.
+CheckedImage ImageToCheck(const std::string& name, const ImageInfo& info) {
+  CheckedImage image;
+  image.NoLayout = info.Format == FormatNone;
+  image.Name = name;
+  image.Path = info.FileName;
+  return image;
+}
+
+// The row of a checked image: its line, or the image kept whole for the
+// repair.
+void FileRow(const ReportRun& run, ReportRow& row, CheckedImage image) {
+  row.Status = image.Check.Status;
+  row.Listed = Listed(image);
+  if (run.Repair && (image.Repairable || image.Upgradable))
+    row.Kept = std::make_unique<CheckedImage>(std::move(image));
+  else if (row.Listed)
+    row.Line = ReportLine(run, image);
+}
+
 // The first candidate the database knows by its sums, else the one shown,
 // as CheckAgainstDatabase chooses.
 void ChooseCandidate(const Database& database, const ReportRun::Waiting& waiting, const HashDone& done,
@@ -171,13 +219,15 @@ void ChooseCandidate(const Database& database, const ReportRun::Waiting& waiting
 void FinishFirst(ReportRun& run, const HashDone& done) {
   const Database& database = ReadyDatabase(run);
   ReportRun::Waiting& waiting = run.Waits.front();
-  CheckedImage& image = run.Images[waiting.Index];
+  CheckedImage image = ImageToCheck(waiting.Name, waiting.Info);
   if (done.Read) {
     ChooseCandidate(database, waiting, done, image.Check);
     CompleteImage(run, image, waiting.Info);
-  } else if (!CheckNow(run, image, waiting.Info)) {
+    FileRow(run, run.Rows[waiting.Row], std::move(image));
+  } else if (CheckNow(run, image, waiting.Info)) {
+    FileRow(run, run.Rows[waiting.Row], std::move(image));
+  } else {
     NoteUnreadable(run.Unreadable, image.Name);
-    image.Unread = true;
   }
   run.HeldBytes -= waiting.Bytes.size();
   run.Waits.pop_front();
@@ -236,21 +286,20 @@ void CheckEntry(ReportRun& run, const WalkedName& entry, LoadedName& load) {
   if (!loaded && !NamesNoFile(load.Failure)) NoteUnreadableInOrder(run, load.UnreadableName);
   ImageInfo& info = load.Info;
   if (!loaded || (info.Format == FormatNone && !MayBeHeaderless(info, ReadyDatabase(run)))) return;
-  CheckedImage image;
-  image.NoLayout = info.Format == FormatNone;
-  image.Name = entry.Shown;
-  image.Path = info.FileName;
   if (!load.Hashing && !PoolReadsWhole(load.Candidates)) {
+    CheckedImage image = ImageToCheck(entry.Shown, info);
     if (!CheckNow(run, image, info)) return NoteUnreadableInOrder(run, entry.Shown);
-    run.Images.push_back(image);
+    run.Rows.emplace_back();
+    FileRow(run, run.Rows.back(), std::move(image));
     return;
   }
   const bool member = info.InArchive;
   ReportRun::Waiting waiting;
   if (member && !ReadThroughSeam(load.Candidates, waiting.Bytes))
     return NoteUnreadableInOrder(run, entry.Shown);
-  run.Images.push_back(image);
-  waiting.Index = run.Images.size() - 1;
+  run.Rows.emplace_back();
+  waiting.Row = run.Rows.size() - 1;
+  waiting.Name = entry.Shown;
   waiting.Info = std::move(info);
   waiting.Candidates = std::move(load.Candidates);
   run.HeldBytes += waiting.Bytes.size();
@@ -263,31 +312,13 @@ void CheckEntry(ReportRun& run, const WalkedName& entry, LoadedName& load) {
   CompleteDone(run);
 }
 
-// name, CRC32, status, entry name, differences; with the repair's undo bytes.
-std::string ReportLine(const ReportRun& run, const CheckedImage& image) {
-  const ImageCheck& check = image.Check;
-  std::string line = PrintableUtf8(image.Name) + "\t" + CrcHex(check.Whole.Crc) + "\t" + StatusWord(check.Status) +
-                     "\t" + (check.Entry ? PrintableUtf8(check.Entry->Name) : "");
-  if (check.Status == StatusDiffers) line += "\t" + DifferencesText(check.Differences);
-  if (check.Status == StatusBadEntry) line += "\t" + BadEntryText(check);
-  if (!check.Nes2Adds.empty()) line += "\t" + Nes2AddsText(check.Nes2Adds);
-  if (check.Entry && check.Rom.Trainer) line += "\ttrainer kept";
-  if (run.Repair && (image.Repairable || image.Upgradable)) {
-    // A headerless image had no header to put back.
-    if (!image.NoLayout) line += "\told " + HexBytes(image.OldHeader, 16);
-    line += "\tnew " + HexBytes(image.NewHeader.data(), 16);
-  }
-  if (!image.Outcome.empty()) line += "\t" + image.Outcome;
-  return line;
-}
-
 void WriteReport(const ReportRun& run) {
   TextFile report;
   CreateTextFile(report, run.ReportName);
   if (FileErrorPending()) DiscardAndStop({&report.File}, "Cannot write report file: " + run.ReportName);
   // Lines end as the system's text files do, for the system's text tools.
-  for (const CheckedImage& image : run.Images)
-    if (Listed(image)) WriteTextFile(report, ReportLine(run, image) + SystemLineEnd());
+  for (const ReportRow& row : run.Rows)
+    if (row.Listed) WriteTextFile(report, (row.Kept ? ReportLine(run, *row.Kept) : row.Line) + SystemLineEnd());
   CloseTextFile(report);
   PutFileInPlace(report.File);
   if (TakeFileError() != 0 || report.File.Failed) ErrorBox("Cannot write report file: " + run.ReportName);
@@ -295,7 +326,7 @@ void WriteReport(const ReportRun& run) {
 
 int CountOf(const ReportRun& run, CheckStatus status) {
   int count = 0;
-  for (const CheckedImage& image : run.Images) count += Listed(image) && image.Check.Status == status;
+  for (const ReportRow& row : run.Rows) count += row.Listed && row.Status == status;
   return count;
 }
 
@@ -304,13 +335,13 @@ bool Writable(const CheckedImage& image) { return image.Repairable && image.Seen
 
 int RepairableCount(const ReportRun& run) {
   int count = 0;
-  for (const CheckedImage& image : run.Images) count += Writable(image);
+  for (const ReportRow& row : run.Rows) count += row.Kept && Writable(*row.Kept);
   return count;
 }
 
 int UpgradableCount(const ReportRun& run) {
   int count = 0;
-  for (const CheckedImage& image : run.Images) count += image.Upgradable && image.Seen.Writable;
+  for (const ReportRow& row : run.Rows) count += row.Kept && row.Kept->Upgradable && row.Kept->Seen.Writable;
   return count;
 }
 
@@ -318,8 +349,9 @@ int UpgradableCount(const ReportRun& run) {
 // there is one.
 bool MarkReadOnlyImages(ReportRun& run) {
   bool any = false;
-  for (CheckedImage& image : run.Images) {
-    if (!(image.Repairable || image.Upgradable) || image.Seen.Writable) continue;
+  for (ReportRow& row : run.Rows) {
+    if (!row.Kept || row.Kept->Seen.Writable) continue;
+    CheckedImage& image = *row.Kept;
     image.Outcome = "read-only: not written";
     any = true;
   }
@@ -371,7 +403,7 @@ std::string Summary(const ReportRun& run) {
   // The matches of iNES 1.0 headers are matches, counted again in brackets.
   const int inesOne = CountOf(run, StatusMatchInesOne);
   int listed = 0;
-  for (const CheckedImage& image : run.Images) listed += Listed(image);
+  for (const ReportRow& row : run.Rows) listed += row.Listed;
   const int headerless = CountOf(run, StatusHeaderless);
   return "Report complete. " + Plural(listed, "image", "images") + ": " +
          std::to_string(CountOf(run, StatusMatch) + inesOne) + " match" +
@@ -387,8 +419,9 @@ std::string Summary(const ReportRun& run) {
 template <typename Chosen>
 int WriteHeaders(ReportRun& run, Chosen chosen) {
   int failed = 0;
-  for (CheckedImage& image : run.Images) {
-    if (!chosen(image) || !image.Seen.Writable) continue;
+  for (ReportRow& row : run.Rows) {
+    if (!row.Kept || !chosen(*row.Kept) || !row.Kept->Seen.Writable) continue;
+    CheckedImage& image = *row.Kept;
     ShowProgressPanel("Image   ", image.Name, "Writing the database's header...");
     const std::string failure = WriteRepair(image.Check, image.Path, image.Seen, image.OldHeader, image.NewHeader);
     FillProgressBar();
@@ -458,9 +491,6 @@ bool Ask(const std::string& question) {
   for (size_t i = 0; i < names.size(); ++i) CheckEntry(run, names[i], TakeLoad(ahead, i));
   CompleteAll(run);
   ReadyDatabase(run);
-  run.Images.erase(
-      std::remove_if(run.Images.begin(), run.Images.end(), [](const CheckedImage& image) { return image.Unread; }),
-      run.Images.end());
   WriteReport(run);
   ShowResult(run, Summary(run));
   if (!repair) EndReport(run, ExitDone);
