@@ -146,6 +146,29 @@ TEST(ArchiveReader, EveryKindListsAndUnpacksItsMembers) {
   EXPECT_EQ(file->Size, 3000);
 }
 
+// A walk keeps the archive open between members; what it unpacks must be
+// what a fresh read finds: any order, the first entry of a name, a file
+// changed since read anew.
+TEST(ArchiveReader, AKeptArchiveAnswersAsAFreshReadDoes) {
+  TempDir dir;
+  const Bytes first = PatternBytes(2000, 1), second = PatternBytes(3000, 2), later = PatternBytes(4000, 3);
+  WriteArchive("set.7z", Kind::SevenZip, {{"a.nes", first}, {"b.nes", second}, {"a.nes", later}});
+  const ArchiveKeptOpen keptOpen;
+  auto unpacked = [](const std::string& member, std::string& problem) {
+    std::vector<uint8_t> bytes;
+    ArchiveFound found;
+    if (!UnpackMember("set.7z", member, bytes, found, problem)) return Bytes{};
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  std::string problem;
+  EXPECT_EQ(unpacked("b.nes", problem), second);
+  EXPECT_EQ(unpacked("a.nes", problem), first);  // behind the reader, and the first of its name
+  WriteArchive("set.7z", Kind::SevenZip, {{"a.nes", first}, {"b.nes", later}});
+  EXPECT_EQ(unpacked("b.nes", problem), later);
+  EXPECT_EQ(unpacked("c.nes", problem), Bytes{});
+  EXPECT_EQ(problem, "no member c.nes");
+}
+
 TEST(ArchiveReader, BadArchivesAndMembersAreRefusedWithWhy) {
   TempDir dir;
   WriteArchive("good.zip", Kind::Zip, {{"a.nes", MakeInes({})}});

@@ -12,6 +12,7 @@
 
 #include "database/database_loading.h"
 #include "database/hash_pool.h"
+#include "image/archive_reader.h"
 #include "image/file_services.h"
 #include "image/image_bytes.h"
 #include "image/paths.h"
@@ -453,8 +454,11 @@ bool Ask(const std::string& question) {
     ReadyDatabase(run);  // its error, if any, is told first
     ErrorBox("Cannot read directory: " + (folder.empty() ? "." : folder));
   }
-  for (const WalkedName& entry : names) CheckEntry(run, entry);
-  CompleteAll(run);
+  {
+    const ArchiveKeptOpen keptOpen;  // an archive's members come in its order
+    for (const WalkedName& entry : names) CheckEntry(run, entry);
+    CompleteAll(run);
+  }
   ReadyDatabase(run);
   run.Images.erase(
       std::remove_if(run.Images.begin(), run.Images.end(), [](const CheckedImage& image) { return image.Unread; }),
