@@ -30,12 +30,13 @@ struct Member {
   Bytes Data;
 };
 
-enum class Kind { Zip, SevenZip, Gz };
+enum class Kind { Zip, StoredZip, SevenZip, Gz };
 
 // Writes an archive of `members` (a .gz: the first alone).
 void WriteArchive(const std::string& path, Kind kind, const std::vector<Member>& members) {
   struct archive* archive = archive_write_new();
-  if (kind == Kind::Zip) archive_write_set_format_zip(archive);
+  if (kind == Kind::Zip || kind == Kind::StoredZip) archive_write_set_format_zip(archive);
+  if (kind == Kind::StoredZip) archive_write_set_options(archive, "zip:compression=store");
   if (kind == Kind::SevenZip) archive_write_set_format_7zip(archive);
   if (kind == Kind::Gz) {
     archive_write_add_filter_gzip(archive);
@@ -178,6 +179,10 @@ TEST(ArchiveReader, BadArchivesAndMembersAreRefusedWithWhy) {
   WriteFileBytes("less.zip", DeclaringLess(good));
   WriteArchive("bomb.zip", Kind::Zip, {{"a.nes", Bytes(static_cast<size_t>(MostMemberBytes) + 1, 0)}});
   WriteFileBytes("plain.zip", PatternBytes(5000, 3));
+  WriteArchive("flipped.zip", Kind::StoredZip, {{"a.nes", MakeInes({})}});
+  Bytes flipped = ReadFileBytes("flipped.zip");
+  flipped[ZipHeaders(flipped, 3)[0] + 30 + 5 + 100] ^= 0xFF;  // a byte of the stored data: its checksum fails
+  WriteFileBytes("flipped.zip", flipped);
   struct Case {
     const char* Name;
     const char* Problem;  // "" any
@@ -186,6 +191,7 @@ TEST(ArchiveReader, BadArchivesAndMembersAreRefusedWithWhy) {
                         {"plain.zip", ""},
                         {"locked.zip", "encrypted"},
                         {"less.zip", ""},
+                        {"flipped.zip", ""},
                         {"bomb.zip", "over 64 MB unpacked"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -127,20 +127,27 @@ bool UnpackEntry(struct archive* archive, struct archive_entry* entry, std::vect
     return false;
   }
   bytes.clear();
-  uint8_t part[65536];
+  // Blocks as libarchive holds them, copied once; a gap between two (a
+  // sparse entry) is zeros.
   for (;;) {
-    const la_ssize_t got = archive_read_data(archive, part, sizeof part);
-    if (got < 0) {
-      problem = ProblemOf(archive, "damaged");
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    const int result = archive_read_data_block(archive, &block, &size, &offset);
+    if (result == ARCHIVE_EOF) return true;
+    if (result != ARCHIVE_OK || offset < static_cast<la_int64_t>(bytes.size())) {
+      problem = ProblemOf(archive, "damaged");  // a warning here is a bad checksum
+      bytes.clear();
       return false;
     }
-    if (got == 0) return true;
-    if (static_cast<int64_t>(bytes.size()) + got > limit) {
+    if (offset > limit || static_cast<int64_t>(size) > limit - offset) {
       problem = limit == MostMemberBytes ? "over 64 MB unpacked" : "larger unpacked than the archive says";
       bytes.clear();
       return false;
     }
-    bytes.insert(bytes.end(), part, part + got);
+    bytes.resize(static_cast<size_t>(offset));
+    const auto* from = static_cast<const uint8_t*>(block);
+    bytes.insert(bytes.end(), from, from + size);
   }
 }
 
