@@ -550,7 +550,7 @@ collection_row() {  # collection_row TITLE FILE LABEL LIMIT_KB [MADE]
 }
 load() { cut -d' ' -f1-3 /proc/loadavg; }  # the 1, 5 and 15 minutes' load
 COLLECTION3=$DATA/collection3000
-if want 10 11; then
+if want 10 11 12; then
   "$TOOLS/make_database" "$COLLECTION3" 7500 3000
 fi
 collections=("$COLLECTION3" "$DB")
@@ -667,4 +667,35 @@ bad_exits "$DATA/archives.txt"
 bad_exits "$DATA/deep.txt"
 note ""
 fi
+# --- 12. one solid archive --------------------------------------------------------
+
+if want 12; then
+echo "== 12. one solid archive" >&2
+# The 3,000 images of section 10 in one solid 7z (one LZMA stream, as sets
+# are often kept), against bsdtar unpacking it whole to /dev/null: every
+# member lies behind all before it, so a walk that reads each member afresh
+# unpacks the archive again for each.
+SOLID=$COLLECTION3/solid
+mkdir -p "$SOLID"
+(cd "$COLLECTION3/images" && bsdtar --format 7zip --options 7zip:compression-level=1 -cf "$SOLID/collection.7z" ./*.nes)
+export CARTOLA_DATABASE=$COLLECTION3/nes20db.xml
+solid_load_before=$(load)
+"$TIME" -n "$ROUNDS" -r "$DATA/solid.txt" \
+  -l bsdtar-solid -C "$SOLID" -o /dev/null -- bsdtar -xOf collection.7z :: \
+  -l solid-report -C "$SOLID" -p -- "$CARTOLA" d:l ../solid-report.txt
+solid_load_after=$(load)
+unset CARTOLA_DATABASE
+note "### 12. One solid archive"
+note ""
+row "Figure | Cartola | Floor | Ratio | Target | Peak memory (Cartola / floor) | Load before / after | Verdict"
+row "--- | --- | --- | --- | --- | --- | --- | ---"
+r=$(paired solid-report bsdtar-solid "$DATA/solid.txt")
+v=$(verdict "$r" 1.3)
+[ "$(grep -c . "$COLLECTION3/solid-report.txt" 2>/dev/null || echo 0)" -lt 3000 ] && v="NOT VALID: solid-report.txt has fewer than 3000 rows"
+row "d:l over 3,000 images in one solid 7z against bsdtar -xOf of it to /dev/null | $(field solid-report 2 "$DATA/solid.txt") ms | $(field bsdtar-solid 2 "$DATA/solid.txt") ms | ${r}x | <= 1.3x | $(field solid-report 5 "$DATA/solid.txt") / $(field bsdtar-solid 5 "$DATA/solid.txt") KB | $solid_load_before / $solid_load_after | $v"
+note ""
+bad_exits "$DATA/solid.txt"
+note ""
+fi
+
 echo "== results in $OUT" >&2

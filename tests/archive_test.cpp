@@ -30,12 +30,13 @@ struct Member {
   Bytes Data;
 };
 
-enum class Kind { Zip, SevenZip, Gz };
+enum class Kind { Zip, StoredZip, SevenZip, Gz };
 
 // Writes an archive of `members` (a .gz: the first alone).
 void WriteArchive(const std::string& path, Kind kind, const std::vector<Member>& members) {
   struct archive* archive = archive_write_new();
-  if (kind == Kind::Zip) archive_write_set_format_zip(archive);
+  if (kind == Kind::Zip || kind == Kind::StoredZip) archive_write_set_format_zip(archive);
+  if (kind == Kind::StoredZip) archive_write_set_options(archive, "zip:compression=store");
   if (kind == Kind::SevenZip) archive_write_set_format_7zip(archive);
   if (kind == Kind::Gz) {
     archive_write_add_filter_gzip(archive);
@@ -146,6 +147,29 @@ TEST(ArchiveReader, EveryKindListsAndUnpacksItsMembers) {
   EXPECT_EQ(file->Size, 3000);
 }
 
+// A walk keeps the archive open between members; what it unpacks must be
+// what a fresh read finds: any order, the first entry of a name, a file
+// changed since read anew.
+TEST(ArchiveReader, AKeptArchiveAnswersAsAFreshReadDoes) {
+  TempDir dir;
+  const Bytes first = PatternBytes(2000, 1), second = PatternBytes(3000, 2), later = PatternBytes(4000, 3);
+  WriteArchive("set.7z", Kind::SevenZip, {{"a.nes", first}, {"b.nes", second}, {"a.nes", later}});
+  const ArchiveKeptOpen keptOpen;
+  auto unpacked = [](const std::string& member, std::string& problem) {
+    std::vector<uint8_t> bytes;
+    ArchiveFound found;
+    if (!UnpackMember("set.7z", member, bytes, found, problem)) return Bytes{};
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  std::string problem;
+  EXPECT_EQ(unpacked("b.nes", problem), second);
+  EXPECT_EQ(unpacked("a.nes", problem), first);  // behind the reader, and the first of its name
+  WriteArchive("set.7z", Kind::SevenZip, {{"a.nes", first}, {"b.nes", later}});
+  EXPECT_EQ(unpacked("b.nes", problem), later);
+  EXPECT_EQ(unpacked("c.nes", problem), Bytes{});
+  EXPECT_EQ(problem, "no member c.nes");
+}
+
 TEST(ArchiveReader, BadArchivesAndMembersAreRefusedWithWhy) {
   TempDir dir;
   WriteArchive("good.zip", Kind::Zip, {{"a.nes", MakeInes({})}});
@@ -155,6 +179,10 @@ TEST(ArchiveReader, BadArchivesAndMembersAreRefusedWithWhy) {
   WriteFileBytes("less.zip", DeclaringLess(good));
   WriteArchive("bomb.zip", Kind::Zip, {{"a.nes", Bytes(static_cast<size_t>(MostMemberBytes) + 1, 0)}});
   WriteFileBytes("plain.zip", PatternBytes(5000, 3));
+  WriteArchive("flipped.zip", Kind::StoredZip, {{"a.nes", MakeInes({})}});
+  Bytes flipped = ReadFileBytes("flipped.zip");
+  flipped[ZipHeaders(flipped, 3)[0] + 30 + 5 + 100] ^= 0xFF;  // a byte of the stored data: its checksum fails
+  WriteFileBytes("flipped.zip", flipped);
   struct Case {
     const char* Name;
     const char* Problem;  // "" any
@@ -163,6 +191,7 @@ TEST(ArchiveReader, BadArchivesAndMembersAreRefusedWithWhy) {
                         {"plain.zip", ""},
                         {"locked.zip", "encrypted"},
                         {"less.zip", ""},
+                        {"flipped.zip", ""},
                         {"bomb.zip", "over 64 MB unpacked"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

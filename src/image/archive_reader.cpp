@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "image/file_services.h"
 #include "image/paths.h"
@@ -125,22 +127,88 @@ bool UnpackEntry(struct archive* archive, struct archive_entry* entry, std::vect
     return false;
   }
   bytes.clear();
-  uint8_t part[65536];
+  // Blocks as libarchive holds them, copied once; a gap between two (a
+  // sparse entry) is zeros.
   for (;;) {
-    const la_ssize_t got = archive_read_data(archive, part, sizeof part);
-    if (got < 0) {
-      problem = ProblemOf(archive, "damaged");
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    const int result = archive_read_data_block(archive, &block, &size, &offset);
+    if (result == ARCHIVE_EOF) return true;
+    if (result != ARCHIVE_OK || offset < static_cast<la_int64_t>(bytes.size())) {
+      problem = ProblemOf(archive, "damaged");  // a warning here is a bad checksum
+      bytes.clear();
       return false;
     }
-    if (got == 0) return true;
-    if (static_cast<int64_t>(bytes.size()) + got > limit) {
+    if (offset > limit || static_cast<int64_t>(size) > limit - offset) {
       problem = limit == MostMemberBytes ? "over 64 MB unpacked" : "larger unpacked than the archive says";
       bytes.clear();
       return false;
     }
-    bytes.insert(bytes.end(), part, part + got);
+    bytes.resize(static_cast<size_t>(offset));
+    const auto* from = static_cast<const uint8_t*>(block);
+    bytes.insert(bytes.end(), from, from + size);
   }
 }
+
+// An archive open for unpacking its members one after another.
+struct Reader {
+  std::string Name;  // as asked for
+  std::unique_ptr<ArchiveSource> Source;
+  ArchiveHandle Archive;
+  ArchiveFound Opened;
+  std::set<std::string> Passed;  // the entries read so far
+};
+
+void CloseReader(Reader& reader) {
+  if (!reader.Archive) return;
+  reader.Archive.reset();
+  CloseFile(reader.Source->File);
+  TakeFileError();
+  reader = Reader{};
+}
+
+bool OpenReader(Reader& reader, const std::string& name, std::string& problem) {
+  CloseReader(reader);
+  auto source = std::make_unique<ArchiveSource>();
+  ArchiveHandle archive = OpenArchive(name, *source, problem);
+  if (!archive) return false;
+  reader.Name = name;
+  reader.Opened = {source->File.Name, source->File.Opened};
+  reader.Source = std::move(source);
+  reader.Archive = std::move(archive);
+  return true;
+}
+
+// The archive kept open may go on to `member`: the same file, unchanged,
+// and the member not behind it (of two entries of one name, the first is
+// the member, as a fresh read finds it).
+bool MayGoOn(const Reader& reader, const std::string& name, const std::string& member) {
+  if (!reader.Archive || reader.Name != name || reader.Passed.count(member) != 0) return false;
+  FileStatus now;
+  return FileSystemInUse().Stat(name, Links::Follow, now) == FileOk && SameFileUnchanged(now, reader.Opened.Status);
+}
+
+enum class Unpacking : uint8_t { Unpacked, Failed, Nothing };
+
+// Reads on from where the reader stands to the member and unpacks it.
+Unpacking UnpackFromHere(Reader& reader, const std::string& member, std::vector<uint8_t>& bytes,
+                         std::string& problem) {
+  struct archive_entry* entry = nullptr;
+  int next = 0;
+  while ((next = NextEntry(reader.Archive.get(), entry, problem)) == 1) {
+    const std::string entryName = EntryName(reader.Name, entry);
+    reader.Passed.insert(entryName);
+    if (entryName != member || !IsMemberToList(entryName, entry)) continue;
+    return UnpackEntry(reader.Archive.get(), entry, bytes, problem) ? Unpacking::Unpacked : Unpacking::Failed;
+  }
+  return next == 0 ? Unpacking::Nothing : Unpacking::Failed;
+}
+
+// The archive a walk keeps open, while an ArchiveKeptOpen lives.
+std::mutex heldLock;
+Reader held;
+int keptOpen = 0;
 
 }  // namespace
 
@@ -163,24 +231,31 @@ bool ListArchive(const std::string& name, std::vector<std::string>& members, std
 
 bool UnpackMember(const std::string& name, const std::string& member, std::vector<uint8_t>& bytes, ArchiveFound& found,
                   std::string& problem) {
-  auto source = std::make_unique<ArchiveSource>();
-  ArchiveHandle archive = OpenArchive(name, *source, problem);
-  if (!archive) return false;
-  found = {source->File.Name, source->File.Opened};
-  struct archive_entry* entry = nullptr;
-  bool unpacked = false;
-  int next = 0;
-  while ((next = NextEntry(archive.get(), entry, problem)) == 1) {
-    const std::string entryName = EntryName(name, entry);
-    if (entryName != member || !IsMemberToList(entryName, entry)) continue;
-    unpacked = UnpackEntry(archive.get(), entry, bytes, problem);
-    break;
+  std::lock_guard<std::mutex> lock(heldLock);
+  Reader alone;
+  Reader& reader = keptOpen > 0 ? held : alone;
+  const bool reused = MayGoOn(reader, name, member);
+  if (!reused && !OpenReader(reader, name, problem)) return false;
+  Unpacking outcome = UnpackFromHere(reader, member, bytes, problem);
+  // The member may lie before where a kept archive stood: start over.
+  if (outcome == Unpacking::Nothing && reused) {
+    if (!OpenReader(reader, name, problem)) return false;
+    outcome = UnpackFromHere(reader, member, bytes, problem);
   }
-  if (next == 0) problem = "no member " + member;
-  archive.reset();
-  CloseFile(source->File);
-  TakeFileError();
-  return unpacked;
+  found = reader.Opened;
+  if (outcome != Unpacking::Unpacked || keptOpen == 0) CloseReader(reader);
+  if (outcome == Unpacking::Nothing) problem = "no member " + member;
+  return outcome == Unpacking::Unpacked;
+}
+
+ArchiveKeptOpen::ArchiveKeptOpen() {
+  std::lock_guard<std::mutex> lock(heldLock);
+  ++keptOpen;
+}
+
+ArchiveKeptOpen::~ArchiveKeptOpen() {
+  std::lock_guard<std::mutex> lock(heldLock);
+  if (--keptOpen == 0) CloseReader(held);
 }
 
 }  // namespace cartola

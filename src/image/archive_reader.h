@@ -38,6 +38,17 @@ struct ArchiveFound {
 bool UnpackMember(const std::string& archive, const std::string& member, std::vector<uint8_t>& bytes,
                   ArchiveFound& found, std::string& problem);
 
+// While one lives, the archive a member was last unpacked from stays open
+// just behind that member, so that a walk through an archive's members in
+// their order reads it once: in a solid archive (7z) every member would
+// otherwise be unpacked again for each member after it. The walks hold one.
+struct ArchiveKeptOpen {
+  ArchiveKeptOpen();
+  ~ArchiveKeptOpen();
+  ArchiveKeptOpen(const ArchiveKeptOpen&) = delete;
+  ArchiveKeptOpen& operator=(const ArchiveKeptOpen&) = delete;
+};
+
 // Where `name` is ARCHIVE#MEMBER of an archive that is there, the two
 // parts (the first "#" behind which an archive file lies); false otherwise.
 // A file whose own name holds a "#" is that file: callers try it first.

@@ -233,6 +233,7 @@ void RunImageFacts(const std::vector<std::string>& fileNames) {
   if (!problem.empty()) ErrorBox(problem);
   bool allImages = true;
   FactsLines lines(database);
+  const ArchiveKeptOpen keptOpen;  // an archive's members come in its order
   for (const std::string& name : fileNames) {
     if (IsFolder(name)) {
       allImages = FolderLines(lines, name) && allImages;

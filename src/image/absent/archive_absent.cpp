@@ -19,4 +19,7 @@ bool UnpackMember(const std::string&, const std::string&, std::vector<uint8_t>&,
   return false;
 }
 
+ArchiveKeptOpen::ArchiveKeptOpen() = default;
+ArchiveKeptOpen::~ArchiveKeptOpen() = default;
+
 }  // namespace cartola

@@ -12,6 +12,7 @@
 
 #include "database/database_loading.h"
 #include "database/hash_pool.h"
+#include "image/archive_reader.h"
 #include "image/file_services.h"
 #include "image/image_bytes.h"
 #include "image/paths.h"
@@ -488,8 +489,11 @@ bool Ask(const std::string& question) {
     ErrorBox("Cannot read directory: " + (folder.empty() ? "." : folder));
   }
   ImagesAhead ahead(names, run.Hasher);  // stopped before the names and the pool go
-  for (size_t i = 0; i < names.size(); ++i) CheckEntry(run, names[i], TakeLoad(ahead, i));
-  CompleteAll(run);
+  {
+    const ArchiveKeptOpen keptOpen;  // an archive's members come in its order
+    for (size_t i = 0; i < names.size(); ++i) CheckEntry(run, names[i], TakeLoad(ahead, i));
+    CompleteAll(run);
+  }
   ReadyDatabase(run);
   WriteReport(run);
   ShowResult(run, Summary(run));
