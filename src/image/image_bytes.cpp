@@ -42,14 +42,12 @@ class FileBytes : public ImageBytes {
 class HeldBytes : public ImageBytes {
  public:
   bool ReadAt(int64_t offset, void* into, int64_t count, int64_t& moved) override {
-    const int64_t size = static_cast<int64_t>(Bytes->size());
+    const int64_t size = static_cast<int64_t>(Held->size());
     const int64_t from = std::clamp<int64_t>(offset, 0, size);
     moved = std::min(count, size - from);
-    std::copy_n(Bytes->data() + from, moved, static_cast<uint8_t*>(into));
+    std::copy_n(Held->data() + from, moved, static_cast<uint8_t*>(into));
     return true;
   }
-
-  std::shared_ptr<const std::vector<uint8_t>> Bytes;
 };
 
 // The member unpacked last, so that the loader and the checksums after it
@@ -85,9 +83,9 @@ std::unique_ptr<ImageBytes> OpenMember(const std::string& archive, const std::st
     lastUnpacked = {stored, member, found, bytes};
   }
   auto bytes = std::make_unique<HeldBytes>();
-  bytes->Bytes = lastUnpacked.Bytes;
+  bytes->Held = lastUnpacked.Bytes;
   bytes->Name = lastUnpacked.Found.Name + "#" + member;
-  bytes->Size = static_cast<int64_t>(bytes->Bytes->size());
+  bytes->Size = static_cast<int64_t>(bytes->Held->size());
   bytes->Found = lastUnpacked.Found.Status;
   bytes->InArchive = true;
   failure = FileOk;
@@ -100,7 +98,7 @@ std::unique_ptr<ImageBytes> BytesInMemory(const std::string& name, std::vector<u
   auto memory = std::make_unique<HeldBytes>();
   memory->Name = name;
   memory->Size = static_cast<int64_t>(bytes.size());
-  memory->Bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  memory->Held = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
   return memory;
 }
 

@@ -27,6 +27,9 @@ class ImageBytes {
   int64_t Size = 0;
   FileStatus Found;        // what the open found of the file (of a member: its archive)
   bool InArchive = false;  // a member: nothing may ever be written into it
+  // The bytes themselves where they are held in memory (a member unpacked,
+  // an image about to be made), to be read in place; null for a file.
+  std::shared_ptr<const std::vector<uint8_t>> Held;
 };
 
 // Opens the bytes of `name`: the file of that name (found without regard to

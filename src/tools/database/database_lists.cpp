@@ -82,7 +82,10 @@ struct ReportRun {
     std::string Name;  // as shown
     ImageInfo Info;
     std::vector<RomCandidate> Candidates;
-    std::vector<uint8_t> Bytes;  // an archive member's candidates, read through the image-bytes seam
+    // An archive member's candidates: the bytes the pool sums, each
+    // candidate one range of them.
+    std::shared_ptr<const std::vector<uint8_t>> Bytes;
+    std::vector<HashRange> Ranges;
     size_t Job = 0;
   };
   std::deque<Waiting> Waits;
@@ -230,7 +233,7 @@ void FinishFirst(ReportRun& run, const HashDone& done) {
   } else {
     NoteUnreadable(run.Unreadable, image.Name);
   }
-  run.HeldBytes -= waiting.Bytes.size();
+  run.HeldBytes -= waiting.Bytes ? waiting.Bytes->size() : 0;
   run.Waits.pop_front();
 }
 
@@ -264,12 +267,41 @@ void NoteUnreadableInOrder(ReportRun& run, const std::string& name) {
   NoteUnreadable(run.Unreadable, name);
 }
 
-// The bytes of the pieces, one after another, read through the image-bytes
-// seam on this thread (an archive member is unpacked once, by the loader).
-bool ReadThroughSeam(const std::vector<RomCandidate>& candidates, std::vector<uint8_t>& bytes) {
+// The held bytes of the one member each candidate is one stretch of, and
+// each candidate's range in them; null where the candidates are otherwise.
+std::shared_ptr<const std::vector<uint8_t>> HeldStretches(const std::vector<RomCandidate>& candidates,
+                                                          std::vector<HashRange>& ranges) {
+  for (const RomCandidate& candidate : candidates)
+    if (candidate.Pieces.size() != 1 || candidate.Pieces[0].FileName != candidates[0].Pieces[0].FileName)
+      return nullptr;
+  FileError failure = FileOk;
+  const std::unique_ptr<ImageBytes> source = OpenImageBytes(candidates[0].Pieces[0].FileName, failure);
+  TakeFileError();
+  if (!source || !source->Held) return nullptr;
+  const int64_t size = static_cast<int64_t>(source->Held->size());
+  ranges.clear();
+  for (const RomCandidate& candidate : candidates) {
+    const RomPiece& piece = candidate.Pieces[0];
+    if (piece.Offset < 0 || piece.Length < 0 || piece.Offset > size || piece.Length > size - piece.Offset)
+      return nullptr;
+    ranges.push_back({static_cast<size_t>(piece.Offset), static_cast<size_t>(piece.Length)});
+  }
+  return source->Held;
+}
+
+// An archive member's candidates for the pool, through the image-bytes seam
+// on this thread (the loader has unpacked the member once): where each is
+// one stretch of the member, its bytes as they are held; else the pieces
+// copied one after another.
+bool MemberBytes(const std::vector<RomCandidate>& candidates, ReportRun::Waiting& waiting) {
+  waiting.Bytes = HeldStretches(candidates, waiting.Ranges);
+  if (waiting.Bytes) return true;
+  auto copied = std::make_shared<std::vector<uint8_t>>();
   for (const RomCandidate& candidate : candidates)
     for (const RomPiece& piece : candidate.Pieces)
-      if (piece.Length > 0 && !AppendImageBytes(piece.FileName, piece.Offset, piece.Length, bytes)) return false;
+      if (piece.Length > 0 && !AppendImageBytes(piece.FileName, piece.Offset, piece.Length, *copied)) return false;
+  waiting.Bytes = std::move(copied);
+  waiting.Ranges = CandidateRanges(candidates);
   return true;
 }
 
@@ -296,19 +328,19 @@ void CheckEntry(ReportRun& run, const WalkedName& entry, LoadedName& load) {
   }
   const bool member = info.InArchive;
   ReportRun::Waiting waiting;
-  if (member && !ReadThroughSeam(load.Candidates, waiting.Bytes))
+  if (member && !MemberBytes(load.Candidates, waiting))
     return NoteUnreadableInOrder(run, entry.Shown);
   run.Rows.emplace_back();
   waiting.Row = run.Rows.size() - 1;
   waiting.Name = entry.Shown;
   waiting.Info = std::move(info);
   waiting.Candidates = std::move(load.Candidates);
-  run.HeldBytes += waiting.Bytes.size();
+  run.HeldBytes += waiting.Bytes ? waiting.Bytes->size() : 0;
   run.Waits.push_back(std::move(waiting));
   ReportRun::Waiting& added = run.Waits.back();
   // A member's bytes are the pool's as they are; a file's the pool reads.
   added.Job = load.Hashing ? load.Job
-              : member     ? HashPoolAdd(run.Hasher, added.Bytes.data(), CandidateRanges(added.Candidates))
+              : member     ? HashPoolAdd(run.Hasher, added.Bytes->data(), std::move(added.Ranges))
                            : HashPoolReadAll(run.Hasher, {ReadOf(added.Candidates)});
   CompleteDone(run);
 }
