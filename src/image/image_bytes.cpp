@@ -104,6 +104,11 @@ std::unique_ptr<ImageBytes> BytesInMemory(const std::string& name, std::vector<u
 
 const std::string& LastMemberProblem() { return lastProblem; }
 
+std::shared_ptr<const std::vector<uint8_t>> LastUnpackedBytes(const std::string& name) {
+  if (!lastUnpacked.Bytes || name != lastUnpacked.Found.Name + "#" + lastUnpacked.Member) return nullptr;
+  return lastUnpacked.Bytes;
+}
+
 std::unique_ptr<ImageBytes> OpenImageBytes(const std::string& name, FileError& failure) {
   lastProblem.clear();
   auto file = std::make_unique<FileBytes>();

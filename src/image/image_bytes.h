@@ -49,6 +49,12 @@ FileError LoadImageFrom(ImageInfo& info, ImageBytes& bytes);
 // words; "" when it did not fail there.
 const std::string& LastMemberProblem();
 
+// The bytes of the member this thread unpacked last, where `name` is its
+// name as its ImageBytes gave it (ARCHIVE#MEMBER as stored): the very bytes
+// the loader just read, held, without a second look at the archive. Null
+// for any other name.
+std::shared_ptr<const std::vector<uint8_t>> LastUnpackedBytes(const std::string& name);
+
 // Reads all `count` bytes at `offset`; false on a failure or a short read.
 bool ReadWhole(ImageBytes& bytes, int64_t offset, void* into, int64_t count);
 

@@ -267,18 +267,16 @@ void NoteUnreadableInOrder(ReportRun& run, const std::string& name) {
   NoteUnreadable(run.Unreadable, name);
 }
 
-// The held bytes of the one member each candidate is one stretch of, and
-// each candidate's range in them; null where the candidates are otherwise.
+// The bytes of the member just loaded, where each candidate is one stretch
+// of it, and each candidate's range in them; null where they are otherwise.
 std::shared_ptr<const std::vector<uint8_t>> HeldStretches(const std::vector<RomCandidate>& candidates,
                                                           std::vector<HashRange>& ranges) {
   for (const RomCandidate& candidate : candidates)
     if (candidate.Pieces.size() != 1 || candidate.Pieces[0].FileName != candidates[0].Pieces[0].FileName)
       return nullptr;
-  FileError failure = FileOk;
-  const std::unique_ptr<ImageBytes> source = OpenImageBytes(candidates[0].Pieces[0].FileName, failure);
-  TakeFileError();
-  if (!source || !source->Held) return nullptr;
-  const int64_t size = static_cast<int64_t>(source->Held->size());
+  std::shared_ptr<const std::vector<uint8_t>> held = LastUnpackedBytes(candidates[0].Pieces[0].FileName);
+  if (!held) return nullptr;
+  const int64_t size = static_cast<int64_t>(held->size());
   ranges.clear();
   for (const RomCandidate& candidate : candidates) {
     const RomPiece& piece = candidate.Pieces[0];
@@ -286,7 +284,7 @@ std::shared_ptr<const std::vector<uint8_t>> HeldStretches(const std::vector<RomC
       return nullptr;
     ranges.push_back({static_cast<size_t>(piece.Offset), static_cast<size_t>(piece.Length)});
   }
-  return source->Held;
+  return held;
 }
 
 // An archive member's candidates for the pool, through the image-bytes seam
