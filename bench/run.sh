@@ -5,7 +5,7 @@
 # The table goes to standard output and to build-bench-release/bench-results.md.
 # CARTOLA=/path/to/cartola measures that binary instead of building one (it
 # needs its cartola.txt beside it), to try a change before it lands.
-# SECTIONS="10-join 11" runs only the sections named (numbers as below;
+# SECTIONS="10-join 11 12" runs only the sections named (numbers as below;
 # 10-join is section 10's join against cat alone), and makes only their data.
 set -euo pipefail
 
