@@ -126,12 +126,15 @@ void RunEdit(const std::string& fileName) {
   int shownItem = 0;
   for (;;) {
     // The rows below the table come and go with the header's form: the
-    // header format row gives way to the first NES 2.0 row.
-    if (!OffersItem(session.Image, session.Item)) session.Item = ItemBelow(ItemFourScreen, session.Image);
-    if (EditBannerHeight(session.Image) != session.BannerHeight) {
-      session.BannerHeight = EditBannerHeight(session.Image);
-      ShowBanner("Edit a Cartola", session.BannerHeight);
-      shownItem = 0;
+    // header format row gives way to the first NES 2.0 row. A form on the
+    // screen (shownItem) is of this same record: its rows are as they were.
+    if (shownItem == 0) {
+      if (!OffersItem(session.Image, session.Item)) session.Item = ItemBelow(ItemFourScreen, session.Image);
+      const int bannerHeight = EditBannerHeight(session.Image);
+      if (bannerHeight != session.BannerHeight) {
+        session.BannerHeight = bannerHeight;
+        ShowBanner("Edit a Cartola", session.BannerHeight);
+      }
     }
     const bool typing = !session.Typed.Digits.empty();
     if (typing || shownItem != session.Item)

@@ -2,6 +2,7 @@
 // the rows below it (header format, NES 2.0 fields), the three action rows
 // and the help row for the current item.
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
@@ -45,14 +46,13 @@ std::vector<FieldRow> RowsShown(const ImageInfo& image) {
   return rows;
 }
 
-int FieldRowCount(const ImageInfo& image) { return static_cast<int>(RowsShown(image).size()); }
-
 // The empty row above the action rows goes where the form would not fit.
 bool RoomForGap(int fieldRows) { return BaseBannerHeight + fieldRows <= MostBannerHeight; }
 
-std::string Padded(std::string text, size_t width) {
-  text.resize(std::max(text.size(), width), ' ');
-  return text;
+// The text, then blanks up to `width` columns.
+void WritePadded(std::string_view text, int width) {
+  WriteText(text);
+  WriteRepeated(' ', width - static_cast<int>(text.size()));
 }
 
 void DrawCell(const ImageInfo& image, int cellItem, int item, int column, int labelWidth, int width) {
@@ -62,13 +62,13 @@ void DrawCell(const ImageInfo& image, int cellItem, int item, int column, int la
   if (chosen) MarkCellInText(CurrentTextWindow().Left + column - 2, CursorScreenRow());
   SetTextBackground(chosen ? ColourRed : ColourBlue);
   SetTextColor(ColourLightCyan);
-  WriteText(Padded(text.Label, static_cast<size_t>(labelWidth)));
+  WritePadded(text.Label, labelWidth);
   SetTextColor(ColourLightGrey);
-  WriteText(Padded(text.Value, static_cast<size_t>(width - labelWidth)));
+  WritePadded(text.Value, width - labelWidth);
 }
 
-void DrawFieldRows(const ImageInfo& image, int item) {
-  for (const FieldRow& row : RowsShown(image)) {
+void DrawFieldRows(const ImageInfo& image, const std::vector<FieldRow>& rows, int item) {
+  for (const FieldRow& row : rows) {
     SetTextBackground(ColourBlue);
     ClearToEndOfRow();
     if (row.Right == 0) {
@@ -126,7 +126,7 @@ void DrawActionRows(int item) {
 }  // namespace
 
 int EditBannerHeight(const ImageInfo& image) {
-  const int fieldRows = FieldRowCount(image);
+  const int fieldRows = static_cast<int>(RowsShown(image).size());
   const int rows = BaseBannerHeight + fieldRows - (RoomForGap(fieldRows) ? 0 : 1);
   return std::max(LeastBannerHeight, rows);
 }
@@ -135,8 +135,9 @@ void DrawEditForm(const ImageInfo& image, int item, bool typing, int shownItem) 
   MarkCellInText(0, 0);
   MoveCursor(1, 3);
   ShowImageInfo(image, item, shownItem);
-  DrawFieldRows(image, item);
-  if (RoomForGap(FieldRowCount(image))) {
+  const std::vector<FieldRow> rows = RowsShown(image);
+  DrawFieldRows(image, rows, item);
+  if (RoomForGap(static_cast<int>(rows.size()))) {
     ClearToEndOfRow();  // a row of fields may have stood here (a console type without its detail row)
     WriteLine();
   }

@@ -3,6 +3,7 @@
 #include "tools/steps/info_table.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,8 @@ namespace cartola {
 namespace {
 
 struct InfoRow {
-  int Highlight;  // the highlight value that paints this row red; 0 none
-  std::string Label;
+  int Highlight;           // the highlight value that paints this row red; 0 none
+  std::string_view Label;  // a literal, or a field's label of PaddedLabel
   std::string Value;
 };
 
@@ -55,16 +56,29 @@ std::string FileNameText(const std::string& fileName, int32_t size) {
   return name + sizeText;
 }
 
-// A field's row: its highlight, and its screen label padded to the labels' width.
+// A field's screen label padded to the labels' width (made once).
+std::string_view PaddedLabel(HeaderField field) {
+  static const std::vector<std::string> labels = [] {
+    std::vector<std::string> padded;
+    for (const HeaderFieldRow& row : HeaderFields) {
+      padded.emplace_back(row.ScreenLabel ? row.ScreenLabel : "");  // some fields have none
+      padded.back().resize(LabelWidth, ' ');
+    }
+    return padded;
+  }();
+  return labels[field];
+}
+
+// A field's row: its highlight, and its padded screen label.
 InfoRow FieldRow(HeaderField field, std::string value) {
-  std::string label = HeaderFieldOf(field).ScreenLabel;
-  label.resize(LabelWidth, ' ');
-  return {HighlightOf(field), label, std::move(value)};
+  return {HighlightOf(field), PaddedLabel(field), std::move(value)};
 }
 
 std::vector<InfoRow> TableRows(const ImageInfo& info) {
   std::string none = "(none) ";
+  const uint32_t held = FieldsHeld(info);
   std::vector<InfoRow> rows;
+  rows.reserve(10);
   rows.push_back({0, "Filename            ", FileNameText(info.FileName, info.FileSize)});
   rows.push_back(FieldRow(FieldTitle, info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55)));
   rows.push_back({0, "Image format        ", FormatText(info)});
@@ -73,10 +87,10 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
       FieldPrgRom, BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          "));
   rows.push_back(FieldRow(FieldChrRom, CharacterSizeText(info.ChrPages, rom.Chr)));
   rows.push_back(FieldRow(FieldMirroring, info.Mirroring != 0 ? "Vertical  " : "Horizontal "));
-  if (HoldsField(info, FieldMapper)) rows.push_back(FieldRow(FieldMapper, BankModeText(info.Mapper)));
+  if ((held >> FieldMapper) & 1) rows.push_back(FieldRow(FieldMapper, BankModeText(info.Mapper)));
   rows.push_back(FieldRow(FieldBattery, info.Battery ? "In use" : none));
   rows.push_back(FieldRow(FieldTrainer, info.Trainer ? "In use" : none));
-  if (HoldsField(info, FieldFourScreen))
+  if ((held >> FieldFourScreen) & 1)
     rows.push_back(FieldRow(FieldFourScreen, info.FourScreen ? "Layout in use" : "(none)       "));
   return rows;
 }
