@@ -52,13 +52,13 @@ std::string FieldValue(const ImageInfo& info, HeaderField field) {
   return "";
 }
 
-std::vector<FieldPlace> PlacesOf(const ImageInfo& info, HeaderField field) {
-  std::vector<FieldPlace> found;
+// Every place of the record's fields, by field.
+using PlacesByField = std::vector<FieldPlace>[FieldCount];
+
+void CollectPlaces(const ImageInfo& info, PlacesByField& places) {
   const ImageFormatModule* module = FormatModuleOf(info.Format);
-  if (!module) return found;
-  for (const FieldPlace& place : module->FieldPlaces(info))
-    if (place.Field == field) found.push_back(place);
-  return found;
+  if (!module) return;
+  for (const FieldPlace& place : module->FieldPlaces(info)) places[place.Field].push_back(place);
 }
 
 bool SamePlaces(const std::vector<FieldPlace>& a, const std::vector<FieldPlace>& b) {
@@ -76,12 +76,14 @@ struct ChangedBits {
 };
 
 ChangedBits ChangedFieldBits(const ImageInfo& loaded, const ImageInfo& saved) {
+  PlacesByField before, after;
+  CollectPlaces(loaded, before);
+  CollectPlaces(saved, after);
   ChangedBits changed;
   for (const HeaderFieldRow& row : HeaderFields) {
     const HeaderField field = row.Field;
-    const std::vector<FieldPlace> before = PlacesOf(loaded, field), after = PlacesOf(saved, field);
-    if (FieldValue(loaded, field) == FieldValue(saved, field) && SamePlaces(before, after)) continue;
-    for (const auto* places : {&before, &after}) {
+    if (FieldValue(loaded, field) == FieldValue(saved, field) && SamePlaces(before[field], after[field])) continue;
+    for (const auto* places : {&before[field], &after[field]}) {
       for (const FieldPlace& place : *places) {
         changed.TouchesPart[place.Part] = true;
         for (int32_t i = 0; i < place.Length; ++i) changed.Bits[place.Part][place.Offset + i] |= place.Mask;
@@ -169,9 +171,8 @@ bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& edited, con
   return KeepsUnchangedBits(before.substr(0, lineEnd), after.substr(0, lineEnd), lineBits);
 }
 
-void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const FuzzBytes& nam, bool namExisted,
-                        const std::string& name) {
-  const FuzzBytes after = ReadScratchFile(name);
+void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const FuzzBytes& after,
+                        const ScratchFiles& filesBefore, const ScratchFiles& filesAfter, const std::string& name) {
   if (loaded.Format == FormatNone) {
     FuzzCheck(after == image, "the editor changed a file that is no image");
     return;
@@ -198,9 +199,7 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
     FuzzCheck(PrmKeepsUnchangedText(image, after, changed),
               "an edit changed .prm characters outside the changed fields");
     if (!changed.TouchesPart[PartTitleFile]) {
-      bool namExists = false;
-      const FuzzBytes namAfter = ReadScratchFile("game.nam", &namExists);
-      FuzzCheck(namExists == namExisted && namAfter == nam, "an edit changed the .nam but not the title");
+      FuzzCheck(SameFile(filesBefore, filesAfter, "game.nam"), "an edit changed the .nam but not the title");
     }
   }
 }
@@ -211,8 +210,7 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
 // never grown. An iNES 1.0 header keeps bytes 8 to 15 and byte 7's low
 // nibble; an archaic one loses bytes 8 to 15; either may become an NES 2.0
 // header, whose fields those bytes then hold.
-void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::string& name) {
-  const FuzzBytes after = ReadScratchFile(name);
+void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const FuzzBytes& after) {
   if (loaded.Format == FormatFfe && before.size() >= 512) {
     FuzzCheck(after.size() == before.size() && after.compare(512, std::string::npos, before, 512) == 0,
               "the editor changed the data behind an FFE header");
@@ -270,25 +268,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteScratchFile("game.nes", parts[0] + PaddedPart(parts[1]) + parts[2] + parts[3]);
   }
   WriteScratchFile("beside.nes", "NES\x1a\x01\x00\x00\x00 untouched");
-  const auto before = ScratchSnapshot();
+  const ScratchFiles before = ScratchSnapshot();
 
   StartFuzzRun({"e", name}, keys);
   ImageInfo info;
   info.FileName = name;
   if (LoadImageInfo(info, DefaultImageExtension) != FileOk) info.Format = FormatNone;
-  const FuzzBytes image = ReadScratchFile(name);
-  const FuzzBytes prg = ReadScratchFile("game.prg"), chr = ReadScratchFile("game.chr");
-  bool namExisted = false;
-  const FuzzBytes nam = ReadScratchFile("game.nam", &namExisted);
   StartFuzzRun({"e", name}, keys);
   FuzzCheck(RunToStop([&] { RunEdit(name); }), "the editor did not stop");
-  CheckRomData(info, image, name);
-  CheckUnchangedBits(info, image, nam, namExisted, name);
-  if (info.Format == FormatPasofami) CheckParameterFile(image, ReadScratchFile(name));
-  FuzzCheck(ReadScratchFile("game.prg") == prg && ReadScratchFile("game.chr") == chr,
+  const ScratchFiles after = ScratchSnapshot();
+  const FuzzBytes& image = FileBytes(before, name);
+  const FuzzBytes& edited = FileBytes(after, name);
+  CheckRomData(info, image, edited);
+  CheckUnchangedBits(info, image, edited, before, after, name);
+  if (info.Format == FormatPasofami) CheckParameterFile(image, edited);
+  FuzzCheck(SameFile(before, after, "game.prg") && SameFile(before, after, "game.chr"),
             "the editor changed a .prg or .chr file");
-  FuzzCheck(ReadScratchFile("beside.nes") == before.front().second, "a file beside the image changed");
+  FuzzCheck(SameFile(before, after, "beside.nes"), "a file beside the image changed");
   const bool canSave = keys.find_first_of("\r ") != std::string::npos;
-  if (!canSave) FuzzCheck(ScratchSnapshot() == before, "a file changed without a save");
+  if (!canSave) FuzzCheck(after == before, "a file changed without a save");
+  EndFuzzRun();
   return 0;
 }

@@ -59,13 +59,35 @@ FuzzBytes ReadScratchFile(const std::string& name, bool* exists) {
   return bytes;
 }
 
-std::vector<std::pair<std::string, FuzzBytes>> ScratchSnapshot() {
-  std::vector<std::pair<std::string, FuzzBytes>> files;
+ScratchFiles ScratchSnapshot() {
+  ScratchFiles files;
   Disk().ListDirectory("", [&](const char* name, FileKind kind) {
     if (kind == FileKind::Regular) files.emplace_back(name, ReadScratchFile(name));
   });
   std::sort(files.begin(), files.end());
   return files;
+}
+
+namespace {
+
+const FuzzBytes* FindFile(const ScratchFiles& files, const std::string& name) {
+  for (const auto& [fileName, bytes] : files)
+    if (fileName == name) return &bytes;
+  return nullptr;
+}
+
+}  // namespace
+
+const FuzzBytes& FileBytes(const ScratchFiles& files, const std::string& name) {
+  static const FuzzBytes none;
+  const FuzzBytes* bytes = FindFile(files, name);
+  return bytes ? *bytes : none;
+}
+
+bool SameFile(const ScratchFiles& a, const ScratchFiles& b, const std::string& name) {
+  const FuzzBytes* inA = FindFile(a, name);
+  const FuzzBytes* inB = FindFile(b, name);
+  return inA && inB ? *inA == *inB : inA == inB;
 }
 
 void StartFuzzRun(const std::vector<std::string>& arguments, const std::string& keys) {
@@ -74,6 +96,14 @@ void StartFuzzRun(const std::vector<std::string>& arguments, const std::string& 
   SetArguments(all);
   TakeFileError();
   StartMemoryConsole(keys);
+  InitScreenKit();
+}
+
+void EndFuzzRun() {
+  EmptyScratchDisk();
+  SetArguments({});
+  TakeFileError();
+  StartMemoryConsole("");
   InitScreenKit();
 }
 

@@ -33,11 +33,22 @@ void WriteScratchFile(const std::string& name, const FuzzBytes& bytes);
 FuzzBytes ReadScratchFile(const std::string& name, bool* exists = nullptr);
 
 // Every regular file of the scratch disk's root with its contents, by name.
-std::vector<std::pair<std::string, FuzzBytes>> ScratchSnapshot();
+using ScratchFiles = std::vector<std::pair<std::string, FuzzBytes>>;
+ScratchFiles ScratchSnapshot();
+
+// The bytes of `name` among `files`; empty when it is not there.
+const FuzzBytes& FileBytes(const ScratchFiles& files, const std::string& name);
+// True when `name` is in both or in neither, with the same bytes.
+bool SameFile(const ScratchFiles& a, const ScratchFiles& b, const std::string& name);
 
 // A fresh in-memory console with `keys`, the command line `arguments` (after
 // the program name), nothing pending, the screen kit initialised, no faults.
 void StartFuzzRun(const std::vector<std::string>& arguments, const std::string& keys = "");
+
+// Lets go of what the input made (files, console, arguments), so that each
+// input frees as much as it allocates: libFuzzer runs an input again to look
+// for a leak whenever it allocated more than it freed.
+void EndFuzzRun();
 
 // Aborts (a finding) with `what` when `condition` is false.
 void FuzzCheck(bool condition, const char* what);
