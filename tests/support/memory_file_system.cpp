@@ -244,9 +244,13 @@ FileError MemoryFileSystem::CopyRange(FileHandle from, int64_t fromOffset, FileH
   if (source->File == target->File) return NotSupported;
   const int64_t length = std::max<int64_t>(0, std::min(count, source->File->Size - fromOffset));
   if (length == 0) return FileOk;
-  std::string bytes(static_cast<size_t>(length), '\0');
-  ReadAt(*source->File, bytes.data(), length, fromOffset);
-  WriteAt(*target->File, bytes.data(), length, toOffset);
+  // Straight from the source's bytes (another node); past the held ones it reads as zeros.
+  Node& into = *target->File;
+  const size_t end = static_cast<size_t>(toOffset + length);
+  if (into.Bytes.size() < end) into.Bytes.resize(end, '\0');
+  ReadAt(*source->File, &into.Bytes[static_cast<size_t>(toOffset)], length, fromOffset);
+  into.Size = std::max<int64_t>(into.Size, toOffset + length);
+  Touch(into);
   moved = length;
   return FileOk;
 }
@@ -392,7 +396,7 @@ std::string MemoryFileSystem::ProgramPath(const std::string& argumentZero) { ret
 
 std::string MemoryFileSystem::StoredName(const std::string& path) { return path; }
 
-bool MemoryFileSystem::WriteFile(const std::string& path, const std::string& bytes) {
+bool MemoryFileSystem::WriteFile(const std::string& path, std::string bytes) {
   Place place;
   if (Find(path, place) != FileOk) return false;
   if (!place.Entry) {
@@ -402,8 +406,8 @@ bool MemoryFileSystem::WriteFile(const std::string& path, const std::string& byt
     Touch(*place.Directory);
   }
   if (place.Entry->Kind != FileKind::Regular) return false;
-  place.Entry->Bytes = bytes;
   place.Entry->Size = static_cast<int64_t>(bytes.size());
+  place.Entry->Bytes = std::move(bytes);
   Touch(*place.Entry);
   return true;
 }
@@ -414,6 +418,15 @@ bool MemoryFileSystem::ReadFile(const std::string& path, std::string& bytes) con
   bytes = node->Bytes;
   bytes.resize(static_cast<size_t>(node->Size), '\0');
   return true;
+}
+
+bool MemoryFileSystem::FileHolds(const std::string& path, const std::string& bytes) const {
+  NodePointer node;
+  if (FindExisting(path, node) != FileOk || node->Kind != FileKind::Regular) return false;
+  if (node->Size != static_cast<int64_t>(bytes.size())) return false;
+  const size_t held = std::min(node->Bytes.size(), bytes.size());
+  return bytes.compare(0, held, node->Bytes, 0, held) == 0 &&
+         std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(held), bytes.end(), [](char ch) { return ch == 0; });
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) const {
