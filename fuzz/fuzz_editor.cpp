@@ -172,7 +172,7 @@ bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& edited, con
 }
 
 void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const FuzzBytes& after,
-                        const ScratchFiles& filesBefore, const ScratchFiles& filesAfter, const std::string& name) {
+                        const ScratchFiles& filesBefore, const std::string& name) {
   if (loaded.Format == FormatNone) {
     FuzzCheck(after == image, "the editor changed a file that is no image");
     return;
@@ -199,7 +199,7 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
     FuzzCheck(PrmKeepsUnchangedText(image, after, changed),
               "an edit changed .prm characters outside the changed fields");
     if (!changed.TouchesPart[PartTitleFile]) {
-      FuzzCheck(SameFile(filesBefore, filesAfter, "game.nam"), "an edit changed the .nam but not the title");
+      FuzzCheck(ScratchFileAsIn(filesBefore, "game.nam"), "an edit changed the .nam but not the title");
     }
   }
 }
@@ -257,18 +257,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parts.resize(4);
   EmptyScratchDisk();
 
+  // The files as written: the disk is compared with them after the edit.
+  ScratchFiles before;
   std::string name = "game.nes";
   if (mode & 1) {
     name = "game.prm";
-    WriteScratchFile("game.prm", parts[0]);
-    WriteScratchFile("game.prg", PaddedPart(parts[1]));
-    if (mode & 2) WriteScratchFile("game.chr", PaddedPart(parts[2]));
-    if (mode & 4) WriteScratchFile("game.nam", parts[3]);
+    before.emplace_back("game.prm", parts[0]);
+    before.emplace_back("game.prg", PaddedPart(parts[1]));
+    if (mode & 2) before.emplace_back("game.chr", PaddedPart(parts[2]));
+    if (mode & 4) before.emplace_back("game.nam", parts[3]);
   } else {
-    WriteScratchFile("game.nes", parts[0] + PaddedPart(parts[1]) + parts[2] + parts[3]);
+    before.emplace_back("game.nes", CompositeImage(parts));
   }
-  WriteScratchFile("beside.nes", "NES\x1a\x01\x00\x00\x00 untouched");
-  const ScratchFiles before = ScratchSnapshot();
+  before.emplace_back("beside.nes", "NES\x1a\x01\x00\x00\x00 untouched");
+  std::sort(before.begin(), before.end());
+  for (const auto& [file, bytes] : before) WriteScratchFile(file, bytes);
 
   StartFuzzRun({"e", name}, keys);
   ImageInfo info;
@@ -276,17 +279,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (LoadImageInfo(info, DefaultImageExtension) != FileOk) info.Format = FormatNone;
   StartFuzzRun({"e", name}, keys);
   FuzzCheck(RunToStop([&] { RunEdit(name); }), "the editor did not stop");
-  const ScratchFiles after = ScratchSnapshot();
   const FuzzBytes& image = FileBytes(before, name);
-  const FuzzBytes& edited = FileBytes(after, name);
+  const FuzzBytes edited = ReadScratchFile(name);
   CheckRomData(info, image, edited);
-  CheckUnchangedBits(info, image, edited, before, after, name);
+  CheckUnchangedBits(info, image, edited, before, name);
   if (info.Format == FormatPasofami) CheckParameterFile(image, edited);
-  FuzzCheck(SameFile(before, after, "game.prg") && SameFile(before, after, "game.chr"),
+  FuzzCheck(ScratchFileAsIn(before, "game.prg") && ScratchFileAsIn(before, "game.chr"),
             "the editor changed a .prg or .chr file");
-  FuzzCheck(SameFile(before, after, "beside.nes"), "a file beside the image changed");
+  FuzzCheck(ScratchFileAsIn(before, "beside.nes"), "a file beside the image changed");
   const bool canSave = keys.find_first_of("\r ") != std::string::npos;
-  if (!canSave) FuzzCheck(after == before, "a file changed without a save");
+  if (!canSave) FuzzCheck(ScratchDiskHolds(before), "a file changed without a save");
   EndFuzzRun();
   return 0;
 }
