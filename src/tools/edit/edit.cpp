@@ -94,8 +94,14 @@ bool HandleExtendedKey(EditSession& session, uint8_t scan) {
   switch (scan) {
     case ScanDown: item = ItemBelow(item, image); return false;
     case ScanUp: item = ItemAbove(item, image); return false;
-    case ScanRight: StepItem(image, item, +1); return true;
-    case ScanLeft: StepItem(image, item, -1); return true;
+    case ScanRight:
+    case ScanLeft: {
+      // A step at the end of a field's range, or on a row without steps,
+      // changes nothing: the form stays as drawn.
+      const ImageInfo before = image;
+      StepItem(image, item, scan == ScanRight ? +1 : -1);
+      return EditsDiffer(image, before);
+    }
     case ScanDelete:
       if (item == ItemTitle) AskRemoveTitle(image);
       return item == ItemTitle;
@@ -129,8 +135,9 @@ void RunEdit(const std::string& fileName) {
     // header format row gives way to the first NES 2.0 row. A form on the
     // screen (shownItem) is of this same record: its rows are as they were.
     if (shownItem == 0) {
-      if (!OffersItem(session.Image, session.Item)) session.Item = ItemBelow(ItemFourScreen, session.Image);
-      const int bannerHeight = EditBannerHeight(session.Image);
+      const uint32_t offered = OfferedItems(session.Image);
+      if (((offered >> session.Item) & 1) == 0) session.Item = ItemBelow(ItemFourScreen, session.Image);
+      const int bannerHeight = EditBannerHeight(offered);
       if (bannerHeight != session.BannerHeight) {
         session.BannerHeight = bannerHeight;
         ShowBanner("Edit a Cartola", session.BannerHeight);
