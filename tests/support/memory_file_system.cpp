@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct MemoryFileSystem::Node {
   bool Readable = true;
   bool Writable = true;
   int64_t Modified = 0;                        // nanoseconds since 1970
-  std::map<std::string, NodePointer> Entries;  // a directory's, by name
+  std::map<std::string, NodePointer, std::less<>> Entries;  // a directory's, by name
 };
 
 namespace {
@@ -92,13 +93,27 @@ void MemoryFileSystem::Touch(Node& node) {
 FileError MemoryFileSystem::Find(const std::string& path, Place& place) const {
   place = Place{};
   if (path.empty()) return FileNotFound;
-  const std::vector<std::string> parts = Components(path);
-  std::vector<NodePointer> way{Root};
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part.size() > LongestName) return BadName;
+  // The directories walked through (for ".."), kept from call to call: a
+  // walk takes no allocation once the deepest path has been walked.
+  thread_local std::vector<NodePointer> way;
+  way.assign(1, Root);
+  const std::string_view all(path);
+  size_t start = all.find_first_not_of('/');
+  FileError error = FileOk;
+  while (start != std::string_view::npos) {
+    const size_t end = std::min(all.find('/', start), all.size());
+    const std::string_view part = all.substr(start, end - start);
+    start = all.find_first_not_of('/', end);
+    const bool last = start == std::string_view::npos;
+    if (part.size() > LongestName) {
+      error = BadName;
+      break;
+    }
     Node& here = *way.back();
-    if (here.Kind != FileKind::Directory) return NotADirectory;
+    if (here.Kind != FileKind::Directory) {
+      error = NotADirectory;
+      break;
+    }
     if (part == ".") continue;
     if (part == "..") {
       if (way.size() > 1) way.pop_back();
@@ -106,16 +121,23 @@ FileError MemoryFileSystem::Find(const std::string& path, Place& place) const {
     }
     const auto found = here.Entries.find(part);
     const NodePointer entry = found == here.Entries.end() ? nullptr : found->second;
-    if (i + 1 == parts.size()) {
+    if (last) {
       place.Directory = &here;
-      place.Name = part;
+      place.Name = std::string(part);
       place.Entry = entry;
+    } else if (!entry) {
+      error = FileNotFound;
+      break;
     } else {
-      if (!entry) return FileNotFound;
       way.push_back(entry);
     }
   }
-  if (!place.Directory) place.Entry = way.back();
+  if (error == FileOk && !place.Directory) place.Entry = way.back();
+  way.clear();  // no node stays held
+  if (error != FileOk) {
+    place = Place{};
+    return error;
+  }
   const bool endsInSlash = path.back() == '/';
   if (endsInSlash && place.Entry && place.Entry->Kind != FileKind::Directory) return NotADirectory;
   if (endsInSlash && !place.Entry) place.Directory = nullptr;  // no file is made by such a name
