@@ -54,6 +54,9 @@ constexpr uint16_t MaxNes2Mapper = 4095;
 // the order of the rows on the screen.
 int ItemBelow(int item, const ImageInfo& image);
 int ItemAbove(int item, const ImageInfo& image);
+// The same among the items offered (OfferedItems).
+int ItemBelow(int item, uint32_t offeredItems);
+int ItemAbove(int item, uint32_t offeredItems);
 // Whether the form offers `item` for this image.
 bool OffersItem(const ImageInfo& image, int item);
 // The items the form offers for this image, one bit (1 << item) each.
