@@ -52,19 +52,20 @@ std::string FieldValue(const ImageInfo& info, HeaderField field) {
   return "";
 }
 
-// Every place of the record's fields, by field.
-using PlacesByField = std::vector<FieldPlace>[FieldCount];
-
-void CollectPlaces(const ImageInfo& info, PlacesByField& places) {
+std::vector<FieldPlace> PlacesOf(const ImageInfo& info) {
   const ImageFormatModule* module = FormatModuleOf(info.Format);
-  if (!module) return;
-  for (const FieldPlace& place : module->FieldPlaces(info)) places[place.Field].push_back(place);
+  return module ? module->FieldPlaces(info) : std::vector<FieldPlace>();
 }
 
-bool SamePlaces(const std::vector<FieldPlace>& a, const std::vector<FieldPlace>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FieldPlace& x, const FieldPlace& y) {
-    return x.Part == y.Part && x.Offset == y.Offset && x.Length == y.Length && x.Mask == y.Mask;
-  });
+// The places of `field` among `a` and among `b` are the same, in order.
+bool SamePlaces(const std::vector<FieldPlace>& a, const std::vector<FieldPlace>& b, HeaderField field) {
+  auto x = a.begin(), y = b.begin();
+  for (;; ++x, ++y) {
+    while (x != a.end() && x->Field != field) ++x;
+    while (y != b.end() && y->Field != field) ++y;
+    if (x == a.end() || y == b.end()) return x == a.end() && y == b.end();
+    if (x->Part != y->Part || x->Offset != y->Offset || x->Length != y->Length || x->Mask != y->Mask) return false;
+  }
 }
 
 // The bits an edit may change in each part: those of the places (as loaded
@@ -76,15 +77,14 @@ struct ChangedBits {
 };
 
 ChangedBits ChangedFieldBits(const ImageInfo& loaded, const ImageInfo& saved) {
-  PlacesByField before, after;
-  CollectPlaces(loaded, before);
-  CollectPlaces(saved, after);
+  const std::vector<FieldPlace> before = PlacesOf(loaded), after = PlacesOf(saved);
   ChangedBits changed;
   for (const HeaderFieldRow& row : HeaderFields) {
     const HeaderField field = row.Field;
-    if (FieldValue(loaded, field) == FieldValue(saved, field) && SamePlaces(before[field], after[field])) continue;
-    for (const auto* places : {&before[field], &after[field]}) {
+    if (FieldValue(loaded, field) == FieldValue(saved, field) && SamePlaces(before, after, field)) continue;
+    for (const auto* places : {&before, &after}) {
       for (const FieldPlace& place : *places) {
+        if (place.Field != field) continue;
         changed.TouchesPart[place.Part] = true;
         for (int32_t i = 0; i < place.Length; ++i) changed.Bits[place.Part][place.Offset + i] |= place.Mask;
       }
