@@ -95,14 +95,8 @@ bool HandleExtendedKey(EditSession& session, uint8_t scan) {
   switch (scan) {
     case ScanDown: item = ItemBelow(item, session.Offered); return false;
     case ScanUp: item = ItemAbove(item, session.Offered); return false;
-    case ScanRight:
-    case ScanLeft: {
-      // A step at the end of a field's range, or on a row without steps,
-      // changes nothing: the form stays as drawn.
-      const ImageInfo before = image;
-      StepItem(image, item, scan == ScanRight ? +1 : -1);
-      return EditsDiffer(image, before);
-    }
+    case ScanRight: StepItem(image, item, +1); return true;
+    case ScanLeft: StepItem(image, item, -1); return true;
     case ScanDelete:
       if (item == ItemTitle) AskRemoveTitle(image);
       return item == ItemTitle;
