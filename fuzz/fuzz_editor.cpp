@@ -279,6 +279,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (LoadImageInfo(info, DefaultImageExtension) != FileOk) info.Format = FormatNone;
   StartFuzzRun({"e", name}, keys);
   FuzzCheck(RunToStop([&] { RunEdit(name); }), "the editor did not stop");
+  if (ScratchDiskHolds(before)) {  // no file changed: every check below holds
+    EndFuzzRun();
+    return 0;
+  }
   const FuzzBytes& image = FileBytes(before, name);
   const FuzzBytes edited = ReadScratchFile(name);
   CheckRomData(info, image, edited);
@@ -287,8 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzCheck(ScratchFileAsIn(before, "game.prg") && ScratchFileAsIn(before, "game.chr"),
             "the editor changed a .prg or .chr file");
   FuzzCheck(ScratchFileAsIn(before, "beside.nes"), "a file beside the image changed");
-  const bool canSave = keys.find_first_of("\r ") != std::string::npos;
-  if (!canSave) FuzzCheck(ScratchDiskHolds(before), "a file changed without a save");
+  FuzzCheck(keys.find_first_of("\r ") != std::string::npos, "a file changed without a save");
   EndFuzzRun();
   return 0;
 }
