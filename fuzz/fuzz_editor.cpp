@@ -52,19 +52,20 @@ std::string FieldValue(const ImageInfo& info, HeaderField field) {
   return "";
 }
 
-std::vector<FieldPlace> PlacesOf(const ImageInfo& info, HeaderField field) {
-  std::vector<FieldPlace> found;
+std::vector<FieldPlace> PlacesOf(const ImageInfo& info) {
   const ImageFormatModule* module = FormatModuleOf(info.Format);
-  if (!module) return found;
-  for (const FieldPlace& place : module->FieldPlaces(info))
-    if (place.Field == field) found.push_back(place);
-  return found;
+  return module ? module->FieldPlaces(info) : std::vector<FieldPlace>();
 }
 
-bool SamePlaces(const std::vector<FieldPlace>& a, const std::vector<FieldPlace>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FieldPlace& x, const FieldPlace& y) {
-    return x.Part == y.Part && x.Offset == y.Offset && x.Length == y.Length && x.Mask == y.Mask;
-  });
+// The places of `field` among `a` and among `b` are the same, in order.
+bool SamePlaces(const std::vector<FieldPlace>& a, const std::vector<FieldPlace>& b, HeaderField field) {
+  auto x = a.begin(), y = b.begin();
+  for (;; ++x, ++y) {
+    while (x != a.end() && x->Field != field) ++x;
+    while (y != b.end() && y->Field != field) ++y;
+    if (x == a.end() || y == b.end()) return x == a.end() && y == b.end();
+    if (x->Part != y->Part || x->Offset != y->Offset || x->Length != y->Length || x->Mask != y->Mask) return false;
+  }
 }
 
 // The bits an edit may change in each part: those of the places (as loaded
@@ -76,13 +77,14 @@ struct ChangedBits {
 };
 
 ChangedBits ChangedFieldBits(const ImageInfo& loaded, const ImageInfo& saved) {
+  const std::vector<FieldPlace> before = PlacesOf(loaded), after = PlacesOf(saved);
   ChangedBits changed;
   for (const HeaderFieldRow& row : HeaderFields) {
     const HeaderField field = row.Field;
-    const std::vector<FieldPlace> before = PlacesOf(loaded, field), after = PlacesOf(saved, field);
-    if (FieldValue(loaded, field) == FieldValue(saved, field) && SamePlaces(before, after)) continue;
+    if (FieldValue(loaded, field) == FieldValue(saved, field) && SamePlaces(before, after, field)) continue;
     for (const auto* places : {&before, &after}) {
       for (const FieldPlace& place : *places) {
+        if (place.Field != field) continue;
         changed.TouchesPart[place.Part] = true;
         for (int32_t i = 0; i < place.Length; ++i) changed.Bits[place.Part][place.Offset + i] |= place.Mask;
       }
@@ -169,9 +171,8 @@ bool PrmKeepsUnchangedText(const FuzzBytes& before, const FuzzBytes& edited, con
   return KeepsUnchangedBits(before.substr(0, lineEnd), after.substr(0, lineEnd), lineBits);
 }
 
-void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const FuzzBytes& nam, bool namExisted,
-                        const std::string& name) {
-  const FuzzBytes after = ReadScratchFile(name);
+void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const FuzzBytes& after,
+                        const ScratchFiles& filesBefore, const std::string& name) {
   if (loaded.Format == FormatNone) {
     FuzzCheck(after == image, "the editor changed a file that is no image");
     return;
@@ -198,9 +199,7 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
     FuzzCheck(PrmKeepsUnchangedText(image, after, changed),
               "an edit changed .prm characters outside the changed fields");
     if (!changed.TouchesPart[PartTitleFile]) {
-      bool namExists = false;
-      const FuzzBytes namAfter = ReadScratchFile("game.nam", &namExists);
-      FuzzCheck(namExists == namExisted && namAfter == nam, "an edit changed the .nam but not the title");
+      FuzzCheck(ScratchFileAsIn(filesBefore, "game.nam"), "an edit changed the .nam but not the title");
     }
   }
 }
@@ -211,8 +210,7 @@ void CheckUnchangedBits(const ImageInfo& loaded, const FuzzBytes& image, const F
 // never grown. An iNES 1.0 header keeps bytes 8 to 15 and byte 7's low
 // nibble; an archaic one loses bytes 8 to 15; either may become an NES 2.0
 // header, whose fields those bytes then hold.
-void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const std::string& name) {
-  const FuzzBytes after = ReadScratchFile(name);
+void CheckRomData(const ImageInfo& loaded, const FuzzBytes& before, const FuzzBytes& after) {
   if (loaded.Format == FormatFfe && before.size() >= 512) {
     FuzzCheck(after.size() == before.size() && after.compare(512, std::string::npos, before, 512) == 0,
               "the editor changed the data behind an FFE header");
@@ -259,36 +257,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parts.resize(4);
   EmptyScratchDisk();
 
+  // The files as written: the disk is compared with them after the edit.
+  ScratchFiles before;
   std::string name = "game.nes";
   if (mode & 1) {
     name = "game.prm";
-    WriteScratchFile("game.prm", parts[0]);
-    WriteScratchFile("game.prg", PaddedPart(parts[1]));
-    if (mode & 2) WriteScratchFile("game.chr", PaddedPart(parts[2]));
-    if (mode & 4) WriteScratchFile("game.nam", parts[3]);
+    before.emplace_back("game.prm", parts[0]);
+    before.emplace_back("game.prg", PaddedPart(parts[1]));
+    if (mode & 2) before.emplace_back("game.chr", PaddedPart(parts[2]));
+    if (mode & 4) before.emplace_back("game.nam", parts[3]);
   } else {
-    WriteScratchFile("game.nes", parts[0] + PaddedPart(parts[1]) + parts[2] + parts[3]);
+    before.emplace_back("game.nes", CompositeImage(parts));
   }
-  WriteScratchFile("beside.nes", "NES\x1a\x01\x00\x00\x00 untouched");
-  const auto before = ScratchSnapshot();
+  before.emplace_back("beside.nes", "NES\x1a\x01\x00\x00\x00 untouched");
+  std::sort(before.begin(), before.end());
+  for (const auto& [file, bytes] : before) WriteScratchFile(file, bytes);
 
   StartFuzzRun({"e", name}, keys);
   ImageInfo info;
   info.FileName = name;
   if (LoadImageInfo(info, DefaultImageExtension) != FileOk) info.Format = FormatNone;
-  const FuzzBytes image = ReadScratchFile(name);
-  const FuzzBytes prg = ReadScratchFile("game.prg"), chr = ReadScratchFile("game.chr");
-  bool namExisted = false;
-  const FuzzBytes nam = ReadScratchFile("game.nam", &namExisted);
   StartFuzzRun({"e", name}, keys);
   FuzzCheck(RunToStop([&] { RunEdit(name); }), "the editor did not stop");
-  CheckRomData(info, image, name);
-  CheckUnchangedBits(info, image, nam, namExisted, name);
-  if (info.Format == FormatPasofami) CheckParameterFile(image, ReadScratchFile(name));
-  FuzzCheck(ReadScratchFile("game.prg") == prg && ReadScratchFile("game.chr") == chr,
+  if (ScratchDiskHolds(before)) {  // no file changed: every check below holds
+    EndFuzzRun();
+    return 0;
+  }
+  const FuzzBytes& image = FileBytes(before, name);
+  const FuzzBytes edited = ReadScratchFile(name);
+  CheckRomData(info, image, edited);
+  CheckUnchangedBits(info, image, edited, before, name);
+  if (info.Format == FormatPasofami) CheckParameterFile(image, edited);
+  FuzzCheck(ScratchFileAsIn(before, "game.prg") && ScratchFileAsIn(before, "game.chr"),
             "the editor changed a .prg or .chr file");
-  FuzzCheck(ReadScratchFile("beside.nes") == before.front().second, "a file beside the image changed");
-  const bool canSave = keys.find_first_of("\r ") != std::string::npos;
-  if (!canSave) FuzzCheck(ScratchSnapshot() == before, "a file changed without a save");
+  FuzzCheck(ScratchFileAsIn(before, "beside.nes"), "a file beside the image changed");
+  FuzzCheck(keys.find_first_of("\r ") != std::string::npos, "a file changed without a save");
+  EndFuzzRun();
   return 0;
 }

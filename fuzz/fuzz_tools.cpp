@@ -39,22 +39,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   parts.resize(4);
   EmptyScratchDisk();
 
+  // The files as written: every one that is no target of the tool must stay so.
+  ScratchFiles before;
   const std::string source = tool.Source;
   if (source == "game" || source == "game.prm") {
-    WriteScratchFile("game.prm", parts[0]);
-    WriteScratchFile("game.prg", PaddedPart(parts[1]));
-    if (data[0] & 0x10) WriteScratchFile("game.chr", PaddedPart(parts[2]));
-    if (data[0] & 0x20) WriteScratchFile("game.nam", parts[3]);
+    before.emplace_back("game.prm", parts[0]);
+    before.emplace_back("game.prg", PaddedPart(parts[1]));
+    if (data[0] & 0x10) before.emplace_back("game.chr", PaddedPart(parts[2]));
+    if (data[0] & 0x20) before.emplace_back("game.nam", parts[3]);
   } else {
-    WriteScratchFile(source, parts[0] + PaddedPart(parts[1]) + parts[2] + parts[3]);
+    before.emplace_back(source, CompositeImage(parts));
   }
-  const auto before = ScratchSnapshot();
+  for (const auto& [name, bytes] : before) WriteScratchFile(name, bytes);
 
   StartFuzzRun({tool.Letter, source}, keys);
   FuzzCheck(RunToStop([&] { RunCommandLine({tool.Letter, source}); }), "the tool did not stop");
   for (const auto& [name, bytes] : before) {
     if (tool.Targets.count(name)) continue;
-    FuzzCheck(ReadScratchFile(name) == bytes, "a file that is no target of the tool changed");
+    FuzzCheck(ScratchFileAsIn(before, name), "a file that is no target of the tool changed");
   }
+  EndFuzzRun();
   return 0;
 }

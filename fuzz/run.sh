@@ -15,7 +15,7 @@ seconds=${1:?usage: run.sh SECONDS [BUILD_DIR]}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 build=${2:-$source_dir/build-fuzz}
-targets=(fuzz_loader fuzz_keys fuzz_header_files fuzz_editor fuzz_tools fuzz_database fuzz_archive)
+targets=(fuzz_loader fuzz_keys fuzz_header_files fuzz_editor fuzz_tools fuzz_database fuzz_archive fuzz_headerless)
 
 if [[ ! -x $build/fuzz/fuzz_loader ]]; then
   cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

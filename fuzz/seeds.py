@@ -43,6 +43,17 @@ seeds = {
     "edit_set_comments": b"\x07" + b"H             \x20   C         X022A ;mapper=4\r\nsecond line\r\n\x1a" + sep
                          + units(16384) + sep + units(8192) + sep + b"Short\r\n" + sep + keys,
 }
+# Headerless images: the first byte chooses the run (0 a repair, 1 none, 2
+# d), then the entry's facts (battery, mapper 1, vertical, 2 PRG and 1 CHR
+# pages; or a miscellaneous ROM behind them; then another ROM's entry), the
+# file (16-byte units) and the keys.
+def headerless(run, facts, units16, keys=b""):
+    return bytes([run]) + bytes(facts) + sep + bytes([units16 % 256, units16 // 256]) + b"data" + sep + keys
+game = [0x02, 1, 0, 0x01, 2, 1]
+seeds["headerless_repair"] = headerless(0x00, game, 2560)
+seeds["headerless_d"] = headerless(0x02, game, 2560, b"\t\r")
+seeds["headerless_other"] = headerless(0x02, game + [0] * 5 + [0x05], 2560, b"\t\r")
+seeds["headerless_misc"] = headerless(0x02, [0x12, 4, 0x10, 0x00, 1, 0, 0, 0, 0, 0, 1], 1088, b"\t\r")
 # Archives for the archive reader (first byte: 0 .zip, 2 .gz).
 def zipped(members, method=zipfile.ZIP_DEFLATED):
     out = io.BytesIO()

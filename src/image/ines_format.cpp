@@ -116,7 +116,10 @@ int64_t TitleOffset(const ImageInfo& info) {
 }
 
 std::vector<FieldPlace> InesFieldPlaces(const ImageInfo& info) {
-  std::vector<FieldPlace> places = {
+  constexpr size_t MostPlaces = 23;  // an NES 2.0 header's, with byte 13's two fields
+  std::vector<FieldPlace> places;
+  places.reserve(MostPlaces);
+  places = {
       {FieldTitle, PartLoaded, TitleOffset(info), TitleBlockSize, 0xFF},
       {FieldPrgRom, PartLoaded, 4, 1, 0xFF},
       {FieldChrRom, PartLoaded, 5, 1, 0xFF},

@@ -31,7 +31,8 @@ struct ConsoleState {
   uint8_t CursorStart = 0x06;
   uint8_t CursorEnd = 0x07;
   std::unique_ptr<ConsoleBackend> Backend = OpenMemoryBackend();
-  std::string Keys;  // PC key codes not yet read
+  std::string Keys;     // PC key codes; those from KeysRead on are not read yet
+  size_t KeysRead = 0;  // (an index: a key read moves no bytes)
   bool InputEnded = false;
   int Pauses = 0;
   int Bells = 0;
@@ -109,6 +110,35 @@ void PlaceCharacter(uint8_t ch) {
   }
 }
 
+// Places `count` characters as PlaceCharacter would one at a time, but a
+// row's stretch at a time; `next` gives each character in turn.
+template <typename Next>
+void PlaceCharacters(size_t count, Next next) {
+  while (count > 0) {
+    if (State.WrapPending) {
+      State.X = 1;
+      LineFeed();
+    }
+    const size_t room = static_cast<size_t>(WindowWidth() - State.X + 1);
+    const size_t placed = count < room ? count : room;
+    uint8_t* cell = CursorCell();
+    for (uint8_t* end = cell + placed * 2; cell < end; cell += 2) {
+      cell[0] = next();
+      cell[1] = State.Attr;
+    }
+    count -= placed;
+    if (placed < room) {
+      State.X += static_cast<int>(placed);
+    } else {
+      State.X = WindowWidth();
+      State.WrapPending = true;
+    }
+  }
+}
+
+// The bytes the text output acts on instead of placing them.
+bool IsControlByte(uint8_t ch) { return ch == '\r' || ch == '\n' || ch == 0x08 || ch == 0x07; }
+
 void WriteByte(uint8_t ch) {
   switch (ch) {
     case '\r':
@@ -128,6 +158,15 @@ void WriteByte(uint8_t ch) {
   }
 }
 
+bool KeysWaiting() { return State.KeysRead < State.Keys.size(); }
+
+// Key codes after those not read yet; the ones read are dropped first.
+void AddKeys(const std::string& codes) {
+  State.Keys.erase(0, State.KeysRead);
+  State.KeysRead = 0;
+  State.Keys += codes;
+}
+
 // Fetches more key codes from the backend; false when input has ended.
 bool FetchKeys() {
   if (State.InputEnded) return false;
@@ -139,7 +178,7 @@ bool FetchKeys() {
       return false;
     }
     if (!codes.empty()) {
-      State.Keys += codes;
+      AddKeys(codes);
       return true;
     }
   }
@@ -147,9 +186,8 @@ bool FetchKeys() {
 
 // Takes the next key byte; false when input has ended (no byte taken).
 bool TakeKeyByte(uint8_t& key) {
-  if (State.Keys.empty() && !FetchKeys()) return false;
-  key = static_cast<uint8_t>(State.Keys[0]);
-  State.Keys.erase(0, 1);
+  if (!KeysWaiting() && !FetchKeys()) return false;
+  key = static_cast<uint8_t>(State.Keys[State.KeysRead++]);
   return true;
 }
 
@@ -189,7 +227,7 @@ void StartMemoryConsole(const std::string& keys, uint16_t startMode, uint8_t sta
 }
 
 void QueueKeys(const std::string& keys) {
-  State.Keys += keys;
+  AddKeys(keys);
   State.InputEnded = false;
 }
 
@@ -254,22 +292,34 @@ void SetTextBackground(int background) {
 
 // --- Text output -------------------------------------------------------------------
 
-void WriteText(const std::string& text) {
+void WriteText(std::string_view text) {
   if (FileErrorPending()) return;
-  for (char ch : text) WriteByte(static_cast<uint8_t>(ch));
+  const auto* at = reinterpret_cast<const uint8_t*>(text.data());
+  const uint8_t* const end = at + text.size();
+  while (at < end) {
+    const uint8_t* stop = at;
+    while (stop < end && !IsControlByte(*stop)) ++stop;
+    PlaceCharacters(static_cast<size_t>(stop - at), [&] { return *at++; });
+    if (at < end) WriteByte(*at++);
+  }
 }
 
-void WriteCharacters(const std::string& text) {
+void WriteCharacters(std::string_view text) {
   if (FileErrorPending()) return;
-  for (char ch : text) PlaceCharacter(static_cast<uint8_t>(ch));
+  const auto* at = reinterpret_cast<const uint8_t*>(text.data());
+  PlaceCharacters(text.size(), [&] { return *at++; });
 }
 
 void WriteRepeated(uint8_t ch, int count) {
-  if (FileErrorPending()) return;
-  for (int i = 0; i < count; ++i) WriteByte(ch);
+  if (FileErrorPending() || count <= 0) return;
+  if (IsControlByte(ch)) {
+    for (int i = 0; i < count; ++i) WriteByte(ch);
+  } else {
+    PlaceCharacters(static_cast<size_t>(count), [ch] { return ch; });
+  }
 }
 
-void WriteLine(const std::string& text) {
+void WriteLine(std::string_view text) {
   if (FileErrorPending()) return;
   WriteText(text);
   WriteText("\r\n");
@@ -290,7 +340,7 @@ void ClearToEndOfRow() { BlankCells(CursorCell(), WindowWidth() - State.X + 1, S
 
 // Pasted text is no key: a pasted character (its mark, then itself) is passed
 // over, so that it cannot press a button or choose an action.
-bool KeyInputEnded() { return State.InputEnded && State.Keys.empty(); }
+bool KeyInputEnded() { return State.InputEnded && !KeysWaiting(); }
 
 uint8_t ReadKey() {
   for (;;) {
@@ -298,8 +348,8 @@ uint8_t ReadKey() {
     if (!TakeKeyByte(key)) return KeyEsc;
     if (key != KeyExtended) return key;
     // The scan code comes with its 00h; only a look at it, unless it is the mark.
-    if (State.Keys.empty() && !FetchKeys()) return key;
-    if (static_cast<uint8_t>(State.Keys[0]) != ScanPasted) return key;
+    if (!KeysWaiting() && !FetchKeys()) return key;
+    if (static_cast<uint8_t>(State.Keys[State.KeysRead]) != ScanPasted) return key;
     uint8_t pasted = 0;
     TakeKeyByte(pasted);  // the mark
     TakeKeyByte(pasted);  // the pasted character

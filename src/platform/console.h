@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace cartola {
 
@@ -88,13 +89,13 @@ void SetTextBackground(int background);
 
 // Writes bytes at the cursor in the current attribute. CR, LF, backspace (08h)
 // and bell (07h) are handled; every other byte is placed as its CP437 character.
-void WriteText(const std::string& text);
+void WriteText(std::string_view text);
 // WriteText, then CR LF.
-void WriteLine(const std::string& text = "");
+void WriteLine(std::string_view text = "");
 // Writes data (a title, a file name) at the cursor: every byte, control bytes
 // included, is placed as its CP437 character, so no byte of it can move the
 // cursor or ring the bell.
-void WriteCharacters(const std::string& text);
+void WriteCharacters(std::string_view text);
 // WriteText of `count` copies of `ch` (a frame's rule, a blank run), with no
 // string made for them.
 void WriteRepeated(uint8_t ch, int count);

@@ -1,6 +1,8 @@
 // Code page 437 to Unicode and back.
 #include "platform/cp437.h"
 
+#include <algorithm>
+
 #include "platform/utf8.h"
 
 namespace cartola {
@@ -65,6 +67,8 @@ int CellOfCharacter(char32_t ch) {
 }  // namespace
 
 std::string Utf8ToCp437(const std::string& text) {
+  // Printable ASCII (most file names) is its own code page 437 text.
+  if (std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; })) return text;
   std::string out;
   for (char32_t ch : DecodeUtf8(text)) {
     const int byte = CellOfCharacter(ch);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct MemoryFileSystem::Node {
   bool Readable = true;
   bool Writable = true;
   int64_t Modified = 0;                        // nanoseconds since 1970
-  std::map<std::string, NodePointer> Entries;  // a directory's, by name
+  std::map<std::string, NodePointer, std::less<>> Entries;  // a directory's, by name
 };
 
 namespace {
@@ -92,13 +93,27 @@ void MemoryFileSystem::Touch(Node& node) {
 FileError MemoryFileSystem::Find(const std::string& path, Place& place) const {
   place = Place{};
   if (path.empty()) return FileNotFound;
-  const std::vector<std::string> parts = Components(path);
-  std::vector<NodePointer> way{Root};
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part.size() > LongestName) return BadName;
+  // The directories walked through (for ".."), kept from call to call: a
+  // walk takes no allocation once the deepest path has been walked.
+  thread_local std::vector<NodePointer> way;
+  way.assign(1, Root);
+  const std::string_view all(path);
+  size_t start = all.find_first_not_of('/');
+  FileError error = FileOk;
+  while (start != std::string_view::npos) {
+    const size_t end = std::min(all.find('/', start), all.size());
+    const std::string_view part = all.substr(start, end - start);
+    start = all.find_first_not_of('/', end);
+    const bool last = start == std::string_view::npos;
+    if (part.size() > LongestName) {
+      error = BadName;
+      break;
+    }
     Node& here = *way.back();
-    if (here.Kind != FileKind::Directory) return NotADirectory;
+    if (here.Kind != FileKind::Directory) {
+      error = NotADirectory;
+      break;
+    }
     if (part == ".") continue;
     if (part == "..") {
       if (way.size() > 1) way.pop_back();
@@ -106,16 +121,23 @@ FileError MemoryFileSystem::Find(const std::string& path, Place& place) const {
     }
     const auto found = here.Entries.find(part);
     const NodePointer entry = found == here.Entries.end() ? nullptr : found->second;
-    if (i + 1 == parts.size()) {
+    if (last) {
       place.Directory = &here;
-      place.Name = part;
+      place.Name = std::string(part);
       place.Entry = entry;
+    } else if (!entry) {
+      error = FileNotFound;
+      break;
     } else {
-      if (!entry) return FileNotFound;
       way.push_back(entry);
     }
   }
-  if (!place.Directory) place.Entry = way.back();
+  if (error == FileOk && !place.Directory) place.Entry = way.back();
+  way.clear();  // no node stays held
+  if (error != FileOk) {
+    place = Place{};
+    return error;
+  }
   const bool endsInSlash = path.back() == '/';
   if (endsInSlash && place.Entry && place.Entry->Kind != FileKind::Directory) return NotADirectory;
   if (endsInSlash && !place.Entry) place.Directory = nullptr;  // no file is made by such a name
@@ -244,9 +266,13 @@ FileError MemoryFileSystem::CopyRange(FileHandle from, int64_t fromOffset, FileH
   if (source->File == target->File) return NotSupported;
   const int64_t length = std::max<int64_t>(0, std::min(count, source->File->Size - fromOffset));
   if (length == 0) return FileOk;
-  std::string bytes(static_cast<size_t>(length), '\0');
-  ReadAt(*source->File, bytes.data(), length, fromOffset);
-  WriteAt(*target->File, bytes.data(), length, toOffset);
+  // Straight from the source's bytes (another node); past the held ones it reads as zeros.
+  Node& into = *target->File;
+  const size_t end = static_cast<size_t>(toOffset + length);
+  if (into.Bytes.size() < end) into.Bytes.resize(end, '\0');
+  ReadAt(*source->File, &into.Bytes[static_cast<size_t>(toOffset)], length, fromOffset);
+  into.Size = std::max<int64_t>(into.Size, toOffset + length);
+  Touch(into);
   moved = length;
   return FileOk;
 }
@@ -392,7 +418,7 @@ std::string MemoryFileSystem::ProgramPath(const std::string& argumentZero) { ret
 
 std::string MemoryFileSystem::StoredName(const std::string& path) { return path; }
 
-bool MemoryFileSystem::WriteFile(const std::string& path, const std::string& bytes) {
+bool MemoryFileSystem::WriteFile(const std::string& path, std::string bytes) {
   Place place;
   if (Find(path, place) != FileOk) return false;
   if (!place.Entry) {
@@ -402,8 +428,8 @@ bool MemoryFileSystem::WriteFile(const std::string& path, const std::string& byt
     Touch(*place.Directory);
   }
   if (place.Entry->Kind != FileKind::Regular) return false;
-  place.Entry->Bytes = bytes;
   place.Entry->Size = static_cast<int64_t>(bytes.size());
+  place.Entry->Bytes = std::move(bytes);
   Touch(*place.Entry);
   return true;
 }
@@ -414,6 +440,15 @@ bool MemoryFileSystem::ReadFile(const std::string& path, std::string& bytes) con
   bytes = node->Bytes;
   bytes.resize(static_cast<size_t>(node->Size), '\0');
   return true;
+}
+
+bool MemoryFileSystem::FileHolds(const std::string& path, const std::string& bytes) const {
+  NodePointer node;
+  if (FindExisting(path, node) != FileOk || node->Kind != FileKind::Regular) return false;
+  if (node->Size != static_cast<int64_t>(bytes.size())) return false;
+  const size_t held = std::min(node->Bytes.size(), bytes.size());
+  return bytes.compare(0, held, node->Bytes, 0, held) == 0 &&
+         std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(held), bytes.end(), [](char ch) { return ch == 0; });
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) const {

@@ -30,8 +30,10 @@ class MemoryFileSystem final : public FileSystem {
   // Set-up and inspection for tests, beside the seam: they ignore
   // permissions and leave no handle open. The ones that return bool give
   // false where the path's directory or the entry is missing.
-  bool WriteFile(const std::string& path, const std::string& bytes);  // makes or replaces
+  bool WriteFile(const std::string& path, std::string bytes);  // makes or replaces
   bool ReadFile(const std::string& path, std::string& bytes) const;
+  // True when `path` is a regular file that holds exactly `bytes` (no copy made).
+  bool FileHolds(const std::string& path, const std::string& bytes) const;
   bool Exists(const std::string& path) const;
   bool MakeDirectory(const std::string& path);  // with any missing parents
   bool SetWritable(const std::string& path, bool writable);

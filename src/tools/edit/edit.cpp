@@ -36,6 +36,7 @@ struct EditSession {
   int Item = ItemTitle;
   MapperEntry Typed;     // digits typed on the bank mode row, not taken yet
   int BannerHeight = 0;  // of the banner on the screen
+  uint32_t Offered = 0;  // the items the record offers (OfferedItems)
 };
 
 bool HasUnsavedChanges(const EditSession& session) { return EditsDiffer(session.Image, session.AsSaved); }
@@ -92,8 +93,8 @@ bool HandleExtendedKey(EditSession& session, uint8_t scan) {
   ImageInfo& image = session.Image;
   int& item = session.Item;
   switch (scan) {
-    case ScanDown: item = ItemBelow(item, image); return false;
-    case ScanUp: item = ItemAbove(item, image); return false;
+    case ScanDown: item = ItemBelow(item, session.Offered); return false;
+    case ScanUp: item = ItemAbove(item, session.Offered); return false;
     case ScanRight: StepItem(image, item, +1); return true;
     case ScanLeft: StepItem(image, item, -1); return true;
     case ScanDelete:
@@ -122,16 +123,20 @@ void RunEdit(const std::string& fileName) {
   session.Companions = SeeCompanionFiles(session.Image);
   // The item the form on the screen shows chosen, its record unchanged since;
   // 0 when the form must be drawn whole. A key passed over leaves the form as
-  // it is, and a move of the item writes only the table rows it changes.
+  // it is, and a move of the item writes only the rows it changes.
   int shownItem = 0;
   for (;;) {
     // The rows below the table come and go with the header's form: the
-    // header format row gives way to the first NES 2.0 row.
-    if (!OffersItem(session.Image, session.Item)) session.Item = ItemBelow(ItemFourScreen, session.Image);
-    if (EditBannerHeight(session.Image) != session.BannerHeight) {
-      session.BannerHeight = EditBannerHeight(session.Image);
-      ShowBanner("Edit a Cartola", session.BannerHeight);
-      shownItem = 0;
+    // header format row gives way to the first NES 2.0 row. A form on the
+    // screen (shownItem) is of this same record: its rows are as they were.
+    if (shownItem == 0) {
+      session.Offered = OfferedItems(session.Image);
+      if (((session.Offered >> session.Item) & 1) == 0) session.Item = ItemBelow(ItemFourScreen, session.Offered);
+      const int bannerHeight = EditBannerHeight(session.Offered);
+      if (bannerHeight != session.BannerHeight) {
+        session.BannerHeight = bannerHeight;
+        ShowBanner("Edit a Cartola", session.BannerHeight);
+      }
     }
     const bool typing = !session.Typed.Digits.empty();
     if (typing || shownItem != session.Item)
@@ -142,6 +147,7 @@ void RunEdit(const std::string& fileName) {
     if (HandleTyping(session, key)) continue;
     if (typing) {
       EndTyping(session, key);
+      session.Offered = OfferedItems(session.Image);  // the key is handled below
       shownItem = 0;
       if (key == KeyEsc || key == KeyEnter) continue;
     }

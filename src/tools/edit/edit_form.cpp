@@ -2,9 +2,11 @@
 // the rows below it (header format, NES 2.0 fields), the three action rows
 // and the help row for the current item.
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/pending_error.h"
 #include "screen/colours.h"
 #include "tools/edit/edit_steps.h"
 #include "tools/steps/info_table.h"
@@ -37,22 +39,20 @@ constexpr int HalfWidth = 38;
 constexpr int RightColumn = HalfWidth + 1;
 constexpr int RightLabelWidth = 16;
 
-std::vector<FieldRow> RowsShown(const ImageInfo& image) {
-  const uint32_t offered = OfferedItems(image);
+std::vector<FieldRow> RowsShown(uint32_t offered) {
   std::vector<FieldRow> rows;
   for (const FieldRow& row : FieldRows)
     if ((offered >> row.Left) & 1) rows.push_back(row);
   return rows;
 }
 
-int FieldRowCount(const ImageInfo& image) { return static_cast<int>(RowsShown(image).size()); }
-
 // The empty row above the action rows goes where the form would not fit.
 bool RoomForGap(int fieldRows) { return BaseBannerHeight + fieldRows <= MostBannerHeight; }
 
-std::string Padded(std::string text, size_t width) {
-  text.resize(std::max(text.size(), width), ' ');
-  return text;
+// The text, then blanks up to `width` columns.
+void WritePadded(std::string_view text, int width) {
+  WriteText(text);
+  WriteRepeated(' ', width - static_cast<int>(text.size()));
 }
 
 void DrawCell(const ImageInfo& image, int cellItem, int item, int column, int labelWidth, int width) {
@@ -62,13 +62,28 @@ void DrawCell(const ImageInfo& image, int cellItem, int item, int column, int la
   if (chosen) MarkCellInText(CurrentTextWindow().Left + column - 2, CursorScreenRow());
   SetTextBackground(chosen ? ColourRed : ColourBlue);
   SetTextColor(ColourLightCyan);
-  WriteText(Padded(text.Label, static_cast<size_t>(labelWidth)));
+  WritePadded(text.Label, labelWidth);
   SetTextColor(ColourLightGrey);
-  WriteText(Padded(text.Value, static_cast<size_t>(width - labelWidth)));
+  WritePadded(text.Value, width - labelWidth);
 }
 
-void DrawFieldRows(const ImageInfo& image, int item) {
-  for (const FieldRow& row : RowsShown(image)) {
+// Whether a form drawn again over itself writes the row of `left` and
+// `right`: always, but when `shownItem` (the item chosen on the screen) is
+// given, only the rows of it and of the new item; the cursor and colours
+// pass over the others as a full write leaves them.
+bool RowWritten(int left, int right, int item, int shownItem) {
+  const auto holds = [&](int row) { return row != 0 && (row == left || row == right); };
+  return shownItem == 0 || holds(item) || holds(shownItem);
+}
+
+void DrawFieldRows(const ImageInfo& image, const std::vector<FieldRow>& rows, int item, int shownItem) {
+  for (const FieldRow& row : rows) {
+    if (!RowWritten(row.Left, row.Right, item, shownItem)) {
+      SetTextColor(ColourLightGrey);
+      SetTextBackground(ColourBlue);
+      WriteLine();
+      continue;
+    }
     SetTextBackground(ColourBlue);
     ClearToEndOfRow();
     if (row.Right == 0) {
@@ -113,8 +128,14 @@ const char* HelpText(const ImageInfo& image, int item, bool typing) {
   }
 }
 
-void DrawActionRows(int item) {
+void DrawActionRows(int item, int shownItem) {
   for (int action = ItemSaveAndStay; action <= ItemExitWithoutSave; ++action) {
+    if (!RowWritten(action, 0, item, shownItem)) {
+      SetTextBackground(ColourBlue);
+      SetTextColor(ColourLightCyan);
+      WriteLine();
+      continue;
+    }
     if (action == item) MarkChosenRow();
     SetTextBackground(action == item ? ColourRed : ColourBlue);
     ClearToEndOfRow();
@@ -125,8 +146,10 @@ void DrawActionRows(int item) {
 
 }  // namespace
 
-int EditBannerHeight(const ImageInfo& image) {
-  const int fieldRows = FieldRowCount(image);
+int EditBannerHeight(const ImageInfo& image) { return EditBannerHeight(OfferedItems(image)); }
+
+int EditBannerHeight(uint32_t offeredItems) {
+  const int fieldRows = static_cast<int>(RowsShown(offeredItems).size());
   const int rows = BaseBannerHeight + fieldRows - (RoomForGap(fieldRows) ? 0 : 1);
   return std::max(LeastBannerHeight, rows);
 }
@@ -134,13 +157,16 @@ int EditBannerHeight(const ImageInfo& image) {
 void DrawEditForm(const ImageInfo& image, int item, bool typing, int shownItem) {
   MarkCellInText(0, 0);
   MoveCursor(1, 3);
+  // While a file error is pending only the clearing writes: the full form.
+  if (FileErrorPending()) shownItem = 0;
   ShowImageInfo(image, item, shownItem);
-  DrawFieldRows(image, item);
-  if (RoomForGap(FieldRowCount(image))) {
+  const std::vector<FieldRow> rows = RowsShown(OfferedItems(image));
+  DrawFieldRows(image, rows, item, shownItem);
+  if (RoomForGap(static_cast<int>(rows.size()))) {
     ClearToEndOfRow();  // a row of fields may have stood here (a console type without its detail row)
     WriteLine();
   }
-  DrawActionRows(item);
+  DrawActionRows(item, shownItem);
   SetTextColor(ColourWhite);
   SetTextBackground(ColourBlue);
   WriteLine();

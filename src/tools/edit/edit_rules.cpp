@@ -64,32 +64,35 @@ uint32_t OfferedItems(const ImageInfo& image) {
 
 namespace {
 
-// The items offered, in the order of their rows on the screen.
-std::vector<int> ItemOrder(const ImageInfo& image) {
-  const uint32_t offered = OfferedItems(image);
-  std::vector<int> order;
+// The items offered, in the order of their rows on the screen; returns
+// their count.
+constexpr size_t MostItems = sizeof FieldItems / sizeof FieldItems[0] + sizeof ActionItems / sizeof ActionItems[0];
+size_t ItemOrder(uint32_t offered, int (&order)[MostItems]) {
+  size_t count = 0;
   for (const FieldItem& row : FieldItems)
-    if ((offered >> row.Item) & 1) order.push_back(row.Item);
-  order.insert(order.end(), std::begin(ActionItems), std::end(ActionItems));
-  return order;
+    if ((offered >> row.Item) & 1) order[count++] = row.Item;
+  for (EditItem action : ActionItems) order[count++] = action;
+  return count;
 }
 
 // The item `step` places after `item` in its layout's order, wrapping round
 // at either end; an item the layout does not offer stays where it is.
-int StepInOrder(int item, const ImageInfo& image, int step) {
-  const std::vector<int> order = ItemOrder(image);
-  const auto found = std::find(order.begin(), order.end(), item);
-  if (found == order.end()) return item;
-  const int count = static_cast<int>(order.size());
-  const int index = static_cast<int>(found - order.begin());
-  return order[static_cast<size_t>((index + step + count) % count)];
+int StepInOrder(int item, uint32_t offered, int step) {
+  int order[MostItems];
+  const size_t count = ItemOrder(offered, order);
+  const auto found = std::find(order, order + count, item);
+  if (found == order + count) return item;
+  const int index = static_cast<int>(found - order);
+  const int total = static_cast<int>(count);
+  return order[(index + step + total) % total];
 }
 
 }  // namespace
 
-int ItemBelow(int item, const ImageInfo& image) { return StepInOrder(item, image, +1); }
-
-int ItemAbove(int item, const ImageInfo& image) { return StepInOrder(item, image, -1); }
+int ItemBelow(int item, const ImageInfo& image) { return StepInOrder(item, OfferedItems(image), +1); }
+int ItemAbove(int item, const ImageInfo& image) { return StepInOrder(item, OfferedItems(image), -1); }
+int ItemBelow(int item, uint32_t offeredItems) { return StepInOrder(item, offeredItems, +1); }
+int ItemAbove(int item, uint32_t offeredItems) { return StepInOrder(item, offeredItems, -1); }
 
 bool OffersItem(const ImageInfo& image, int item) {
   return item >= 0 && item < 32 && ((OfferedItems(image) >> item) & 1);

@@ -54,6 +54,9 @@ constexpr uint16_t MaxNes2Mapper = 4095;
 // the order of the rows on the screen.
 int ItemBelow(int item, const ImageInfo& image);
 int ItemAbove(int item, const ImageInfo& image);
+// The same among the items offered (OfferedItems).
+int ItemBelow(int item, uint32_t offeredItems);
+int ItemAbove(int item, uint32_t offeredItems);
 // Whether the form offers `item` for this image.
 bool OffersItem(const ImageInfo& image, int item);
 // The items the form offers for this image, one bit (1 << item) each.
@@ -130,16 +133,17 @@ ImageInfo WithMapperEntry(const ImageInfo& image, const MapperEntry& entry);
 
 // --- Screens (edit_form.cpp, edit_title.cpp) ---------------------------------
 
-// The banner's height for the form of this image: the rows below the table
-// make it taller.
+// The banner's height for the form of this image (of the items it offers,
+// OfferedItems): the rows below the table make it taller.
 int EditBannerHeight(const ImageInfo& image);
+int EditBannerHeight(uint32_t offeredItems);
 
 // Draws the whole form in the banner's window: table, the rows below it,
 // action rows, help row. Leaves the cursor at the end of the help text,
 // white on blue. `typing` tells that a mapper number is being typed.
 // `shownItem` non-zero: the form of this same record is on the screen with
-// that item chosen, and only the table rows of the two items are written
-// again.
+// that item chosen, and only the rows of the two items (and the help row)
+// are written again.
 void DrawEditForm(const ImageInfo& image, int item, bool typing = false, int shownItem = 0);
 
 // The title dialog: a non-empty line becomes the new title.

@@ -3,6 +3,7 @@
 #include "tools/steps/info_table.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,8 @@ namespace cartola {
 namespace {
 
 struct InfoRow {
-  int Highlight;  // the highlight value that paints this row red; 0 none
-  std::string Label;
+  int Highlight;           // the highlight value that paints this row red; 0 none
+  std::string_view Label;  // a literal, or a field's label of PaddedLabel
   std::string Value;
 };
 
@@ -55,29 +56,53 @@ std::string FileNameText(const std::string& fileName, int32_t size) {
   return name + sizeText;
 }
 
-// A field's row: its highlight, and its screen label padded to the labels' width.
-InfoRow FieldRow(HeaderField field, std::string value) {
-  std::string label = HeaderFieldOf(field).ScreenLabel;
-  label.resize(LabelWidth, ' ');
-  return {HighlightOf(field), label, std::move(value)};
+// A field's screen label padded to the labels' width (made once).
+std::string_view PaddedLabel(HeaderField field) {
+  static const std::vector<std::string> labels = [] {
+    std::vector<std::string> padded;
+    for (const HeaderFieldRow& row : HeaderFields) {
+      padded.emplace_back(row.ScreenLabel ? row.ScreenLabel : "");  // some fields have none
+      padded.back().resize(LabelWidth, ' ');
+    }
+    return padded;
+  }();
+  return labels[field];
 }
 
-std::vector<InfoRow> TableRows(const ImageInfo& info) {
-  std::string none = "(none) ";
+// A field's row: its highlight, and its padded screen label.
+InfoRow FieldRow(HeaderField field, std::string value) {
+  return {HighlightOf(field), PaddedLabel(field), std::move(value)};
+}
+
+// Whether the table drawn again over itself with `highlight`, `previous`
+// highlighted on the screen, writes the row of `highlight` (WriteRows).
+bool RowWritten(int rowHighlight, int highlight, int previous) {
+  return previous == 0 || (rowHighlight != 0 && (rowHighlight == highlight || rowHighlight == previous));
+}
+
+// The rows, with the values of only those written (RowWritten).
+std::vector<InfoRow> TableRows(const ImageInfo& info, int highlight, int previous) {
+  const uint32_t held = FieldsHeld(info);
   std::vector<InfoRow> rows;
-  rows.push_back({0, "Filename            ", FileNameText(info.FileName, info.FileSize)});
-  rows.push_back(FieldRow(FieldTitle, info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55)));
-  rows.push_back({0, "Image format        ", FormatText(info)});
+  rows.reserve(10);
+  const auto row = [&](int rowHighlight, std::string_view label, const auto& value) {
+    rows.push_back({rowHighlight, label, RowWritten(rowHighlight, highlight, previous) ? value() : std::string()});
+  };
+  const auto field = [&](HeaderField which, const auto& value) { row(HighlightOf(which), PaddedLabel(which), value); };
+  row(0, "Filename            ", [&] { return FileNameText(info.FileName, info.FileSize); });
+  field(FieldTitle, [&] { return info.Title.empty() ? std::string("(none)") : info.Title.substr(0, 55); });
+  row(0, "Image format        ", [&] { return FormatText(info); });
   const RomSizes rom = RomSizesOf(info);
-  rows.push_back(FieldRow(
-      FieldPrgRom, BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          "));
-  rows.push_back(FieldRow(FieldChrRom, CharacterSizeText(info.ChrPages, rom.Chr)));
-  rows.push_back(FieldRow(FieldMirroring, info.Mirroring != 0 ? "Vertical  " : "Horizontal "));
-  if (HoldsField(info, FieldMapper)) rows.push_back(FieldRow(FieldMapper, BankModeText(info.Mapper)));
-  rows.push_back(FieldRow(FieldBattery, info.Battery ? "In use" : none));
-  rows.push_back(FieldRow(FieldTrainer, info.Trainer ? "In use" : none));
-  if (HoldsField(info, FieldFourScreen))
-    rows.push_back(FieldRow(FieldFourScreen, info.FourScreen ? "Layout in use" : "(none)       "));
+  field(FieldPrgRom, [&] {
+    return BytesText(rom.Prg) + " bytes (" + std::to_string(info.PrgPages) + " x 16kb pages)          ";
+  });
+  field(FieldChrRom, [&] { return CharacterSizeText(info.ChrPages, rom.Chr); });
+  field(FieldMirroring, [&] { return std::string(info.Mirroring != 0 ? "Vertical  " : "Horizontal "); });
+  if ((held >> FieldMapper) & 1) field(FieldMapper, [&] { return BankModeText(info.Mapper); });
+  field(FieldBattery, [&] { return std::string(info.Battery ? "In use" : "(none) "); });
+  field(FieldTrainer, [&] { return std::string(info.Trainer ? "In use" : "(none) "); });
+  if ((held >> FieldFourScreen) & 1)
+    field(FieldFourScreen, [&] { return std::string(info.FourScreen ? "Layout in use" : "(none)       "); });
   return rows;
 }
 
@@ -87,8 +112,7 @@ std::vector<InfoRow> TableRows(const ImageInfo& info) {
 void WriteRows(const std::vector<InfoRow>& rows, int highlight, int previous = 0) {
   for (const InfoRow& row : rows) {
     bool red = row.Highlight != 0 && row.Highlight == highlight;
-    const bool write =
-        previous == 0 || (row.Highlight != 0 && (row.Highlight == highlight || row.Highlight == previous));
+    const bool write = RowWritten(row.Highlight, highlight, previous);
     if (red) MarkChosenRow();
     SetTextBackground(red ? 4 : 1);
     if (write) ClearToEndOfRow();
@@ -201,7 +225,8 @@ void MarkChosenRow() { MarkCellInText(CurrentTextWindow().Left - 1, CursorScreen
 void ShowImageInfo(const ImageInfo& info, int highlight, int previous) {
   if (!FormatModuleOf(info.Format)) return;
   // While a file error is pending only the clearing writes: the full form.
-  WriteRows(TableRows(info), highlight, FileErrorPending() ? 0 : previous);
+  if (FileErrorPending()) previous = 0;
+  WriteRows(TableRows(info, highlight, previous), highlight, previous);
 }
 
 int HeaderDetailRowCount(const ImageInfo& info) { return static_cast<int>(HeaderDetailRows(info).size()); }
