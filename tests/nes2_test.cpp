@@ -173,6 +173,27 @@ TEST_F(Nes2Test, RightPassesPage255WhereTheFileHasRoom) {
   EXPECT_EQ(LoadedImage("game.nes").PrgPages, 257);
 }
 
+// An NES 2.0 header declaring more than the file holds would load as an
+// older header: the trainer goes on only where the file has room for it.
+TEST_F(Nes2Test, TheTrainerGoesOnOnlyWhereTheFileHasRoom) {
+  const Bytes header = {0x4E, 0x45, 0x53, 0x1A, 0x01, 0, 0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* What;
+    uintmax_t DataBytes;
+    Bytes Saved;
+  } cases[] = {
+      {"no room: refused", 16384, header},
+      {"room for it and the title block", 16384 + 512 + 128, Changed(header, {{6, 0x04}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteSparseFile("game.nes", header, 16 + c.DataBytes);
+    Edit("game.nes", EditAndSave(7, keys::Enter));
+    EXPECT_EQ(FirstBytes("game.nes", 16), c.Saved);
+    EXPECT_EQ(LoadedImage("game.nes").Generation, InesNes2);
+  }
+}
+
 TEST_F(Nes2Test, HeaderToolsMoveAnNes2HeaderWhole) {
   const Bytes& header = Cases[0].Header;
   const Bytes image = Concat(header, PatternBytes(2 * 16384 + 8192, 4));

@@ -161,11 +161,24 @@ void StepItem(ImageInfo& image, int item, int direction) {
   }
 }
 
+namespace {
+
+// An NES 2.0 header that declares more than its file holds would be read as
+// an older header, its NES 2.0 bytes lost: a trainer goes on only where the
+// file has room for it. An iNES 1.0 header is read as such whatever it
+// declares, and its trainer toggles freely.
+void ToggleTrainer(ImageInfo& image) {
+  image.Trainer = !image.Trainer;
+  if (image.Generation == InesNes2 && image.Trainer && !FileHasRoom(image)) image.Trainer = false;
+}
+
+}  // namespace
+
 void ToggleItem(ImageInfo& image, int item) {
   switch (item) {
     case ItemMirroring: image.Mirroring = image.Mirroring != 0 ? 0 : 1; break;
     case ItemBattery: image.Battery = !image.Battery; break;
-    case ItemTrainer: image.Trainer = !image.Trainer; break;
+    case ItemTrainer: ToggleTrainer(image); break;
     case ItemFourScreen: image.FourScreen = !image.FourScreen; break;
     case ItemHeaderFormat: SwitchToNes2(image); break;
     default: break;
