@@ -335,11 +335,22 @@ class DatabaseReader {
     text_.erase(0, at_);
     at_ = 0;
     const size_t held = text_.size();
-    text_.resize(held + ReadChunk);
-    const size_t got = source_(&text_[held], ReadChunk);
+    const size_t chunk = ChunkToRead();
+    text_.resize(held + chunk);
+    const size_t got = source_(&text_[held], chunk);
     text_.resize(held + got);
+    read_ += static_cast<int64_t>(got);
     if (got == 0) ended_ = true;
     return got != 0;
+  }
+
+  // Room for the rest of a text of known size, and a little more to meet
+  // its end, rather than a whole chunk: the room is zero-filled as it is
+  // made, which for a small database cost more than reading it.
+  size_t ChunkToRead() const {
+    constexpr int64_t Least = 4096;
+    if (bytes_ <= 0) return ReadChunk;
+    return static_cast<size_t>(std::clamp<int64_t>(bytes_ - read_ + 1, Least, ReadChunk));
   }
 
   // The line of the held text's `offset`, counted on from the last line
@@ -470,6 +481,7 @@ class DatabaseReader {
   Source source_;
   Database& database_;
   int64_t bytes_ = 0;
+  int64_t read_ = 0;  // of the text so far
   std::string text_;  // held text: from at_ on, not yet read
   size_t at_ = 0;
   size_t markAt_ = 0;     // in text_: the offset whose line was last asked for
