@@ -34,6 +34,15 @@ void StepDetailNibble(uint8_t& detail, int shift, int direction) {
   detail = static_cast<uint8_t>((detail & ~(0x0F << shift)) | (nibble << shift));
 }
 
+// Byte 13 tells a VS System's PPU and hardware, or an extended console's
+// type: once the type it told of changes it says nothing, and goes back to 0
+// as a submapper does with its mapper. Under any other type it is kept.
+void SetConsoleType(Nes2Fields& fields, uint8_t type) {
+  if (type == fields.ConsoleType) return;
+  if (fields.ConsoleType == ConsoleVsSystem || fields.ConsoleType == ConsoleExtended) fields.ConsoleDetail = 0;
+  fields.ConsoleType = type;
+}
+
 std::string RamText(int32_t bytes) { return bytes == 0 ? "(none)" : std::to_string(bytes) + " bytes"; }
 
 const char* TimingName(uint8_t timing) {
@@ -117,7 +126,7 @@ void StepNes2Field(ImageInfo& image, int item, int direction) {
     case ItemPrgNvram: StepRam(fields.PrgNvramBytes, direction); break;
     case ItemChrRam: StepRam(fields.ChrRamBytes, direction); break;
     case ItemChrNvram: StepRam(fields.ChrNvramBytes, direction); break;
-    case ItemConsoleType: fields.ConsoleType = Stepped(fields.ConsoleType, direction, ConsoleExtended); break;
+    case ItemConsoleType: SetConsoleType(fields, Stepped(fields.ConsoleType, direction, ConsoleExtended)); break;
     case ItemExpansion: fields.ExpansionDevice = Stepped(fields.ExpansionDevice, direction, LargestExpansion); break;
     case ItemVsPpu:
     case ItemExtendedConsole: StepDetailNibble(fields.ConsoleDetail, 0, direction); break;
