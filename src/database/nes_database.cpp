@@ -293,6 +293,11 @@ void IndexEntries(Database& database) {
       at->second = static_cast<uint32_t>(i);
     }
   }
+  std::vector<int64_t>& sizes = database.RomSizes;
+  sizes.clear();
+  for (const DatabaseEntry& entry : database.Entries) sizes.push_back(entry.RomBytes);
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
 }
 
 // The largest element inside <nes20db>; an entry of the published file is
@@ -609,6 +614,10 @@ bool ShaDecides(const Database& database, uint32_t crc, int64_t bytes) {
     if (entry.RomCrc == crc && entry.RomBytes == bytes && entry.HasSha) return true;
   }
   return false;
+}
+
+bool HasRomSize(const Database& database, int64_t bytes) {
+  return std::binary_search(database.RomSizes.begin(), database.RomSizes.end(), bytes);
 }
 
 }  // namespace cartola

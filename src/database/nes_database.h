@@ -24,7 +24,11 @@ struct Database {
   // key follow each other through Next.
   std::unordered_map<uint64_t, uint32_t> Index;
   std::vector<uint32_t> Next;  // per entry: the next of its key, or NoEntry
+  std::vector<int64_t> RomSizes;  // every entry's whole-ROM size, each once, in order
 };
+
+// Some entry's whole ROM is `bytes` long.
+bool HasRomSize(const Database& database, int64_t bytes);
 
 constexpr uint32_t NoEntry = 0xFFFFFFFF;
 

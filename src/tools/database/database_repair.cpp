@@ -101,8 +101,7 @@ size_t ChosenCandidate(const Database& database, const std::vector<RomCandidate>
 
 bool MayBeHeaderless(const ImageInfo& info, const Database& database) {
   if (info.Format != FormatNone || info.FileSize <= 0) return false;
-  return std::any_of(database.Entries.begin(), database.Entries.end(),
-                     [&](const DatabaseEntry& entry) { return entry.RomBytes == info.FileSize; });
+  return HasRomSize(database, info.FileSize);
 }
 
 bool CanRepair(const ImageInfo& info, const ImageCheck& check) {
