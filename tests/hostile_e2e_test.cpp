@@ -649,6 +649,16 @@ std::vector<HeaderWrite> HeaderWrites() {
        Changed(cut, {{6, 0x05}}),
        "Missing  11488 bytes: the file is shorter than its header declares"},
       {"cut dump, a title typed", cut, edit, TitleThenSave("Whole"), {}, 1, refused, cut, "Image title         (none)"},
+      // Made to fit (one PRG page, no CHR) and NES 2.0 first: still loaded short.
+      {"cut dump made to fit, then a title typed",
+       cut,
+       edit,
+       Down + Left + Down + Left + Repeat(Down, 6) + Enter + Repeat(Up, 8) + TitleThenSave("Whole"),
+       {},
+       1,
+       refused,
+       cut,
+       "Image title         (none)"},
   };
 }
 

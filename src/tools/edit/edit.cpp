@@ -32,6 +32,7 @@ struct EditSession {
   ImageInfo Image;
   ImageInfo AsSaved;
   CompanionFiles Companions;  // the other files of a set, as last seen
+  bool LoadedShort = false;    // the file held less than its header's ROM when loaded
   bool SavedOnce = false;
   int Item = ItemTitle;
   MapperEntry Typed;     // digits typed on the bank mode row, not taken yet
@@ -51,7 +52,7 @@ bool HasUnsavedChanges(const EditSession& session) { return EditsDiffer(session.
 }
 
 void Save(EditSession& session) {
-  SaveEditedImageOrStop(session.Image, session.AsSaved, session.Companions);
+  SaveEditedImageOrStop(session.Image, session.AsSaved, session.LoadedShort, session.Companions);
   session.AsSaved = session.Image;
   session.SavedOnce = true;
 }
@@ -120,6 +121,7 @@ void RunEdit(const std::string& fileName) {
   EditSession session;
   session.Image = LoadForEditing(fileName);
   session.AsSaved = session.Image;
+  session.LoadedShort = session.Image.Format == FormatInes && ShortOfItsRom(session.Image);
   session.Companions = SeeCompanionFiles(session.Image);
   // The item the form on the screen shows chosen, its record unchanged since;
   // 0 when the form must be drawn whole. A key passed over leaves the form as

@@ -45,14 +45,16 @@ bool CompanionsUnchanged(const CompanionFiles& companions) {
   return true;
 }
 
-// The file held less than the ROM its header declared when it was loaded (a
-// cut dump): no save pads it to look whole.
-bool LoadedShort(const ImageInfo& image) {
+}  // namespace
+
+bool ShortOfItsRom(const ImageInfo& image) {
   ImageInfo loaded;
   ReadInesHeader(loaded, image.LoadedHeader, image.FileSize);
   loaded.FileSize = image.FileSize;
   return InesMissingBytes(loaded) > 0;
 }
+
+namespace {
 
 // The user changed the title (a new one typed, or the title removed, which
 // clears the block) since the file was loaded or last saved.
@@ -70,14 +72,14 @@ bool TitleChanged(const ImageInfo& image, const ImageInfo& asSaved) {
 // keeps its length always, so no title is added to it. A title the loader
 // would not find again (NES 2.0 miscellaneous ROM, say), one for a short
 // file, or one whose write fails, is not written: false then.
-bool StoreInesTitle(const ImageInfo& image, ByteFile& file, bool titleChanged) {
+bool StoreInesTitle(const ImageInfo& image, ByteFile& file, bool titleChanged, bool loadedShort) {
   const int64_t size = FileSizeOf(file);
   const int64_t titleAt = size - (image.HasTitle ? TitleBlockSize : 0);
   const int64_t place = InesTitlePlace(image, titleAt);
   const bool writing = !image.Title.empty() && (titleChanged || place != titleAt);
   const bool removing = image.Title.empty() && titleChanged && image.HasTitle;
   const bool extending = !writing && !removing && TrainerSwitchedOn(image);
-  if (LoadedShort(image)) return !writing;
+  if (loadedShort) return !writing;
   if (!image.Title.empty() && !InesSizeShowsTitle(image, place + TitleBlockSize)) return false;
   if (!writing && !removing && !extending) return true;
   if (extending && place <= size) return true;
@@ -98,7 +100,7 @@ enum class SaveOutcome { Saved, Failed, ChangedOnDisk };
 // iNES and FFE: the title and the header go through one handle, on the file
 // that was loaded, changed in place; when a step fails the steps before it
 // are undone.
-SaveOutcome SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
+SaveOutcome SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved, bool loadedShort) {
   ByteFile file;
   OpenFile(file, image.FileName, FileAccess::ReadWrite);
   if (!IsOpen(file)) return SaveOutcome::Failed;
@@ -109,7 +111,7 @@ SaveOutcome SaveCompositeImage(ImageInfo& image, const ImageInfo& asSaved) {
   KeepChanges(file);
   const bool titleChanged = TitleChanged(image, asSaved);
   const bool hadTitle = image.HasTitle;
-  bool saved = TitleKeepingOf(image) != TitleBehindData || StoreInesTitle(image, file, titleChanged);
+  bool saved = TitleKeepingOf(image) != TitleBehindData || StoreInesTitle(image, file, titleChanged, loadedShort);
   if (titleChanged) image.HasTitle = !image.Title.empty();
   saved = saved && !FileErrorPending() && WriteImageHeaderInto(image, file);
   FileStatus now;
@@ -200,7 +202,7 @@ CompanionFiles SeeCompanionFiles(const ImageInfo& image) {
   return companions;
 }
 
-void SaveEditedImageOrStop(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions) {
+void SaveEditedImageOrStop(ImageInfo& image, const ImageInfo& asSaved, bool loadedShort, CompanionFiles& companions) {
   // The names are held for the save only: an editor left open blocks no
   // other run.
   std::vector<std::string> names = {ResolveFileName(image.FileName)};
@@ -212,7 +214,7 @@ void SaveEditedImageOrStop(ImageInfo& image, const ImageInfo& asSaved, Companion
   // a save ends whole or undone.
   HoldEndingSignals();
   const SaveOutcome outcome = TitleKeepingOf(image) == TitleInTitleFile ? SavePasofamiSet(image, asSaved, companions)
-                                                                        : SaveCompositeImage(image, asSaved);
+                                                                        : SaveCompositeImage(image, asSaved, loadedShort);
   ReleaseEndingSignals();
   for (const std::string& name : names) UnlockName(name);
   if (outcome == SaveOutcome::Saved) return;

@@ -172,6 +172,13 @@ CompanionFiles SeeCompanionFiles(const ImageInfo& image);
 // record as the files hold it now: only what differs from it is written
 // (the title file only when the title changed). Ends the program through the
 // error box when anything fails, every file as it was. Sets HasTitle.
-void SaveEditedImageOrStop(ImageInfo& image, const ImageInfo& asSaved, CompanionFiles& companions);
+// `loadedShort`: the file held less than its header's ROM when the editor
+// loaded it (ShortOfItsRom then); it keeps its length through every save of
+// the run, whatever the header now says, so no title is added to it.
+void SaveEditedImageOrStop(ImageInfo& image, const ImageInfo& asSaved, bool loadedShort, CompanionFiles& companions);
+
+// The file holds less than the ROM its header (image.LoadedHeader) declares:
+// a cut dump, which no save pads to look whole.
+bool ShortOfItsRom(const ImageInfo& image);
 
 }  // namespace cartola
