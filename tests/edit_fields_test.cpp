@@ -92,8 +92,13 @@ TEST_F(EditFields, EachNes2FieldChangesOnlyItsOwnBits) {
       {"CHR RAM up", RowChrRam, Right, {{11, 0x69}}, "CHR RAM             32768 bytes"},
       {"CHR RAM stops at 2 MB", RowChrRam, Repeat(Right, 9), {{11, 0x6F}}, "CHR RAM             2097152 bytes"},
       {"CHR NVRAM down", RowChrNvram, Left, {{11, 0x58}}, "CHR NVRAM       2048 bytes"},
-      // The VS System's byte 13 says nothing of a PlayChoice-10: it goes.
-      {"console type up", RowConsoleType, Right, {{7, 0x2A}, {13, 0x00}}, "Console type        PlayChoice-10"},
+      {"console type up", RowConsoleType, Right, {{7, 0x2A}}, "Console type        PlayChoice-10"},
+      // A VS PPU type set, then the VS System left: byte 13 as loaded.
+      {"VS PPU up, then console type up",
+       RowConsoleType,
+       Down + Down + Right + Up + Up + Right,
+       {{7, 0x2A}},
+       "Console type        PlayChoice-10"},
       {"expansion device up", RowExpansion, Right, {{15, 0xC6}}, "Expansion       6"},
       {"VS PPU up", RowVsPpu, Right, {{13, 0x24}}, "VS PPU type         4"},
       {"VS hardware down", RowVsHardware, Left, {{13, 0x13}}, "VS hardware     1"},

@@ -35,12 +35,14 @@ void StepDetailNibble(uint8_t& detail, int shift, int direction) {
 }
 
 // Byte 13 tells a VS System's PPU and hardware, or an extended console's
-// type: once the type it told of changes it says nothing, and goes back to 0
-// as a submapper does with its mapper. Under any other type it is kept.
-void SetConsoleType(Nes2Fields& fields, uint8_t type) {
+// type: what was set there for one type says nothing of another. A new
+// console type starts from byte 13 as the header the writer starts from
+// holds it, so that a detail set for a type left is not written.
+void SetConsoleType(ImageInfo& image, uint8_t type) {
+  Nes2Fields& fields = image.Nes2Info;
   if (type == fields.ConsoleType) return;
-  if (fields.ConsoleType == ConsoleVsSystem || fields.ConsoleType == ConsoleExtended) fields.ConsoleDetail = 0;
   fields.ConsoleType = type;
+  fields.ConsoleDetail = image.LoadedHeader[13];
 }
 
 std::string RamText(int32_t bytes) { return bytes == 0 ? "(none)" : std::to_string(bytes) + " bytes"; }
@@ -126,7 +128,7 @@ void StepNes2Field(ImageInfo& image, int item, int direction) {
     case ItemPrgNvram: StepRam(fields.PrgNvramBytes, direction); break;
     case ItemChrRam: StepRam(fields.ChrRamBytes, direction); break;
     case ItemChrNvram: StepRam(fields.ChrNvramBytes, direction); break;
-    case ItemConsoleType: SetConsoleType(fields, Stepped(fields.ConsoleType, direction, ConsoleExtended)); break;
+    case ItemConsoleType: SetConsoleType(image, Stepped(fields.ConsoleType, direction, ConsoleExtended)); break;
     case ItemExpansion: fields.ExpansionDevice = Stepped(fields.ExpansionDevice, direction, LargestExpansion); break;
     case ItemVsPpu:
     case ItemExtendedConsole: StepDetailNibble(fields.ConsoleDetail, 0, direction); break;
