@@ -549,6 +549,15 @@ collection_row() {  # collection_row TITLE FILE LABEL LIMIT_KB [MADE]
   row "$1 | $ms ms | $(field floor-read 2 "$2") ms | $(field sha-all 2 "$2") ms | ${r}x | <= 1.5x | $kb KB (<= $4) | $v"
 }
 load() { cut -d' ' -f1-3 /proc/loadavg; }  # the 1, 5 and 15 minutes' load
+# A report's row of sections 11 and 12: its time against its floor's, the
+# report checked to hold at least ROWS lines.
+deep_row() {  # deep_row TITLE FILE LABEL BASE LIMIT REPORT ROWS LOAD
+  local r v
+  r=$(paired "$3" "$4" "$2")
+  v=$(verdict "$r" "$5")
+  [ "$(grep -c . "$6" 2>/dev/null || echo 0)" -lt "$7" ] && v="NOT VALID: $(basename "$6") has fewer than $7 rows"
+  row "$1 | $(field "$3" 2 "$2") ms | $(field "$4" 2 "$2") ms | ${r}x | <= ${5}x | $(field "$3" 5 "$2") / $(field "$4" 5 "$2") KB | $8 | $v"
+}
 COLLECTION3=$DATA/collection3000
 if want 10 11 12; then
   "$TOOLS/make_database" "$COLLECTION3" 7500 3000
@@ -653,13 +662,6 @@ note "### 11. Archives and the deep walk"
 note ""
 row "Figure | Cartola | Floor | Ratio | Target | Peak memory (Cartola / floor) | Load before / after | Verdict"
 row "--- | --- | --- | --- | --- | --- | --- | ---"
-deep_row() {  # deep_row TITLE FILE LABEL BASE LIMIT REPORT ROWS LOAD
-  local r v
-  r=$(paired "$3" "$4" "$2")
-  v=$(verdict "$r" "$5")
-  [ "$(grep -c . "$6" 2>/dev/null || echo 0)" -lt "$7" ] && v="NOT VALID: $(basename "$6") has fewer than $7 rows"
-  row "$1 | $(field "$3" 2 "$2") ms | $(field "$4" 2 "$2") ms | ${r}x | <= ${5}x | $(field "$3" 5 "$2") / $(field "$4" 5 "$2") KB | $8 | $v"
-}
 deep_row "d:l over 3,000 zipped images against bsdtar -xOf of each to /dev/null" "$DATA/archives.txt" zip-report bsdtar-each 1.3 "$COLLECTION3/zips-report.txt" 3000 "$zip_load_before / $zip_load_after"
 deep_row "d:l over 100,000 small images in 1,000 folders against floor_read -r" "$DATA/deep.txt" deep-report floor-deep 1.15 "$DATA/deep-report.txt" 100000 "$zip_load_after / $deep_load_after"
 note ""
@@ -689,10 +691,7 @@ note "### 12. One solid archive"
 note ""
 row "Figure | Cartola | Floor | Ratio | Target | Peak memory (Cartola / floor) | Load before / after | Verdict"
 row "--- | --- | --- | --- | --- | --- | --- | ---"
-r=$(paired solid-report bsdtar-solid "$DATA/solid.txt")
-v=$(verdict "$r" 1.3)
-[ "$(grep -c . "$COLLECTION3/solid-report.txt" 2>/dev/null || echo 0)" -lt 3000 ] && v="NOT VALID: solid-report.txt has fewer than 3000 rows"
-row "d:l over 3,000 images in one solid 7z against bsdtar -xOf of it to /dev/null | $(field solid-report 2 "$DATA/solid.txt") ms | $(field bsdtar-solid 2 "$DATA/solid.txt") ms | ${r}x | <= 1.3x | $(field solid-report 5 "$DATA/solid.txt") / $(field bsdtar-solid 5 "$DATA/solid.txt") KB | $solid_load_before / $solid_load_after | $v"
+deep_row "d:l over 3,000 images in one solid 7z against bsdtar -xOf of it to /dev/null" "$DATA/solid.txt" solid-report bsdtar-solid 1.3 "$COLLECTION3/solid-report.txt" 3000 "$solid_load_before / $solid_load_after"
 note ""
 bad_exits "$DATA/solid.txt"
 note ""
